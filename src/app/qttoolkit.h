@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/toolkit.h"
+
+namespace velmora {
+
+class QtToolkit final : public Toolkit {
+public:
+    Answer messageBox(const QString& text, Buttons buttons) override;
+    QString inputBox(const QString& prompt, const QString& defaultAnswer) override;
+    QString clipboardText() override;
+    void beep() override;
+    int openDocument(const QString& path) override;
+    bool openTextInEditor(const QString& path) override;
+    QString decimalSeparator() override;
+    QString thousandsSeparator() override;
+    int captionHeightPx() override;
+    int horizontalBorderPx() override;
+    int verticalBorderPx() override;
+};
+
+} // namespace velmora
