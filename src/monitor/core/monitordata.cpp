@@ -1,0 +1,33 @@
+#include "monitor/core/monitordata.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velmora {
+
+double MonitorData::spreadFraction(int k, std::int32_t j) const {
+    const double ma = maSeries.at(k, j);
+    if (ma == 0) return 999999;
+    return std::fabs(windowMax.at(k, j) - windowMin.at(k, j)) / std::fabs(ma);
+}
+
+const std::string& MonitorData::cell(int k, int c) const {
+    static const std::string empty;
+    const auto i = static_cast<std::size_t>(k) * 7 + static_cast<std::size_t>(c);
+    return k >= 0 && c >= 0 && c < 7 && i < bandCellText.size() ? bandCellText[i] : empty;
+}
+
+int firstAnalysedColumn(const std::string& csvKind, int) {
+    return csvKind == "force" ? 8 : 2;
+}
+
+int lastAnalysedColumn(const std::string& csvKind, int columnCount) {
+    return csvKind == "coeff" ? std::min(3, columnCount) : columnCount;
+}
+
+bool isAnalysedColumn(const std::string& csvKind, int column, int columnCount) {
+    return column >= firstAnalysedColumn(csvKind, columnCount) &&
+           column <= lastAnalysedColumn(csvKind, columnCount);
+}
+
+} // namespace velmora
