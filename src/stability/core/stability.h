@@ -1,0 +1,56 @@
+#pragma once
+// Stability analysis of a result file: the moving average of every column, and
+// for each analysed column the spread of the trend over the ORSI window, its
+// band against the five percentage ranges and the first iteration in each band.
+
+#include "common/core/numbertext.h"
+#include "monitor/core/monitordata.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace velmora {
+
+// The five range limits, prepared once per analysis from the texts of the
+// range boxes (smallest percentage first).
+struct BandThresholds {
+    // t[k]: the box number / 100 written as 15-digit decimal text and read back.
+    std::array<double, 5> t{};
+    // boundary[k]: the largest non-negative double x whose two-digit rounding
+    // (through text, as bandOfLiteral does it) is not above t[k]. So for x >= 0,
+    // "rounded x > t[k]" is exactly "x > boundary[k]".
+    std::array<double, 5> boundary{};
+
+    // nullopt when a box text does not read as a number ("0" put in front, the
+    // locale's separators).
+    static std::optional<BandThresholds> fromBoxTexts(const std::array<std::string, 5>& pTBtexts,
+                                                      const Separators& sep);
+};
+
+// Band 0..5 of a spread fraction (not a percentage): the smallest k whose range
+// holds the two-digit rounded fraction, 5 when outside the largest. Decided on
+// the prepared boundaries, with exactly the outcome of bandOfLiteral. NaN and
+// +infinity are band 5.
+std::int16_t bandOf(double fraction, const BandThresholds& t);
+
+// The band rule done literally through text: twoDigitText of the fraction, read
+// back as a single, written as decimal text and read as a double with "0" in
+// front; compared with each threshold from the largest down. Non-finite
+// fractions (and a rounded value beyond the single range) are band 5. Returns -1
+// when a box text, or the rounded text of a negative fraction, is not a number.
+// About a microsecond a call: a reference, and the source of the boundaries.
+std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pTBtexts,
+                           const Separators& sep);
+
+// Fills maSeries and warmupSum for every column, and windowMin/windowMax
+// (windowMinAt/windowMaxAt when data.keepWindowAt), bandIndex, firstBandIter,
+// bandJumpIter and bandCellText for the analysed columns of data.csvKind.
+// Preconditions: the derived series are sized (MonitorData::sizeDerived with
+// isAnalysedColumn) and zero, maIters >= 2, rowCount >= maIters, orsiIters >= 0;
+// when they do not hold nothing is written. O(rowCount) per column.
+void runStabilityAnalysis(MonitorData& data, const Separators& sep,
+                          const BandThresholds& thresholds);
+
+} // namespace velmora
