@@ -1,12 +1,97 @@
+// velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]: the histogram's label
+// texts as NAME=TEXT lines, then the summary file written beside FILE.
+
+#include "app/core/poifiles.h"
 #include "cli/clicommon.h"
+#include "histogram/core/histogramtext.h"
+#include "histogram/core/poithresholds.h"
+#include "histogram/core/yplushistogram.h"
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
 
 namespace velmora::cli {
 
-int runHistogram(int, char**) {
-    std::fputs("velmora-cli histogram: not available in this build yet\n", stderr);
+namespace {
+
+int usageError() {
+    std::fputs("Usage: velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n", stderr);
     return 2;
+}
+
+int rejected(const std::string& message) {
+    std::fprintf(stderr, "%s\n", message.c_str());
+    return 1;
+}
+
+// What the program restores at start-up: POIs-last.txt (8 lines), else
+// POIs-defaults.txt (6 lines), else the built-in set.
+PoiTexts restoredPois(const Separators& sep) {
+    const std::string folder = programFolder();
+    if (auto last = readPoisLast(folder + "POIs-last.txt", sep)) return last->pois;
+    if (auto defaults = readPoisDefaults(folder + "POIs-defaults.txt", sep)) return *defaults;
+    return builtInPois(sep);
+}
+
+void printLine(const char* name, const std::string& text) {
+    std::fprintf(stdout, "%s=%s\n", name, text.c_str());
+}
+
+void printIndexed(const char* name, std::size_t i, const std::string& text) {
+    std::fprintf(stdout, "%s(%zu)=%s\n", name, i, text.c_str());
+}
+
+} // namespace
+
+int runHistogram(int argc, char** argv) {
+    std::string file;
+    std::optional<PoiTexts> poiArgs;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--poi") == 0) {
+            if (poiArgs || argc - i - 1 < kPoiCount)
+                return usageError();
+            PoiTexts texts;
+            for (int k = 0; k < kPoiCount; ++k) texts[static_cast<std::size_t>(k)] = argv[++i];
+            poiArgs = texts;
+        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
+            return usageError();
+        } else if (file.empty()) {
+            file = argv[i];
+        } else {
+            return usageError();
+        }
+    }
+    if (file.empty()) return usageError();
+
+    const Separators sep = systemSeparators();
+    const PoiTexts texts = poiArgs ? *poiArgs : restoredPois(sep);
+    const PoiReading poi = checkedPoiValues(texts, sep);
+    if (!poi.values) return rejected(poi.message);
+
+    const HistogramOutcome outcome = computeHistogram(file, *poi.values);
+    if (!outcome.ok()) return rejected(outcome.failure->message);
+    const HistogramResult& r = *outcome.result;
+
+    const HistogramLabels l = histogramLabels(r, sep);
+    printLine("RowsT", l.rowsT);
+    printLine("areaTotLab", l.areaTotLab);
+    printLine("ypAveLab", l.ypAveLab);
+    printLine("ypCellAveLab", l.ypCellAveLab);
+    printLine("ypMaxLab", l.ypMaxLab);
+    printLine("ypMinLab", l.ypMinLab);
+    for (std::size_t k = 0; k < l.numClab.size(); ++k) printIndexed("numClab", k, l.numClab[k]);
+    for (std::size_t k = 0; k < l.perSlab.size(); ++k) printIndexed("perSlab", k, l.perSlab[k]);
+    for (std::size_t k = 0; k < l.bar.size(); ++k) printIndexed("bar", k, l.bar[k]);
+    std::fflush(stdout);
+
+    const std::filesystem::path path(file);
+    const SummaryWrite w = writeHistogramSummary(path.parent_path().string(),
+                                                 path.filename().string(), r, sep);
+    if (!w.ok) return rejected(w.message);
+    printLine("summary", summaryFileName(path.filename().string(), l));
+    return 0;
 }
 
 } // namespace velmora::cli

@@ -1,0 +1,113 @@
+#pragma once
+// The y+ reader: sorts every wall face of a y+ CSV file into seven ranges bounded
+// by the six POI thresholds and sums counts, areas and y+ per range and overall.
+// One streaming pass in large blocks; memory does not grow with the file.
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+constexpr int kRangeCount = 7;
+constexpr int kPoiCount = 6;
+// Data lines between two progress reports.
+constexpr std::int32_t kProgressEvery = 10000;
+
+using PoiValues = std::array<float, kPoiCount>;
+// Called with the number of data lines read so far, every kProgressEvery lines.
+using ProgressFn = std::function<void(std::int32_t)>;
+
+struct HistogramResult {
+    std::int32_t faceCount = 0;
+    double areaTotal = 0;
+    double yPlusSum = 0;
+    double yPlusAreaSum = 0;
+    double yPlusMin = 1e11; // start values: any real face replaces them
+    double yPlusMax = 0;
+    std::array<std::int32_t, kRangeCount> rangeFaces{};
+    std::array<double, kRangeCount> rangeArea{};
+    std::array<double, kRangeCount> rangeYPlusArea{};
+    double rangeAreaTotal = 0;
+    // Fractions of rangeAreaTotal; all 0 when the total area is 0 (see sharesDefined).
+    std::array<float, kRangeCount> rangeShare{};
+    // Area-weighted mean y+ per range; 0 for a range without area.
+    std::array<float, kRangeCount> rangeMeanYPlus{};
+    float shareSum = 0;
+    std::int32_t faceSum = 0;
+
+    // The figures that divide by a total are undefined when that total is 0:
+    // these give nullopt then (and for a non-finite quotient), never NaN or infinity.
+    std::optional<double> areaWeightedMean() const;
+    std::optional<double> cellMean() const;
+    // Face percentage of range k: 100 * rangeFaces(k) / faceCount, in floating point.
+    std::optional<double> facePercent(int k) const;
+    bool sharesDefined() const { return rangeAreaTotal != 0; }
+    bool hasFaces() const { return faceCount > 0; }
+};
+
+enum class HistogramFailureKind { WrongHeader, MissingComma, CannotOpen, CannotRead, TooManyFaces };
+
+struct HistogramFailure {
+    HistogramFailureKind kind;
+    std::string message; // the text to show the user
+    std::int32_t line = 0; // data line number for MissingComma (1 = first line after the header)
+};
+
+struct HistogramOutcome {
+    std::optional<HistogramResult> result; // set on success
+    std::optional<HistogramFailure> failure; // set on failure
+    bool ok() const { return result.has_value(); }
+};
+
+// The program's texts for the reader's failures.
+std::string wrongHeaderMessage(std::string_view headerLine);
+std::string missingCommaMessage(std::int32_t line);
+
+// Incremental reader: feed the file's bytes in chunks of any size, then finish.
+// Lines end with CR LF, LF or CR. Line 1 must be exactly "yPlus,Area" or
+// "yPlus [-],Area"; every further line is y+, a comma, the area, each read as
+// leadingNumber reads it (plain fields go straight to std::from_chars, which
+// gives the same value). Only a partial last line is kept between chunks.
+class HistogramParser {
+public:
+    explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {});
+
+    // False once the run has failed; later chunks are ignored.
+    bool feed(std::string_view chunk);
+    // Takes the last line (which needs no line end) and computes the shares and means.
+    HistogramOutcome finish();
+
+private:
+    bool takeLine(std::string_view line);
+    bool takeDataLine(std::string_view line);
+    // Complete lines of [p, end): end[-1] is a line end. Returns false on failure.
+    bool takeRegion(const char* p, const char* end);
+    bool countFace();
+    void add(double y, double a);
+    const char* afterLineEnd(const char* le, const char* end);
+    void fail(HistogramFailureKind kind, std::string message, std::int32_t line = 0);
+
+    std::array<double, kPoiCount> poi_{}; // thresholds widened to double, compared as such
+    ProgressFn progress_;
+    HistogramResult r_;
+    std::int32_t untilProgress_ = kProgressEvery;
+    std::string carry_; // partial line waiting for the next chunk
+    bool headerDone_ = false;
+    bool pendingCR_ = false; // last chunk ended in CR: a leading LF of the next one belongs to it
+    std::optional<HistogramFailure> failure_;
+};
+
+// Reads the file at `path` in blocks of a few MiB. Failures: the file cannot be
+// opened or read (message names the file), wrong header, missing comma.
+HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
+                                  const ProgressFn& progress = {});
+
+// The same over text already in memory.
+HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& poi,
+                                      const ProgressFn& progress = {});
+
+} // namespace velmora
