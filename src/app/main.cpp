@@ -1,3 +1,4 @@
+#include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/qttoolkit.h"
 
@@ -6,7 +7,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     velmora::QtToolkit toolkit;
-    velmora::MainWindow window(toolkit);
+    velmora::AppState state;
+    velmora::MainWindow window(toolkit, state, QCoreApplication::applicationDirPath());
+    // Closing the main window ends the program, even while the results window is open.
+    QObject::connect(&window, &velmora::MainWindow::programEnding, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     window.show();
     return app.exec();
 }

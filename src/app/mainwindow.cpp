@@ -1,10 +1,223 @@
 #include "app/mainwindow.h"
 
+#include "app/appstate.h"
+#include "app/clicklabel.h"
+#include "app/controls.h"
+#include "app/drivelist.h"
+#include "app/filelist.h"
+#include "app/folderlist.h"
+#include "app/fonts.h"
+#include "app/poiboxes.h"
+#include "app/toolkit.h"
+#include "app/twips.h"
+#include "histogram/ui/histogramarea.h"
+#include "meshlog/ui/meshlogpanel.h"
+#include "monitor/ui/monitoringpanel.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
 namespace velmora {
 
-MainWindow::MainWindow(Toolkit& toolkit, QWidget* parent) : QWidget(parent), toolkit_(toolkit) {
+namespace {
+constexpr double kClientWidth = 13800; // twips
+constexpr double kClientHeight = 12045;
+constexpr double kActivatedLeft = 2900;
+constexpr double kActivatedTop = 0;
+constexpr int kActivationCountLimit = 10;
+} // namespace
+
+MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& programFolder,
+                       QWidget* parent)
+    : QWidget(parent), toolkit_(toolkit), state_(state),
+      programFolder_(QDir(programFolder).absolutePath()) {
     setObjectName(QStringLiteral("yPlusFRM"));
-    setWindowTitle(QStringLiteral("Velmora v2.05a"));
+    setFont(arialFont(8));
+    resize(twipsToPx(kClientWidth, logicalDpiX()), twipsToPx(kClientHeight, logicalDpiY()));
+
+    histogramArea_ = new HistogramArea(this);
+    meshLogPanel_ = new MeshLogPanel(this);
+    monitoringPanel_ = new MonitoringPanel(this);
+
+    std::array<QLineEdit*, 6> boxes{};
+    for (int i = 0; i < 6; ++i) boxes[i] = histogramArea_->pVal(i);
+    poiBoxes_ = new PoiBoxes(toolkit_, state_, boxes, histogramArea_->dir1(),
+                             histogramArea_->drive1(), this);
+
+    csvLookTimer_ = new QTimer(this);
+    csvLookTimer_->setObjectName(QStringLiteral("CSVlookTimer"));
+    csvLookTimer_->setInterval(1000);
+    connectControls();
+}
+
+void MainWindow::connectControls() {
+    HistogramArea* area = histogramArea_;
+    connect(area->dir1(), &FolderList::changed, this, &MainWindow::showFolderInFileList);
+    connect(area->drive1(), &DriveList::changed, this, [area](const QString& root) {
+        // The folder list moves to that drive's current folder.
+        const QString current = QDir::currentPath();
+        const bool onDrive = current.startsWith(QDir::fromNativeSeparators(root),
+                                                Qt::CaseInsensitive);
+        area->dir1()->setPath(onDrive ? current : root);
+    });
+    connect(area->howTo(0), &QPushButton::clicked, this,
+            [this] { openHelpDocument(QStringLiteral("MakingCSVs.jpg")); });
+    connect(area->howTo(1), &QPushButton::clicked, this,
+            [this] { openHelpDocument(QStringLiteral("MakingCSVs.mp4")); });
+    connect(area->viewReadMe(), &QPushButton::clicked, this, [this] {
+        // Like the original command line, the outcome is not checked.
+        toolkit_.openTextInEditor(state_.appDir + QStringLiteral("ReadMe.txt"));
+    });
+    connect(area->setDefaults(), &QPushButton::clicked, poiBoxes_, &PoiBoxes::loadDefaultPois);
+
+    connect(area->meshLog(), &QPushButton::clicked, this, [this] {
+        meshLogPanel_->show();
+        meshLogPanel_->raise();
+    });
+    connect(meshLogPanel_->closeMeshLog(), &QPushButton::clicked, meshLogPanel_,
+            &QWidget::hide);
+
+    connect(area->monitoring(), &ClickLabel::clicked, this, [this] {
+        if (backgroundColour(histogramArea_->monitoring()) == QColor(255, 0, 0)) {
+            monitoringPanel_->applyHelpImageState();
+            showMonitoringPanel();
+        } else {
+            emit monitoringClickedWhileOn();
+        }
+    });
+    connect(monitoringPanel_->closeMonFrame(), &QPushButton::clicked, this,
+            &MainWindow::closeMonitoringPanel);
+    connect(monitoringPanel_->showHelpimage(), &QCheckBox::clicked, this, [this] {
+        monitoringPanel_->applyHelpImageState();
+        setYplusFrmToMonFra();
+    });
+}
+
+void MainWindow::load() {
+    if (loaded_) return;
+    loaded_ = true;
+    histogramArea_->frame1()->setTitle(QStringLiteral("Velmora ") + toolkit_.thousandsSeparator() +
+                                       toolkit_.decimalSeparator());
+    state_.programTitle = QStringLiteral("Velmora v2.05a");
+    state_.titleHint = QStringLiteral(" => First line in a y+ csv file must be 'yPlus,Area', "
+                                      "followed by data lines of 2 comma separated values.");
+    setWindowTitle(state_.programTitle + state_.titleHint);
+    state_.appDir = AppState::appDirFrom(programFolder_);
+
+    histogramArea_->file1()->setPath(programFolder_);
+    histogramArea_->dir1()->setPath(programFolder_);
+    histogramArea_->drive1()->setDrive(DriveList::driveTextOf(programFolder_));
+    state_.firstActivationDone = 0;
+
+    // The monitoring cycle lists and archives relative to the program folder.
+    QDir(programFolder_).mkpath(QStringLiteral("OldCSVs"));
+    QDir::setCurrent(programFolder_);
+
+    emit readMonParmsRequested();
+    csvLookTimer_->start();
+}
+
+void MainWindow::setVisible(bool visible) {
+    if (visible) load();
+    QWidget::setVisible(visible);
+}
+
+int MainWindow::captionPlusFramePx() const {
+    return toolkit_.captionHeightPx() + 2 * toolkit_.horizontalBorderPx();
+}
+
+double MainWindow::leftTwips() const { return pxToTwips(pos().x(), logicalDpiX()); }
+double MainWindow::topTwips() const { return pxToTwips(pos().y(), logicalDpiY()); }
+double MainWindow::clientWidthTwips() const { return pxToTwips(width(), logicalDpiX()); }
+double MainWindow::clientHeightTwips() const { return pxToTwips(height(), logicalDpiY()); }
+
+double MainWindow::widthTwips() const {
+    return pxToTwips(width() + 2 * toolkit_.verticalBorderPx(), logicalDpiX());
+}
+
+double MainWindow::heightTwips() const {
+    return pxToTwips(height() + captionPlusFramePx(), logicalDpiY());
+}
+
+void MainWindow::setHeightTwips(double outerHeight) {
+    const int client = twipsToPx(outerHeight, logicalDpiY()) - captionPlusFramePx();
+    resize(width(), qMax(1, client));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) runActivationSteps();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    runActivationSteps();
+}
+
+void MainWindow::runActivationSteps() {
+    if (!loaded_) return;
+    if (state_.firstActivationDone == 0) {
+        state_.firstActivationDone = 1;
+        state_.mainStartHeight = heightTwips();
+        state_.mainStartWidth = widthTwips();
+        state_.mainStartLeft = leftTwips();
+        state_.mainStartTop = topTwips();
+        if (windowState() & (Qt::WindowMinimized | Qt::WindowMaximized))
+            setWindowState(windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+        move(twipsToPx(kActivatedLeft, logicalDpiX()), twipsToPx(kActivatedTop, logicalDpiY()));
+        const int dpiY = logicalDpiY();
+        const int hBorder = toolkit_.horizontalBorderPx();
+        state_.captionFrameTwips =
+            roundToInt16(pxToTwips(toolkit_.captionHeightPx() + hBorder, dpiY)).value_or(0);
+        state_.frameTwips = roundToInt16(pxToTwips(hBorder, dpiY)).value_or(0);
+        poiBoxes_->restorePois();
+    }
+    if (state_.activationCount < kActivationCountLimit) ++state_.activationCount;
+    if (state_.activationCount < 3)
+        state_.mainFullHeight = static_cast<float>(clientHeightTwips() + state_.captionFrameTwips +
+                                                   state_.frameTwips);
+    monitoringPanel_->move(0, 0);
+    meshLogPanel_->fillClientArea(size());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    poiBoxes_->savePois();
+    emit closingResultsWindow();
+    event->accept();
+    emit programEnding();
+}
+
+void MainWindow::showFolderInFileList(const QString& folder) {
+    histogramArea_->file1()->setPath(folder);
+}
+
+void MainWindow::openHelpDocument(const QString& name) {
+    const QString path = state_.appDir + name;
+    if (toolkit_.openDocument(path) == 2)
+        toolkit_.messageBox(QStringLiteral("Can not find the file: '") + path +
+                            QStringLiteral("'"));
+}
+
+void MainWindow::setYplusFrmToMonFra() {
+    setWindowTitle(state_.programTitle);
+    setHeightTwips(monitoringPanel_->heightTwips() + state_.captionFrameTwips + state_.frameTwips);
+}
+
+void MainWindow::showMonitoringPanel() {
+    monitoringPanel_->show();
+    monitoringPanel_->raise();
+    setYplusFrmToMonFra();
+}
+
+void MainWindow::closeMonitoringPanel() {
+    setWindowTitle(state_.programTitle + state_.titleHint);
+    monitoringPanel_->hide();
+    setHeightTwips(state_.mainFullHeight);
 }
 
 } // namespace velmora

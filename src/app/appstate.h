@@ -1,0 +1,38 @@
+#pragma once
+// The main window's values that later windows read: the program folder, the
+// title and the window geometry recorded at the first activation.
+// One instance, owned by main() and passed by reference.
+
+#include <QString>
+
+#include <cstdint>
+
+namespace velmora {
+
+struct AppState {
+    // The program folder with exactly one trailing native separator.
+    QString appDir;
+    QString programTitle;
+    QString titleHint;
+
+    std::int16_t firstActivationDone = 0;
+    std::int16_t activationCount = 0; // counts up to 10, then stays
+
+    // Outer window geometry at the first activation, before the move (twips).
+    double mainStartWidth = 0;
+    double mainStartHeight = 0;
+    double mainStartLeft = 0;
+    double mainStartTop = 0;
+
+    // Title bar plus one sizing border, and one sizing border alone (twips).
+    std::int16_t captionFrameTwips = 0;
+    std::int16_t frameTwips = 0;
+    // Outer height that shows the whole client area (twips).
+    float mainFullHeight = 0;
+
+    // `folder` with one native separator appended unless it already ends in one
+    // (a root such as "/" or "C:\").
+    static QString appDirFrom(const QString& folder);
+};
+
+} // namespace velmora

@@ -1,0 +1,34 @@
+#pragma once
+// The mesh-log panel MeshLogFrame: laid over the whole client area of the main
+// window when shown. Layout only; the layer analysis fills it.
+
+#include <QFrame>
+
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace velmora {
+
+class MeshLogPanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit MeshLogPanel(QWidget* parent = nullptr);
+
+    QPlainTextEdit* meshLogLab() const { return meshLogLab_; }
+    QPushButton* pasteClipboard() const { return pasteClipboard_; }
+    QPushButton* closeMeshLog() const { return closeMeshLog_; }
+    QLabel* label14() const { return label14_; }
+
+    // Covers `client` (pixels) from its top left corner, and stretches the text
+    // box so that its right and bottom margins equal its left margin.
+    void fillClientArea(const QSize& client);
+
+private:
+    QPlainTextEdit* meshLogLab_ = nullptr;
+    QPushButton* pasteClipboard_ = nullptr;
+    QPushButton* closeMeshLog_ = nullptr;
+    QLabel* label14_ = nullptr;
+};
+
+} // namespace velmora
