@@ -190,6 +190,8 @@ bool HistogramParser::feed(std::string_view chunk) {
     const char* regionEnd = end;
     while (regionEnd > p && !isLineEnd(regionEnd[-1])) --regionEnd;
     if (!takeRegion(p, regionEnd)) return false;
+    // A CR that ends the region is followed by the tail, not by an LF to come.
+    if (regionEnd != end) pendingCR_ = false;
     carry_.assign(regionEnd, static_cast<std::size_t>(end - regionEnd));
     return true;
 }
