@@ -1,0 +1,277 @@
+#include "monitor/core/resultfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+namespace velmora {
+
+namespace {
+
+bool startsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+// Every field of a header line, as datpos gives them, up to `limit` + 1 fields.
+std::vector<std::string> headerFields(std::string line, const Separators& sep, int limit) {
+    std::vector<std::string> fields;
+    for (int k = 1; k <= limit + 1; ++k) {
+        std::string f = datpos(line, k, sep);
+        if (f == "not there") break;
+        fields.push_back(std::move(f));
+    }
+    return fields;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The from_chars route gives the literal route's value only when the separators
+// cannot meet the characters of a plain number: after the "." replacement the
+// locale reader then sees exactly the digits, sign, one separator and exponent
+// of the original text.
+bool fastRouteExact(const Separators& sep) {
+    auto clashes = [](std::string_view s) {
+        return !s.empty() && (isDigit(s[0]) || s[0] == '+' || s[0] == '-' || s[0] == 'e' ||
+                              s[0] == 'E');
+    };
+    if (sep.decimal.empty() || clashes(sep.decimal) || clashes(sep.thousands)) return false;
+    // replaceFirst puts in one code point; the reader must look for exactly that.
+    const auto lead = static_cast<unsigned char>(sep.decimal[0]);
+    const std::size_t cp = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    return sep.decimal.size() == cp && sep.thousands != sep.decimal;
+}
+
+bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// A field the fast route may take: it starts like a plain number, not like
+// "inf", "nan" or "+1".
+bool plainStart(const char* p, const char* end) {
+    if (p == end) return false;
+    if (*p == '-') ++p;
+    return p != end && (isDigit(*p) || *p == '.');
+}
+
+// Number of lines of a text; CR LF, LF and CR each end one, and a line end at
+// the very end does not start another line.
+std::int64_t countLines(std::string_view text) {
+    if (text.empty()) return 0;
+    std::int64_t n = std::count(text.begin(), text.end(), '\n');
+    if (std::memchr(text.data(), '\r', text.size())) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++n;
+    }
+    if (!isLineEnd(text.back())) ++n;
+    return n;
+}
+
+std::string fileNameOf(const std::string& path) {
+    return std::filesystem::path(path).filename().string();
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20);
+}
+
+} // namespace
+
+std::string datpos(std::string& line, int k, const Separators& sep) {
+    if (line.empty() || line.back() != ',') line += ',';
+    std::size_t start = 0;
+    for (int i = 1; i < k; ++i) {
+        const auto comma = line.find(',', start);
+        if (comma == std::string::npos) return "not there";
+        start = comma + 1;
+    }
+    const auto comma = line.find(',', start);
+    if (comma == std::string::npos) return "not there";
+    std::string field = line.substr(start, comma - start);
+    replaceFirst(field, ".", sep.decimal);
+    return field;
+}
+
+std::string resultFileKind(std::string_view headerLine) {
+    if (startsWith(headerLine, "Time (s),PO")) return "force";
+    if (startsWith(headerLine, "Time (s),FO")) return "coeff";
+    if (startsWith(headerLine, "Time (s),")) return "resid";
+    return {};
+}
+
+void parse1st(MonitorData& data, std::string line, const Separators& sep) {
+    data.csvKind = resultFileKind(line);
+    auto fields = headerFields(std::move(line), sep, maxResultColumns);
+    if (static_cast<int>(fields.size()) > maxResultColumns) {
+        data.csvKind.clear(); // more titles than the table holds: no known kind
+        fields.resize(maxResultColumns);
+    }
+    data.columnTitles.assign(1, std::string());
+    for (auto& f : fields) data.columnTitles.push_back(std::move(f));
+    data.columnCount = static_cast<std::int16_t>(fields.size());
+}
+
+double resultFieldValueLiteral(std::string_view field, const Separators& sep) {
+    std::string text(field);
+    replaceFirst(text, ".", sep.decimal);
+    return localeNumber(text, sep).value_or(0.0);
+}
+
+double resultFieldValue(std::string_view field, const Separators& sep) {
+    const char* p = field.data();
+    const char* end = p + field.size();
+    if (fastRouteExact(sep) && plainStart(p, end)) {
+        double v = 0;
+        const auto r = std::from_chars(p, end, v);
+        if (r.ec == std::errc() && r.ptr == end) return v;
+    }
+    return resultFieldValueLiteral(field, sep);
+}
+
+std::uint64_t availableMemoryBytes() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kb = 0;
+    std::string unit;
+    while (meminfo >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+#endif
+    return 0;
+}
+
+IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
+                            const IngestOptions& options) {
+    std::uint64_t available = options.availableMemory ? options.availableMemory
+                                                       : availableMemoryBytes();
+    if (available == 0) available = std::numeric_limits<std::uint64_t>::max();
+
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec) return {IngestStatus::unreadable, ec.message()};
+    if (size > available)
+        return {IngestStatus::tooLarge,
+                "The file " + fileNameOf(path) + " is " + megabytes(size) +
+                    " MB, more than the " + megabytes(available) +
+                    " MB of memory that are free, so I skipped this file"};
+
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {IngestStatus::unreadable, std::strerror(errno)};
+    // One read into one buffer serves the count and the values. A file that grows
+    // meanwhile is read as it was when its size was taken.
+    auto buffer = std::make_unique_for_overwrite<char[]>(size ? size : 1);
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t n = std::fread(buffer.get() + got, 1, size - got, f);
+        if (n == 0) break;
+        got += n;
+    }
+    const bool failed = std::ferror(f) != 0;
+    const int err = errno;
+    std::fclose(f);
+    if (failed) return {IngestStatus::unreadable, std::strerror(err)};
+
+    const std::string_view text(buffer.get(), got);
+    const std::int64_t lines = countLines(text);
+    if (lines == 0) {
+        data.rowCount = -1;
+        data.rowsRead = 0;
+        return {IngestStatus::noLines, {}};
+    }
+    const std::int64_t rows = lines - 1;
+
+    const char* const end = text.data() + text.size();
+    const char* p = text.data();
+    while (p != end && !isLineEnd(*p)) ++p;
+    const std::string header(text.data(), p);
+
+    const std::string kind = resultFileKind(header);
+    if (!kind.empty()) {
+        const auto columns = std::min<std::size_t>(
+            headerFields(header, sep, maxResultColumns).size(), maxResultColumns + 1);
+        const std::uint64_t cells = static_cast<std::uint64_t>(rows + 1) * columns;
+        const std::uint64_t needed = got + cells * plannedBytesPerCell;
+        if (rows > std::numeric_limits<std::int32_t>::max() || needed > available)
+            return {IngestStatus::tooLarge,
+                    "The file " + fileNameOf(path) + " holds " + std::to_string(rows) +
+                        " iterations of " + std::to_string(columns) +
+                        " columns, which need about " + megabytes(needed) +
+                        " MB of memory, but only " + megabytes(available) +
+                        " MB are free, so I skipped this file"};
+    }
+
+    data.rowCount = static_cast<std::int32_t>(std::min<std::int64_t>(
+        rows, std::numeric_limits<std::int32_t>::max()));
+    data.rowsRead = 0;
+    data.headerSeen = 1;
+    parse1st(data, header, sep);
+    if (data.csvKind.empty()) return {IngestStatus::unknownKind, {}};
+    data.selectedColumn = 0;
+
+    const int columnCount = data.columnCount;
+    data.rawSeries.reset(columnCount);
+    std::vector<double*> column(static_cast<std::size_t>(columnCount) + 1, nullptr);
+    for (int k = 1; k <= columnCount; ++k) {
+        data.rawSeries.sizeColumn(k, data.rowCount);
+        column[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
+    }
+
+    const bool fast = fastRouteExact(sep);
+    // p stands on the header's line end.
+    auto nextLine = [&](const char* q) {
+        if (q != end && *q == '\r') {
+            ++q;
+            if (q != end && *q == '\n') ++q;
+        } else if (q != end && *q == '\n') {
+            ++q;
+        }
+        return q;
+    };
+    p = nextLine(p);
+    for (std::int32_t r = 1; r <= data.rowCount; ++r) {
+        int k = 1;
+        for (;;) {
+            double v = 0;
+            const char* q = nullptr;
+            if (fast && plainStart(p, end)) {
+                const auto res = std::from_chars(p, end, v);
+                if (res.ec == std::errc() && (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
+                    q = res.ptr;
+            }
+            if (!q) {
+                q = p;
+                while (q != end && *q != ',' && !isLineEnd(*q)) ++q;
+                v = resultFieldValueLiteral(std::string_view(p, static_cast<std::size_t>(q - p)), sep);
+            }
+            column[static_cast<std::size_t>(k)][r] = v;
+            if (q == end || *q != ',') {
+                p = q;
+                break;
+            }
+            ++q; // past the comma; a comma that ends the line opens no field
+            if (q == end || isLineEnd(*q) || ++k > columnCount) {
+                while (q != end && !isLineEnd(*q)) ++q;
+                p = q;
+                break;
+            }
+            p = q;
+        }
+        p = nextLine(p);
+        data.rowsRead = r;
+    }
+    return {IngestStatus::ok, {}};
+}
+
+} // namespace velmora

@@ -1,0 +1,76 @@
+#pragma once
+// Result files of the solver exports: the header (its kind and column titles)
+// and the data rows, read into the monitoring data set.
+
+#include "common/core/numbertext.h"
+#include "monitor/core/monitordata.h"
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+// The most header fields a result file may have.
+constexpr int maxResultColumns = 30;
+
+// Field k (from 1) of a comma-separated line, with its first "." turned into the
+// locale's decimal separator; "not there" when the line has fewer than k fields.
+// A comma is appended to `line` when it does not end in one, so "a,b," and "a,b"
+// split alike.
+std::string datpos(std::string& line, int k, const Separators& sep);
+
+// The kind of a header line by its first characters: "Time (s),PO" force,
+// "Time (s),FO" coeff, "Time (s)," resid, anything else "".
+std::string resultFileKind(std::string_view headerLine);
+
+// Parses the header line into csvKind, columnTitles (k = 1..columnCount) and
+// columnCount. A header of more than 30 fields is a file of no known kind
+// (csvKind empty; only the first 30 titles are kept).
+void parse1st(MonitorData& data, std::string line, const Separators& sep);
+
+// The value of one data field: first "." to the locale's separator, then read
+// with the locale's rules; a field that does not read is 0. Plain fields take a
+// std::from_chars route that gives exactly the same value.
+double resultFieldValue(std::string_view field, const Separators& sep);
+// The same, always by the literal route (replace, then localeNumber).
+double resultFieldValueLiteral(std::string_view field, const Separators& sep);
+
+enum class IngestStatus {
+    ok,          // header of a known kind; rowCount, the titles and rawSeries are set
+    noLines,     // an empty file: rowCount is -1, nothing else changed
+    unknownKind, // header of no known kind: rowCount, csvKind "", the titles set; rawSeries kept
+    unreadable,  // cannot be opened or read: nothing changed (leave the file for later)
+    tooLarge,    // would not fit in memory: nothing changed; `message` says so
+};
+
+struct IngestResult {
+    IngestStatus status = IngestStatus::unreadable;
+    std::string message; // unreadable: the system's reason; tooLarge: the text for the user
+};
+
+struct IngestOptions {
+    // Memory the file may use, in bytes; 0 asks the system (available memory).
+    std::uint64_t availableMemory = 0;
+};
+
+// Bytes of memory a data cell is planned with: the value itself and what the
+// analysis derives from it.
+constexpr std::uint64_t plannedBytesPerCell = 40;
+
+// Reads a result file with one read into memory that serves both the count of
+// its rows (lines - 1; CR LF, LF and CR all end a line) and the values: rawSeries
+// is sized 0..columnCount by 0..rowCount and filled column by column. Never more
+// rows than counted are stored; a short row stores the fields it has; fields
+// beyond columnCount are ignored. Sets rowCount, rowsRead, csvKind, columnTitles,
+// columnCount, headerSeen and selectedColumn (0) as the reading pass does; the
+// caller sets the file name, stem and date.
+// A file whose buffer and series would not fit in the available memory is
+// refused before anything is allocated for it.
+IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
+                            const IngestOptions& options = {});
+
+// Available memory in bytes as the system reports it; 0 when unknown.
+std::uint64_t availableMemoryBytes();
+
+} // namespace velmora
