@@ -1,0 +1,270 @@
+#include "stability/core/stability.h"
+
+#include "monitor/core/resultnumbertext.h"
+#include "stability/core/stabilitycells.h"
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+
+// The threshold of one box: its number / 100 as 15-digit text, read back.
+std::optional<double> thresholdOf(const std::string& boxText, const Separators& sep) {
+    const auto p = boxNumber(boxText, sep);
+    if (!p) return std::nullopt;
+    return boxNumber(generalText(*p / 100, sep), sep);
+}
+
+// y of the band rule for a finite fraction: the two-digit text read back as a
+// single, written as text and read as a double. +infinity when the rounded value
+// is beyond the single range; nullopt for a negative fraction ("0" in front of
+// a minus sign is no number).
+std::optional<double> roundedThroughText(double x, const Separators& sep) {
+    if (x < 0) return std::nullopt;
+    // The text is plain digits now, so it fails to read only beyond the double
+    // range (x near the largest double rounds up past it).
+    const auto d = boxNumber(twoDigitText(x, sep), sep);
+    if (!d || *d > std::numeric_limits<float>::max())
+        return std::numeric_limits<double>::infinity();
+    const auto single = static_cast<float>(*d);
+    return boxNumber(generalTextSingle(single, sep), sep);
+}
+
+// The chain of the rule, from the largest range down; equality is inside.
+std::int16_t bandChain(double y, const std::array<double, 5>& t) {
+    if (t[4] < y) return 5;
+    if (t[3] < y) return 4;
+    if (t[2] < y) return 3;
+    if (t[1] < y) return 2;
+    if (t[0] < y) return 1;
+    return 0;
+}
+
+// Largest non-negative double x whose rounded value is not above t. The
+// rounding is monotone in x (every step of it rounds monotonically), so the
+// predicate "rounded x > t" flips once; bisect over the bit patterns, which are
+// ordered like the values for non-negative doubles.
+double boundaryOf(double t, const Separators& sep) {
+    const auto above = [&](std::uint64_t bits) {
+        const auto y = roundedThroughText(std::bit_cast<double>(bits), sep);
+        return y && t < *y;
+    };
+    std::uint64_t lo = 0; // 0 rounds to 0, never above a threshold (they are >= 0)
+    std::uint64_t hi = std::bit_cast<std::uint64_t>(std::numeric_limits<double>::max());
+    if (!above(hi)) return std::numeric_limits<double>::max();
+    while (hi - lo > 1) {
+        const std::uint64_t mid = lo + (hi - lo) / 2;
+        if (above(mid))
+            hi = mid;
+        else
+            lo = mid;
+    }
+    return std::bit_cast<double>(lo);
+}
+
+} // namespace
+
+std::optional<BandThresholds> BandThresholds::fromBoxTexts(const std::array<std::string, 5>& pTBtexts,
+                                                           const Separators& sep) {
+    BandThresholds th;
+    for (std::size_t k = 0; k < 5; ++k) {
+        const auto t = thresholdOf(pTBtexts[k], sep);
+        if (!t) return std::nullopt;
+        th.t[k] = *t;
+        th.boundary[k] = boundaryOf(*t, sep);
+    }
+    return th;
+}
+
+std::int16_t bandOf(double fraction, const BandThresholds& t) {
+    if (std::isnan(fraction) || std::isinf(fraction)) return 5;
+    return bandChain(fraction, t.boundary);
+}
+
+std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pTBtexts,
+                           const Separators& sep) {
+    std::array<double, 5> t{};
+    for (std::size_t k = 0; k < 5; ++k) {
+        const auto tk = thresholdOf(pTBtexts[k], sep);
+        if (!tk) return -1;
+        t[k] = *tk;
+    }
+    if (!std::isfinite(fraction)) return 5;
+    const auto y = roundedThroughText(fraction, sep);
+    if (!y) return -1;
+    return bandChain(*y, t);
+}
+
+bool stabilityPreconditionsHold(const MonitorData& d) {
+    const int cols = d.columnCount;
+    const std::int32_t rows = d.rowCount;
+    if (d.maIters < 2 || rows < d.maIters || d.orsiIters < 0 || cols < 1) return false;
+    if (d.warmupSum.size() < static_cast<std::size_t>(cols) + 1 ||
+        d.firstBandIter.size() < (static_cast<std::size_t>(cols) + 1) * 5 ||
+        d.bandJumpIter.size() < (static_cast<std::size_t>(cols) + 1) * 5 ||
+        d.bandCellText.size() < (static_cast<std::size_t>(cols) + 1) * 7)
+        return false;
+    const auto sized = [rows](const auto& series, int k) {
+        return series.hasColumn(k) &&
+               series.column(k).size() == static_cast<std::size_t>(rows) + 1;
+    };
+    for (int c = 1; c <= cols; ++c) {
+        if (!sized(d.rawSeries, c) || !sized(d.maSeries, c)) return false;
+        if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
+        if (!sized(d.windowMin, c) || !sized(d.windowMax, c) || !sized(d.bandIndex, c))
+            return false;
+        if (d.keepWindowAt && (!sized(d.windowMinAt, c) || !sized(d.windowMaxAt, c)))
+            return false;
+    }
+    return true;
+}
+
+std::string bandCellTextAt(const MonitorData& d, int c, std::int32_t j, const Separators& sep) {
+    return valueCellText(d.maSeries.at(c, j), sep) + "_" +
+           twoDigitText(d.spreadFraction(c, j) * 100, sep) + "%at" + std::to_string(j) + "i";
+}
+
+namespace {
+
+// Moving average of one column through the running sum, never recomputed.
+void movingAverage(const double* raw, double* ma, double& warmupSum, std::int32_t rows,
+                   int maIters) {
+    std::int32_t a = maIters - 1;
+    if (a > rows) a = rows - 1;
+    double s = 0;
+    int n = 0;
+    for (std::int32_t it = 1; it <= a; ++it) {
+        s = s + raw[it];
+        n = n + 1;
+        ma[it] = s / n;
+    }
+    warmupSum = s;
+    ma[a] = s / n;
+    for (std::int32_t it = maIters; it <= rows; ++it) {
+        s = s + raw[it] - raw[it - maIters];
+        ma[it] = s / maIters;
+    }
+}
+
+// Indices of a sliding window in a ring; each index enters and leaves once.
+class IndexRing {
+public:
+    explicit IndexRing(std::size_t capacity) {
+        std::size_t cap = 1;
+        while (cap < capacity) cap <<= 1;
+        buf_.assign(cap, 0);
+        mask_ = cap - 1;
+    }
+    bool empty() const { return head_ == tail_; }
+    std::int32_t front() const { return buf_[head_ & mask_]; }
+    std::int32_t back() const { return buf_[(tail_ - 1) & mask_]; }
+    void popFront() { ++head_; }
+    void popBack() { --tail_; }
+    void pushBack(std::int32_t k) { buf_[tail_++ & mask_] = k; }
+    void clear() { head_ = tail_ = 0; }
+
+private:
+    std::vector<std::int32_t> buf_;
+    std::size_t mask_ = 0;
+    std::size_t head_ = 0;
+    std::size_t tail_ = 0;
+};
+
+} // namespace
+
+void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
+    if (!stabilityPreconditionsHold(d)) return;
+    const int cols = d.columnCount;
+    const std::int32_t rows = d.rowCount;
+    const int maIters = d.maIters;
+    const std::int32_t orsi = d.orsiIters;
+
+    for (int c = 1; c <= cols; ++c)
+        movingAverage(d.rawSeries.column(c).data(), d.maSeries.column(c).data(), d.warmupSum[c],
+                      rows, maIters);
+
+    // The minimum and maximum of each window come from two monotonic queues of
+    // iterations. The min queue keeps values strictly increasing from an
+    // earlier equal on (an equal newcomer stays behind it), so its front is the
+    // earliest smallest value: what the strict comparisons of a rescan find.
+    // Starting a rescan at 1e10 / -1e10 means a front beyond those never counts;
+    // NaN never compares, so it never enters.
+    const std::int16_t bandOfNoTrend = bandOf(999999, th);
+    IndexRing minQ(static_cast<std::size_t>(orsi) + 2);
+    IndexRing maxQ(static_cast<std::size_t>(orsi) + 2);
+    for (int c = 1; c <= cols; ++c) {
+        if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
+        const double* v = d.maSeries.column(c).data();
+        double* wMin = d.windowMin.column(c).data();
+        double* wMax = d.windowMax.column(c).data();
+        std::int16_t* band = d.bandIndex.column(c).data();
+        std::int32_t* minAt = d.keepWindowAt ? d.windowMinAt.column(c).data() : nullptr;
+        std::int32_t* maxAt = d.keepWindowAt ? d.windowMaxAt.column(c).data() : nullptr;
+        minQ.clear();
+        maxQ.clear();
+        bool seen[5] = {false, false, false, false, false};
+
+        const auto push = [&](std::int32_t k) {
+            const double x = v[k];
+            if (std::isnan(x)) return;
+            while (!minQ.empty() && v[minQ.back()] > x) minQ.popBack();
+            minQ.pushBack(k);
+            while (!maxQ.empty() && v[maxQ.back()] < x) maxQ.popBack();
+            maxQ.pushBack(k);
+        };
+        for (std::int32_t k = 1; k < orsi && k <= rows; ++k) push(k);
+
+        for (std::int32_t j = orsi; j <= rows; ++j) {
+            if (j >= 1) push(j);
+            const std::int32_t first = j - orsi; // iterations before it have left
+            while (!minQ.empty() && minQ.front() < first) minQ.popFront();
+            while (!maxQ.empty() && maxQ.front() < first) maxQ.popFront();
+
+            double mn = 1e10;
+            std::int32_t mnAt = 0;
+            if (!minQ.empty() && v[minQ.front()] < mn) {
+                mnAt = minQ.front();
+                mn = v[mnAt];
+            }
+            double mx = -1e10;
+            std::int32_t mxAt = 0;
+            if (!maxQ.empty() && v[maxQ.front()] > mx) {
+                mxAt = maxQ.front();
+                mx = v[mxAt];
+            }
+            wMin[j] = mn;
+            wMax[j] = mx;
+            if (minAt) {
+                minAt[j] = mnAt;
+                maxAt[j] = mxAt;
+            }
+
+            std::int16_t b;
+            if (v[j] == 0) {
+                band[j] = 9999;
+                b = bandOfNoTrend;
+            } else {
+                b = bandOf(std::fabs(mx - mn) / std::fabs(v[j]), th);
+                band[j] = b;
+            }
+
+            if (j == orsi) {
+                d.bandCellText[static_cast<std::size_t>(c) * 7] = bandCellTextAt(d, c, j, sep);
+            } else if (b <= 4 && !seen[b]) {
+                seen[b] = true;
+                d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
+                d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
+                d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
+                    bandCellTextAt(d, c, j, sep);
+            }
+        }
+        d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep);
+    }
+}
+
+} // namespace velmora
