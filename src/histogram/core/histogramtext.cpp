@@ -41,8 +41,9 @@ HistogramLabels histogramLabels(const HistogramResult& r, const Separators& sep)
     for (std::size_t k = 0; k < kRangeCount; ++k) {
         const float pct = r.rangeShare[k] * 100.0f; // single precision, as the share is
         l.perSlab[k] = r.sharesDefined() ? patternText(pct, kOne, sep) + "%" : kUndefinedText;
+        const auto facePct = r.facePercent(static_cast<int>(k));
         l.numClab[k] = patternText(r.rangeFaces[k], kCount, sep) + " (" +
-                       pattern(r.facePercent(static_cast<int>(k)), kOne, sep) + "%)";
+                       (facePct ? patternText(*facePct, kOne, sep) + "%" : kUndefinedText) + ")";
         l.bar[k] = digits5(r.rangeMeanYPlus[k], sep);
     }
     const float sumPct = r.shareSum * 100.0f;
