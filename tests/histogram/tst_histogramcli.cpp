@@ -1,0 +1,175 @@
+// velmora-cli histogram as a script sees it: the label lines, the summary file
+// beside the CSV file, the POIs it restores, and its exit codes.
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+struct Run {
+    int code = -1;
+    QByteArray out, err;
+};
+
+// The program is copied into its own folder, so the POI files it reads from
+// beside itself are the test's.
+class CliFolder {
+public:
+    CliFolder() {
+        exe_ = dir_.path() + "/velmora-cli";
+        QFile::copy(VELMORA_CLI, exe_);
+        data_ = dir_.path() + "/case";
+        QDir().mkpath(data_);
+    }
+    QString dataFile(const QString& fixtureName) const {
+        const QString to = data_ + "/" + fixtureName;
+        QFile::copy(QString(VELMORA_FIXTURES) + "/yplus/" + fixtureName, to);
+        return to;
+    }
+    QString writeData(const QString& name, const QByteArray& bytes) const {
+        const QString to = data_ + "/" + name;
+        QFile f(to);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+        return to;
+    }
+    void writeBeside(const QString& name, const QByteArray& bytes) const {
+        QFile f(dir_.path() + "/" + name);
+        f.open(QIODevice::WriteOnly);
+        f.write(bytes);
+    }
+    QString dataFolder() const { return data_; }
+    Run run(const QStringList& args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("LC_ALL", "C.UTF-8");
+        p.setProcessEnvironment(env);
+        p.start(exe_, QStringList{"histogram"} + args);
+        p.waitForFinished(60000);
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
+                p.readAllStandardError()};
+    }
+
+private:
+    QTemporaryDir dir_;
+    QString exe_, data_;
+};
+
+const QStringList kBuiltIn{"0.1", "1", "8", "20", "30", "300"};
+
+} // namespace
+
+class TestHistogramCli : public QObject {
+    Q_OBJECT
+private slots:
+    void labelsAndSummary();
+    void restoredPois();
+    void rejectedInput_data();
+    void rejectedInput();
+    void wrongUsage_data();
+    void wrongUsage();
+};
+
+void TestHistogramCli::labelsAndSummary() {
+    CliFolder cli;
+    const QString csv = cli.dataFile("yplus_motorBike_lf.csv");
+    const Run r = cli.run(QStringList{csv, "--poi"} + kBuiltIn);
+    QCOMPARE(r.code, 0);
+    QCOMPARE(r.err, QByteArray());
+    const QByteArray expected =
+        "RowsT=10,351\nareaTotLab=10.145\nypAveLab=321.439\nypCellAveLab=359.080\n"
+        "ypMaxLab=1,976.800\nypMinLab=0.34336\nnumClab(0)=0 (0.0%)\nnumClab(1)=1 (0.0%)\n"
+        "numClab(2)=34 (0.3%)\nnumClab(3)=163 (1.6%)\nnumClab(4)=151 (1.5%)\n"
+        "numClab(5)=4,890 (47.2%)\nnumClab(6)=5,112 (49.4%)\nnumClab(7)=10,351\n"
+        "perSlab(0)=0.0%\nperSlab(1)=0.0%\nperSlab(2)=0.4%\nperSlab(3)=1.7%\nperSlab(4)=1.7%\n"
+        "perSlab(5)=52.6%\nperSlab(6)=43.6%\nperSlab(7)=100.0%\nbar(0)=\nbar(1)=.3434\n"
+        "bar(2)=5.273\nbar(3)=14.39\nbar(4)=25.34\nbar(5)=163.2\nbar(6)=539.0\n"
+        "summary=yplus_motorBike_lf_yPlusAve_321.439.txt\n";
+    QCOMPARE(r.out, expected);
+    QFile summary(cli.dataFolder() + "/yplus_motorBike_lf_yPlusAve_321.439.txt");
+    QVERIFY(summary.open(QIODevice::ReadOnly));
+    QCOMPARE(summary.readAll(),
+             QByteArray("yplus_motorBike_lf.csv\r\nCells = 10351\r\nTotal Area = 10.145230913\r\n"
+                        "yPlus area Average = 321.438597375194\r\n"
+                        "yPlus cell Average = 359.07973367404\r\n"));
+}
+
+void TestHistogramCli::restoredPois() {
+    CliFolder cli;
+    const QString csv = cli.dataFile("yplus_motorBike.csv");
+    const QStringList other{"1", "5", "30", "100", "200", "300"};
+    const QByteArray withBuiltIn = cli.run(QStringList{csv, "--poi"} + kBuiltIn).out;
+    const QByteArray withOther = cli.run(QStringList{csv, "--poi"} + other).out;
+    QVERIFY(withBuiltIn != withOther);
+
+    QCOMPARE(cli.run({csv}).out, withBuiltIn); // no POI files: the built-in set
+    cli.writeBeside("POIs-defaults.txt", "1\r\n5\r\n30\r\n100\r\n200\r\n300\r\n");
+    QCOMPARE(cli.run({csv}).out, withOther);
+    // A last file of six lines does not serve; one of eight does.
+    cli.writeBeside("POIs-last.txt", "0.1\r\n1\r\n8\r\n20\r\n30\r\n300\r\n");
+    QCOMPARE(cli.run({csv}).out, withOther);
+    cli.writeBeside("POIs-last.txt", "0.1\n1\n8\n20\n30\n300\n/\n/\n");
+    QCOMPARE(cli.run({csv}).out, withBuiltIn);
+}
+
+void TestHistogramCli::rejectedInput_data() {
+    QTest::addColumn<QString>("fixture"); // empty: a written file
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("poi");
+    QTest::addColumn<QByteArray>("message"); // empty: only that it names the file
+    QTest::newRow("wrong header") << "paraview_raw_motorBike.csv" << QByteArray() << kBuiltIn
+        << QByteArray("The first line of the file must be 'yPlus,Area' or 'yPlus [-],Area' and "
+                      "this files' first line is '\"yPlus\",\"Area\",\"Cell Type\"'.  I quit "
+                      "now.... ;)\n");
+    QTest::newRow("POIs out of order") << "yplus_motorBike.csv" << QByteArray()
+        << QStringList{".01", "1", "5", "3", "30", "300"}
+        << QByteArray("I see your 5 POI values as 0.01, 1, 5, 3, 30, 300.\nThere can be no POIs "
+                      "that are less than the previous POI, please fix and try again...\n");
+    QTest::newRow("POI not a number") << "yplus_motorBike.csv" << QByteArray()
+        << QStringList{"0.1", "1", "8", "20", "x", "300"}
+        << QByteArray("POI 5 does not read as a number ('x'), please fix and try again...\n");
+    QTest::newRow("partial last line") << "" << QByteArray("yPlus,Area\r\n1,2\r\n3") << kBuiltIn
+        << QByteArray("At line 2 there no comma in the data line, you could be trying to open a "
+                      "file before ParaView has finished exporting it, I am giving up now\n");
+    QTest::newRow("missing file") << "" << QByteArray() << kBuiltIn << QByteArray();
+}
+
+void TestHistogramCli::rejectedInput() {
+    QFETCH(QString, fixture);
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, poi);
+    QFETCH(QByteArray, message);
+    CliFolder cli;
+    QString csv;
+    if (!fixture.isEmpty()) csv = cli.dataFile(fixture);
+    else if (!content.isEmpty()) csv = cli.writeData("partial.csv", content);
+    else csv = cli.dataFolder() + "/absent.csv";
+    const QStringList before = QDir(cli.dataFolder()).entryList(QDir::Files);
+    const Run r = cli.run(QStringList{csv, "--poi"} + poi);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QByteArray());
+    if (message.isEmpty()) QVERIFY2(r.err.contains(csv.toUtf8()), r.err.constData());
+    else QCOMPARE(r.err, message);
+    QCOMPARE(QDir(cli.dataFolder()).entryList(QDir::Files), before); // no summary written
+}
+
+void TestHistogramCli::wrongUsage_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::newRow("no file") << QStringList{};
+    QTest::newRow("five POIs") << QStringList{"a.csv", "--poi", "1", "2", "3", "4", "5"};
+    QTest::newRow("unknown option") << QStringList{"a.csv", "--most", "3"};
+    QTest::newRow("two files") << QStringList{"a.csv", "b.csv"};
+}
+
+void TestHistogramCli::wrongUsage() {
+    QFETCH(QStringList, args);
+    CliFolder cli;
+    const Run r = cli.run(args);
+    QCOMPARE(r.code, 2);
+    QVERIFY(r.err.contains("Usage"));
+}
+
+QTEST_APPLESS_MAIN(TestHistogramCli)
+#include "tst_histogramcli.moc"
