@@ -2,6 +2,7 @@
 
 #include "app/twips.h"
 #include "app/wrapbutton.h"
+#include "app/wrapcheckbox.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -66,7 +67,7 @@ QLineEdit* makeTextBox(QWidget* parent, const QString& name, const QString& text
 
 QCheckBox* makeCheckBox(QWidget* parent, const QString& name, const QString& caption,
                         const TwipsRect& r) {
-    auto* c = new QCheckBox(caption, parent);
+    auto* c = new WrapCheckBox(caption, parent);
     place(c, name, r);
     return c;
 }

@@ -13,6 +13,10 @@ void WrapButton::paintEvent(QPaintEvent*) {
     option.text.clear();
     p.drawControl(QStyle::CE_PushButton, option);
     const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    // A colour set by the program (red, green, grey switches) shows as it is,
+    // not as the style's shaded gradient of it.
+    if (palette().isBrushSet(QPalette::Active, QPalette::Button))
+        p.fillRect(area, palette().color(QPalette::Button));
     p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
                              QPalette::ButtonText));
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
