@@ -1,0 +1,359 @@
+// The stability analysis: moving average, ORSI windows, bands, first stable
+// iterations and result cells; the sliding-window analysis against the plain
+// rescan on every array.
+#include "stability/core/stability.h"
+#include "stability/core/stabilityrescan.h"
+
+#include <QTest>
+
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace velmora;
+
+namespace {
+
+using Boxes = std::array<std::string, 5>;
+const Separators kDot{".", ","};
+const Boxes kDefaultBoxes = {"1", "2", "4", "8", "16"};
+
+// A data set as the header build leaves it: raw series filled, derived series
+// sized and zero. columns[i] is column i + 1 (rows 1..n).
+MonitorData makeData(const std::string& kind, const std::vector<std::vector<double>>& columns,
+                     int maIters, int orsiIters) {
+    MonitorData d;
+    d.csvKind = kind;
+    d.columnCount = static_cast<std::int16_t>(columns.size());
+    d.rowCount = static_cast<std::int32_t>(columns.front().size());
+    d.maIters = static_cast<std::int16_t>(maIters);
+    d.orsiIters = static_cast<std::int16_t>(orsiIters);
+    d.keepWindowAt = true;
+    d.rawSeries.reset(d.columnCount);
+    for (int k = 1; k <= d.columnCount; ++k) {
+        d.rawSeries.sizeColumn(k, d.rowCount);
+        const auto& src = columns[static_cast<std::size_t>(k) - 1];
+        std::copy(src.begin(), src.end(), d.rawSeries.column(k).begin() + 1);
+    }
+    const int cc = d.columnCount;
+    d.sizeDerived([&](int k) { return isAnalysedColumn(kind, k, cc); });
+    return d;
+}
+
+// Time column first, then the series.
+MonitorData oneSeries(const std::vector<double>& series, int maIters, int orsiIters,
+                      const std::string& kind = "resid") {
+    std::vector<double> time(series.size());
+    for (std::size_t i = 0; i < time.size(); ++i) time[i] = 0.5 * static_cast<double>(i + 1);
+    return makeData(kind, {time, series}, maIters, orsiIters);
+}
+
+void analyse(MonitorData& d, const Boxes& boxes = kDefaultBoxes) {
+    const auto th = BandThresholds::fromBoxTexts(boxes, kDot);
+    QVERIFY(th);
+    runStabilityAnalysis(d, kDot, *th);
+}
+
+std::vector<double> repeat(double v, int n) { return std::vector<double>(static_cast<std::size_t>(n), v); }
+
+template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// First difference between two analysed data sets, or empty.
+std::string firstDifference(const MonitorData& a, const MonitorData& b) {
+    for (int c = 1; c <= a.columnCount; ++c) {
+        const std::string col = " column " + std::to_string(c);
+        if (!sameBits(a.maSeries.column(c), b.maSeries.column(c))) return "maSeries" + col;
+        if (!isAnalysedColumn(a.csvKind, c, a.columnCount)) continue;
+        if (!sameBits(a.windowMin.column(c), b.windowMin.column(c))) return "windowMin" + col;
+        if (!sameBits(a.windowMax.column(c), b.windowMax.column(c))) return "windowMax" + col;
+        if (!sameBits(a.windowMinAt.column(c), b.windowMinAt.column(c))) return "windowMinAt" + col;
+        if (!sameBits(a.windowMaxAt.column(c), b.windowMaxAt.column(c))) return "windowMaxAt" + col;
+        if (!sameBits(a.bandIndex.column(c), b.bandIndex.column(c))) return "bandIndex" + col;
+    }
+    if (!sameBits(a.warmupSum, b.warmupSum)) return "warmupSum";
+    if (a.firstBandIter != b.firstBandIter) return "firstBandIter";
+    if (a.bandJumpIter != b.bandJumpIter) return "bandJumpIter";
+    for (std::size_t i = 0; i < a.bandCellText.size(); ++i)
+        if (a.bandCellText[i] != b.bandCellText[i])
+            return "bandCellText " + std::to_string(i) + ": " + a.bandCellText[i] + " vs " +
+                   b.bandCellText[i];
+    return {};
+}
+
+} // namespace
+
+class TestStability : public QObject {
+    Q_OBJECT
+private slots:
+    void movingAverage_data();
+    void movingAverage();
+    void firstBands_data();
+    void firstBands();
+    void zeroTrend();
+    void windowSpan_data();
+    void windowSpan();
+    void analysedColumns_data();
+    void analysedColumns();
+    void preconditions();
+    void slidingEqualsRescan_data();
+    void slidingEqualsRescan();
+};
+
+void TestStability::movingAverage_data() {
+    QTest::addColumn<QList<double>>("raw");
+    QTest::addColumn<int>("maIters");
+    QTest::addColumn<QList<double>>("ma");
+    QTest::addColumn<double>("warmup");
+    QTest::newRow("1..5 over 2") << QList<double>{1, 2, 3, 4, 5} << 2
+                                 << QList<double>{1, 1.5, 2.5, 3.5, 4.5} << 1.0;
+    QTest::newRow("1..5 over 3") << QList<double>{1, 2, 3, 4, 5} << 3
+                                 << QList<double>{1, 1.5, 2, 3, 4} << 3.0;
+    QTest::newRow("rows just at the window") << QList<double>{2, 4, 6} << 3
+                                             << QList<double>{2, 3, 4} << 6.0;
+    // A running sum carries its rounding on; a fresh sum of the window would
+    // give exactly 0.2 at iteration 3.
+    QTest::newRow("running sum, not recomputed")
+        << QList<double>{0.1, 0.2, 0.3, 0.1} << 2
+        << QList<double>{0.1, (0.1 + 0.2) / 2, (0.1 + 0.2 + 0.3 - 0.1) / 2,
+                         (0.1 + 0.2 + 0.3 - 0.1 + 0.1 - 0.2) / 2}
+        << 0.1;
+}
+
+void TestStability::movingAverage() {
+    QFETCH(QList<double>, raw);
+    QFETCH(int, maIters);
+    QFETCH(QList<double>, ma);
+    QFETCH(double, warmup);
+    MonitorData d = oneSeries(std::vector<double>(raw.begin(), raw.end()), maIters, 1);
+    analyse(d);
+    for (int it = 1; it <= raw.size(); ++it) QCOMPARE(d.maSeries.at(2, it), ma[it - 1]);
+    QCOMPARE(d.maSeries.at(2, 0), 0.0);
+    QCOMPARE(d.warmupSum.at(2), warmup);
+    QVERIFY(d.maSeries.at(1, 1) == 0.5); // the time column is averaged too
+}
+
+void TestStability::firstBands_data() {
+    QTest::addColumn<QList<double>>("raw");
+    QTest::addColumn<int>("maIters");
+    QTest::addColumn<int>("orsiIters");
+    QTest::addColumn<QList<int>>("first"); // firstBandIter, bands 0..4
+    QTest::addColumn<QStringList>("cells"); // cells 0..6
+    // Stable from the start: recorded one after the first window, never at it.
+    QTest::newRow("constant") << QList<double>(20, 5.0) << 2 << 4 << QList<int>{5, 0, 0, 0, 0}
+                              << QStringList{"5.000_0.%at4i", "", "", "", "", "5.000_0.%at5i",
+                                             "5.000_0.%at20i"};
+    // Band 1 at the first window is not recorded there; band 1 counts at 4.
+    QTest::newRow("band at the first window")
+        << QList<double>{100, 103, 103, 103, 103, 103, 103} << 2 << 2 << QList<int>{5, 4, 3, 0, 0}
+        << QStringList{"101.5_1.5%at2i", "", "", "103.0_2.9%at3i", "103.0_1.5%at4i",
+                       "103.0_0.%at5i", "103.0_0.%at7i"};
+    // 2/102 = 0.0196 rounds to 2.0%: inside the 2% range, so band 1, not 2.
+    QTest::newRow("spread equal to a range")
+        << QList<double>{100, 100, 100, 100, 100, 102, 102, 102, 102, 102} << 2 << 2
+        << QList<int>{3, 7, 0, 0, 0}
+        << QStringList{"100.0_0.%at2i", "", "", "", "102.0_2.0%at7i", "100.0_0.%at3i",
+                       "102.0_0.%at10i"};
+    // From band 0 up to band 4 and back down: bands 1..3 are passed over and
+    // stay 0; band 4 entered again later does not move.
+    QTest::newRow("skipped bands")
+        << QList<double>{100, 100, 100, 130, 130, 130, 130, 130, 100, 100} << 2 << 1
+        << QList<int>{2, 0, 0, 0, 4}
+        << QStringList{"100.0_0.%at1i", "115.0_13%at4i", "", "", "", "100.0_0.%at2i",
+                       "100.0_15%at10i"};
+}
+
+void TestStability::firstBands() {
+    QFETCH(QList<double>, raw);
+    QFETCH(int, maIters);
+    QFETCH(int, orsiIters);
+    QFETCH(QList<int>, first);
+    QFETCH(QStringList, cells);
+    MonitorData d = oneSeries(std::vector<double>(raw.begin(), raw.end()), maIters, orsiIters);
+    analyse(d);
+    for (int b = 0; b < 5; ++b) {
+        QCOMPARE(d.firstBand(2, b), first[b]);
+        QCOMPARE(d.bandJump(2, b), first[b]);
+    }
+    for (int c = 0; c < 7; ++c) QCOMPARE(QString::fromStdString(d.cell(2, c)), cells[c]);
+    for (int c = 0; c < 7; ++c) QVERIFY(d.cell(1, c).empty()); // the time column
+}
+
+// A trend of exactly 0 never divides: spread 999999, band index 9999, and the
+// band of 999999 decides what is recorded there (normally 5: nothing).
+void TestStability::zeroTrend() {
+    std::vector<double> raw;
+    for (int i = 0; i < 10; ++i) raw.push_back(i % 2 ? -1.0 : 1.0);
+    MonitorData d = oneSeries(raw, 2, 2);
+    analyse(d);
+    for (int j = 2; j <= 10; ++j) {
+        QCOMPARE(d.maSeries.at(2, j), 0.0);
+        QCOMPARE(d.bandIndex.at(2, j), std::int16_t(9999));
+        QCOMPARE(d.spreadFraction(2, j), 999999.0);
+    }
+    for (int b = 0; b < 5; ++b) QCOMPARE(d.firstBand(2, b), 0);
+    QCOMPARE(QString::fromStdString(d.cell(2, 0)), QString("0.000_100000000%at2i"));
+    for (int c = 1; c <= 5; ++c) QVERIFY(d.cell(2, c).empty());
+
+    // With a range that holds 999999 the no-trend iterations fall in it.
+    MonitorData wide = oneSeries(raw, 2, 2);
+    analyse(wide, {"1", "2", "4", "8", "100000000"});
+    QCOMPARE(wide.firstBand(2, 4), 3);
+    QCOMPARE(wide.bandIndex.at(2, 3), std::int16_t(9999));
+    QCOMPARE(QString::fromStdString(wide.cell(2, 1)), QString("0.000_100000000%at3i"));
+}
+
+void TestStability::windowSpan_data() {
+    QTest::addColumn<double>("value");
+    QTest::addColumn<int>("j");
+    QTest::addColumn<double>("min");
+    QTest::addColumn<int>("minAt");
+    QTest::addColumn<double>("max");
+    QTest::addColumn<int>("maxAt");
+    // A negative constant trend: iteration 0 (which reads 0) would be the
+    // maximum if the first window held it. Among equals the earliest wins, so
+    // the iteration found tells the first iteration of each window.
+    QTest::newRow("first window, orsiIters iterations") << -10.0 << 3 << -10.0 << 1 << -10.0 << 1;
+    QTest::newRow("second window, one more") << -10.0 << 4 << -10.0 << 1 << -10.0 << 1;
+    QTest::newRow("third window moves on") << -10.0 << 5 << -10.0 << 2 << -10.0 << 2;
+    QTest::newRow("before the first window") << -10.0 << 2 << 0.0 << 0 << 0.0 << 0;
+    // The start values 1e10 and -1e10 are never beaten from the wrong side.
+    QTest::newRow("above 1e10") << 2e10 << 6 << 1e10 << 0 << 2e10 << 3;
+    QTest::newRow("below -1e10") << -2e10 << 6 << -2e10 << 3 << -1e10 << 0;
+    QTest::newRow("exactly 1e10") << 1e10 << 6 << 1e10 << 0 << 1e10 << 3;
+}
+
+void TestStability::windowSpan() {
+    QFETCH(double, value);
+    QFETCH(int, j);
+    QFETCH(double, min);
+    QFETCH(int, minAt);
+    QFETCH(double, max);
+    QFETCH(int, maxAt);
+    MonitorData d = oneSeries(repeat(value, 8), 2, 3);
+    analyse(d);
+    QCOMPARE(d.windowMin.at(2, j), min);
+    QCOMPARE(d.windowMinAt.at(2, j), minAt);
+    QCOMPARE(d.windowMax.at(2, j), max);
+    QCOMPARE(d.windowMaxAt.at(2, j), maxAt);
+}
+
+void TestStability::analysedColumns_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("columnCount");
+    QTest::addColumn<QList<int>>("analysed");
+    QTest::newRow("force, 7 columns") << "force" << 7 << QList<int>{};
+    QTest::newRow("force, 9 columns") << "force" << 9 << QList<int>{8, 9};
+    QTest::newRow("coeff, 2 columns") << "coeff" << 2 << QList<int>{2};
+    QTest::newRow("coeff, 5 columns") << "coeff" << 5 << QList<int>{2, 3};
+    QTest::newRow("resid, 4 columns") << "resid" << 4 << QList<int>{2, 3, 4};
+    QTest::newRow("Force is another kind") << "Force" << 3 << QList<int>{2, 3};
+}
+
+void TestStability::analysedColumns() {
+    QFETCH(QString, kind);
+    QFETCH(int, columnCount);
+    QFETCH(QList<int>, analysed);
+    std::vector<std::vector<double>> cols;
+    for (int k = 1; k <= columnCount; ++k) cols.push_back(repeat(k, 12));
+    MonitorData d = makeData(kind.toStdString(), cols, 2, 3);
+    analyse(d);
+    for (int k = 1; k <= columnCount; ++k) {
+        QCOMPARE(d.maSeries.at(k, 12), double(k)); // every column has its trend
+        const bool expected = analysed.contains(k);
+        QCOMPARE(!d.cell(k, 0).empty(), expected);
+        QCOMPARE(!d.cell(k, 6).empty(), expected);
+        QCOMPARE(d.firstBand(k, 0), expected ? 4 : 0);
+        QCOMPARE(d.windowMax.hasColumn(k), expected);
+    }
+}
+
+void TestStability::preconditions() {
+    // A window of 1 would divide 0 by 0 in its empty warm-up: nothing is written.
+    MonitorData one = oneSeries({1, 2, 3}, 1, 1);
+    analyse(one);
+    QCOMPARE(one.maSeries.at(2, 2), 0.0);
+    QVERIFY(one.cell(2, 0).empty());
+    // Fewer rows than the window.
+    MonitorData shortFile = oneSeries({1, 2, 3}, 4, 1);
+    analyse(shortFile);
+    QCOMPARE(shortFile.maSeries.at(2, 3), 0.0);
+    // Derived series not sized.
+    MonitorData unsized = oneSeries({1, 2, 3}, 2, 1);
+    unsized.windowMin.reset(unsized.columnCount);
+    analyse(unsized);
+    QCOMPARE(unsized.maSeries.at(2, 3), 0.0);
+}
+
+void TestStability::slidingEqualsRescan_data() {
+    QTest::addColumn<int>("maIters");
+    QTest::addColumn<int>("orsiIters");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("oddRanges");
+    const int cases[][3] = {{2, 1, 2},    {2, 2, 2},    {3, 1, 3},     {2, 0, 50},
+                            {2, 1, 60},   {2, 2, 80},   {3, 3, 90},    {5, 7, 300},
+                            {7, 10, 7},   {4, 16, 400}, {13, 64, 1000}, {50, 37, 2000},
+                            {2, 500, 3000}};
+    int n = 0;
+    for (const auto& c : cases) {
+        const std::string name = "ma " + std::to_string(c[0]) + " orsi " + std::to_string(c[1]) +
+                                 " rows " + std::to_string(c[2]);
+        QTest::newRow(name.c_str()) << c[0] << c[1] << c[2] << (n++ % 2 == 1);
+    }
+}
+
+// Random series of every awkward shape, one per column: ties, constant runs,
+// zeros, negatives, values beyond +-1e10, a converging noisy trend, and values
+// so large that the running sum overflows (infinities and NaN in the trend).
+void TestStability::slidingEqualsRescan() {
+    QFETCH(int, maIters);
+    QFETCH(int, orsiIters);
+    QFETCH(int, rows);
+    QFETCH(bool, oddRanges);
+    const Boxes boxes = oddRanges ? Boxes{"0.3", "1.8", "3.2", "5.7", "33.3"} : kDefaultBoxes;
+    const auto th = BandThresholds::fromBoxTexts(boxes, kDot);
+    QVERIFY(th);
+
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937_64 rng(seed * 7919u + static_cast<unsigned>(rows));
+        std::uniform_int_distribution<int> pick(0, 9);
+        std::normal_distribution<double> noise(0.0, 1.0);
+        std::vector<std::vector<double>> cols(9, std::vector<double>(static_cast<std::size_t>(rows)));
+        const double beyond[] = {2e10, -2e10, 1e10, -1e10, 5e9, 1e11, -1e11, 3.0};
+        double run = 0;
+        for (int i = 0; i < rows; ++i) {
+            const auto r = static_cast<std::size_t>(i);
+            cols[0][r] = 0.01 * (i + 1);
+            cols[1][r] = static_cast<double>(pick(rng) % 3);                     // ties
+            if (pick(rng) == 0) run = static_cast<double>(pick(rng) - 3);
+            cols[2][r] = run;                                                    // constant runs, zeros
+            cols[3][r] = pick(rng) < 7 ? 0.0 : (pick(rng) < 5 ? 1.0 : -1.0);     // mostly zeros
+            cols[4][r] = -100.0 + 5 * noise(rng);                                // negatives
+            cols[5][r] = beyond[pick(rng) % 8];                                  // beyond 1e10
+            cols[6][r] = 1.0 + 0.3 * std::exp(-i / (rows / 6.0 + 1)) * noise(rng) +
+                         0.002 * noise(rng);                                     // converging
+            const bool late = i > rows * 3 / 4;                                  // overflow late
+            cols[7][r] = late && pick(rng) == 0 ? (pick(rng) < 5 ? 1e308 : -1e308) : noise(rng);
+            cols[8][r] = std::round(noise(rng) * 4) / 4;                         // ties around 0
+        }
+        MonitorData fast = makeData("resid", cols, maIters, orsiIters);
+        MonitorData plain = makeData("resid", cols, maIters, orsiIters);
+        runStabilityAnalysis(fast, kDot, *th);
+        // The rescan decides its bands through the literal text route.
+        runStabilityAnalysisRescan(plain, kDot, *th, &boxes);
+        const std::string diff = firstDifference(fast, plain);
+        if (!diff.empty()) QFAIL(("seed " + std::to_string(seed) + ": " + diff).c_str());
+        if (rows >= 1000) { // the converging column passes through several bands
+            int recorded = 0;
+            for (int b = 0; b < 5; ++b) recorded += fast.firstBand(7, b) > orsiIters ? 1 : 0;
+            QVERIFY(recorded >= 2);
+        }
+    }
+}
+
+QTEST_APPLESS_MAIN(TestStability)
+#include "tst_stability.moc"
