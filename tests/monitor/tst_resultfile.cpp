@@ -1,0 +1,375 @@
+// Result files: header kinds and titles, the field reader, and ingestion into
+// the monitoring data set.
+#include "monitor/core/resultfile.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <bit>
+#include <charconv>
+#include <cstdio>
+#include <random>
+
+using namespace velmora;
+
+namespace {
+
+const Separators dot{".", ","};
+const Separators comma{",", "."};
+const Separators arabic{"\xD9\xAB", "\xD9\xAC"}; // U+066B, U+066C
+
+Separators separatorsNamed(const QString& name) {
+    if (name == "comma") return comma;
+    if (name == "arabic") return arabic;
+    return dot;
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes) {
+    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
+    if (!f) return false;
+    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) ==
+                    static_cast<std::size_t>(bytes.size());
+    return std::fclose(f) == 0 && ok;
+}
+
+// The described route for one field: datpos (with its "." replacement), then the
+// locale reader; what does not read is 0.
+double literalField(std::string line, int k, const Separators& sep) {
+    const std::string f = datpos(line, k, sep);
+    return localeNumber(f, sep).value_or(0.0);
+}
+
+} // namespace
+
+class TestResultFile : public QObject {
+    Q_OBJECT
+private slots:
+    void datposFields_data();
+    void datposFields();
+    void headerKinds_data();
+    void headerKinds();
+    void headerFieldLimit();
+    void fieldRoutesAgree_data();
+    void fieldRoutesAgree();
+    void fieldRoutesAgreeRandomly_data();
+    void fieldRoutesAgreeRandomly();
+    void ingestion_data();
+    void ingestion();
+    void ingestionMatchesLiteralRoute_data();
+    void ingestionMatchesLiteralRoute();
+    void refusedFilesLeaveDataAlone();
+};
+
+void TestResultFile::datposFields_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("k");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("middle") << "a,b,c" << 2 << "dot" << "b";
+    QTest::newRow("last") << "a,b,c" << 3 << "dot" << "c";
+    QTest::newRow("beyond") << "a,b,c" << 4 << "dot" << "not there";
+    QTest::newRow("trailing comma, last") << "a,b,c," << 3 << "dot" << "c";
+    QTest::newRow("trailing comma, beyond") << "a,b,c," << 4 << "dot" << "not there";
+    QTest::newRow("empty middle field") << "a,,b" << 2 << "dot" << "";
+    QTest::newRow("empty line has one field") << "" << 1 << "dot" << "";
+    QTest::newRow("empty line, second") << "" << 2 << "dot" << "not there";
+    QTest::newRow("comma locale: first . only") << "1.2.3,x" << 1 << "comma" << "1,2.3";
+    QTest::newRow("dot locale unchanged") << "1.5,x" << 1 << "dot" << "1.5";
+}
+
+void TestResultFile::datposFields() {
+    QFETCH(QString, line);
+    QFETCH(int, k);
+    QFETCH(QString, locale);
+    QFETCH(QString, field);
+    std::string l = line.toStdString();
+    QCOMPARE(QString::fromStdString(datpos(l, k, separatorsNamed(locale))), field);
+}
+
+void TestResultFile::headerKinds_data() {
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("force") << "Time (s),POx (N),POy (N)" << "dot" << "force"
+                           << QStringList{"Time (s)", "POx (N)", "POy (N)"};
+    QTest::newRow("force, 11 characters exactly") << "Time (s),PO" << "dot" << "force"
+                                                  << QStringList{"Time (s)", "PO"};
+    QTest::newRow("coeff") << "Time (s),FO Cd,FO Cl" << "dot" << "coeff"
+                           << QStringList{"Time (s)", "FO Cd", "FO Cl"};
+    QTest::newRow("resid, trailing comma") << "Time (s),Ux,p," << "dot" << "resid"
+                                           << QStringList{"Time (s)", "Ux", "p"};
+    QTest::newRow("no comma after Time") << "Time (s)" << "dot" << "" << QStringList{"Time (s)"};
+    QTest::newRow("case matters") << "time (s),Ux" << "dot" << "" << QStringList{"time (s)", "Ux"};
+    QTest::newRow("y+ file") << "yPlus,Area" << "dot" << "" << QStringList{"yPlus", "Area"};
+    QTest::newRow("titles take the separator") << "Time (s),p.rgh.x" << "comma" << "resid"
+                                               << QStringList{"Time (s)", "p,rgh.x"};
+}
+
+void TestResultFile::headerKinds() {
+    QFETCH(QString, header);
+    QFETCH(QString, locale);
+    QFETCH(QString, kind);
+    QFETCH(QStringList, titles);
+    MonitorData data;
+    parse1st(data, header.toStdString(), separatorsNamed(locale));
+    QCOMPARE(QString::fromStdString(data.csvKind), kind);
+    QCOMPARE(int(data.columnCount), titles.size());
+    QStringList got;
+    for (int k = 1; k <= data.columnCount; ++k)
+        got << QString::fromStdString(data.columnTitles.at(static_cast<std::size_t>(k)));
+    QCOMPARE(got, titles);
+}
+
+void TestResultFile::headerFieldLimit() {
+    std::string thirty = "Time (s)";
+    for (int k = 2; k <= 30; ++k) thirty += ",c" + std::to_string(k);
+    MonitorData data;
+    parse1st(data, thirty, dot);
+    QCOMPARE(QString::fromStdString(data.csvKind), QString("resid"));
+    QCOMPARE(int(data.columnCount), 30);
+    QCOMPARE(QString::fromStdString(data.columnTitles[30]), QString("c30"));
+
+    // A 31st title has no row in the title table: the file is of no known kind.
+    parse1st(data, thirty + ",c31", dot);
+    QCOMPARE(QString::fromStdString(data.csvKind), QString());
+    QCOMPARE(int(data.columnCount), 30);
+    QCOMPARE(data.columnTitles.size(), std::size_t(31));
+}
+
+void TestResultFile::fieldRoutesAgree_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<double>("dotValue");
+    // What a full-stop locale reads; the comma locale must read the same, as
+    // the first "." becomes its separator.
+    QTest::newRow("plain") << "1.5" << 1.5;
+    QTest::newRow("solver exponent") << "-2.554825e+03" << -2554.825;
+    QTest::newRow("upper exponent") << "1.0E-3" << 0.001;
+    QTest::newRow("leading point") << ".5" << 0.5;
+    QTest::newRow("trailing point") << "5." << 5.0;
+    QTest::newRow("minus point") << "-.25" << -0.25;
+    QTest::newRow("plus sign") << "+2" << 2.0;
+    QTest::newRow("blanks around") << " 1.5 " << 1.5;
+    QTest::newRow("two points") << "1.2.3" << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << 0.0;
+    QTest::newRow("letters") << "abc" << 0.0;
+    QTest::newRow("empty") << "" << 0.0;
+    QTest::newRow("lone point") << "." << 0.0;
+    QTest::newRow("inf") << "inf" << 0.0;
+    QTest::newRow("nan") << "nan" << 0.0;
+    QTest::newRow("-inf") << "-inf" << 0.0;
+    QTest::newRow("hex") << "0x10" << 0.0;
+    QTest::newRow("D exponent") << "1D5" << 0.0;
+    QTest::newRow("overflow") << "1e400" << 0.0;
+    QTest::newRow("underflow") << "1e-400" << 0.0;
+    QTest::newRow("negative zero") << "-0" << -0.0;
+}
+
+void TestResultFile::fieldRoutesAgree() {
+    QFETCH(QString, field);
+    QFETCH(double, dotValue);
+    const std::string f = field.toStdString();
+    QCOMPARE(std::bit_cast<std::uint64_t>(resultFieldValue(f, dot)),
+             std::bit_cast<std::uint64_t>(dotValue));
+    for (const Separators& sep : {dot, comma, arabic})
+        QCOMPARE(std::bit_cast<std::uint64_t>(resultFieldValue(f, sep)),
+                 std::bit_cast<std::uint64_t>(resultFieldValueLiteral(f, sep)));
+    QCOMPARE(std::bit_cast<std::uint64_t>(resultFieldValue(f, comma)),
+             std::bit_cast<std::uint64_t>(dotValue));
+}
+
+void TestResultFile::fieldRoutesAgreeRandomly_data() {
+    QTest::addColumn<QString>("locale");
+    QTest::newRow("dot") << "dot";
+    QTest::newRow("comma") << "comma";
+    QTest::newRow("arabic") << "arabic";
+}
+
+void TestResultFile::fieldRoutesAgreeRandomly() {
+    QFETCH(QString, locale);
+    const Separators sep = separatorsNamed(locale);
+    std::mt19937_64 rng(42);
+    std::uniform_int_distribution<int> pick(0, 99);
+    const std::string alphabet = "0123456789.-+eE ";
+    char buf[64];
+    int checked = 0;
+    for (int i = 0; i < 200000; ++i) {
+        std::string f;
+        const int how = pick(rng);
+        if (how < 60) { // numbers as writers write them
+            const double v = std::bit_cast<double>(rng()) ;
+            const double x = std::isfinite(v) ? v : 1.0 / (1 + i);
+            const auto fmt = how < 20 ? std::chars_format::scientific
+                             : how < 40 ? std::chars_format::general
+                                        : std::chars_format::fixed;
+            const auto r = how < 40 ? std::to_chars(buf, buf + sizeof buf, x, fmt, how % 17)
+                                    : std::to_chars(buf, buf + sizeof buf, std::ldexp(x, -1000) * 1e6, fmt, how % 9);
+            if (r.ec != std::errc()) continue;
+            f.assign(buf, r.ptr);
+        } else { // arbitrary short texts of number characters
+            const int n = pick(rng) % 9;
+            for (int j = 0; j < n; ++j) f += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
+        }
+        const double fast = resultFieldValue(f, sep);
+        const double literal = resultFieldValueLiteral(f, sep);
+        if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(literal))
+            QFAIL(qPrintable(QString("field '%1': %2 vs %3").arg(QString::fromStdString(f))
+                                 .arg(fast, 0, 'g', 17).arg(literal, 0, 'g', 17)));
+        ++checked;
+    }
+    QVERIFY(checked > 150000);
+}
+
+void TestResultFile::ingestion_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<int>("rowCount");
+    QTest::addColumn<QString>("rows"); // rows by ";", values by " ", columns 1..columnCount
+    const int ok = int(IngestStatus::ok);
+    QTest::newRow("CR LF") << QByteArray("Time (s),Ux\r\n1,2\r\n3,4\r\n") << "dot" << ok << 2 << "1 2;3 4";
+    QTest::newRow("LF") << QByteArray("Time (s),Ux\n1,2\n3,4\n") << "dot" << ok << 2 << "1 2;3 4";
+    QTest::newRow("CR") << QByteArray("Time (s),Ux\r1,2\r3,4\r") << "dot" << ok << 2 << "1 2;3 4";
+    QTest::newRow("no final line end") << QByteArray("Time (s),Ux\r\n1,2\r\n3,4") << "dot" << ok << 2
+                                       << "1 2;3 4";
+    QTest::newRow("solver exponents") << QByteArray("Time (s),POx,POy\r\n1,-2.554825e+03,3.630000E+02\r\n")
+                                      << "dot" << ok << 1 << "1 -2554.825 363";
+    QTest::newRow("short row keeps zeros") << QByteArray("Time (s),Ux,Uy\r\n1,2\r\n3,4,5\r\n") << "dot"
+                                           << ok << 2 << "1 2 0;3 4 5";
+    QTest::newRow("non-number field is 0") << QByteArray("Time (s),Ux,Uy\r\n1,abc,5\r\n2,,6\r\n") << "dot"
+                                           << ok << 2 << "1 0 5;2 0 6";
+    QTest::newRow("extra fields ignored") << QByteArray("Time (s),Ux\r\n1,2,3,4\r\n") << "dot" << ok << 1
+                                          << "1 2";
+    QTest::newRow("trailing comma") << QByteArray("Time (s),Ux,Uy\r\n1,2,\r\n") << "dot" << ok << 1
+                                    << "1 2 0";
+    QTest::newRow("empty line is a row") << QByteArray("Time (s),Ux\r\n1,2\r\n\r\n3,4\r\n") << "dot" << ok
+                                         << 3 << "1 2;0 0;3 4";
+    QTest::newRow("blanks and signs") << QByteArray("Time (s),Ux,Uy\r\n 1.5,+2,-3 \r\n") << "dot" << ok << 1
+                                      << "1.5 2 -3";
+    QTest::newRow("comma locale reads the point") << QByteArray("Time (s),Ux,Uy\r\n1.5,2.5e1,1.2.3\r\n")
+                                                  << "comma" << ok << 1 << "1.5 25 0";
+    QTest::newRow("comma locale, grouped") << QByteArray("Time (s),Ux\r\n1.5,\r\n") << "comma" << ok << 1
+                                           << "1.5 0";
+    QTest::newRow("header only") << QByteArray("Time (s),Ux\r\n") << "dot" << ok << 0 << "";
+    QTest::newRow("empty file") << QByteArray() << "dot" << int(IngestStatus::noLines) << -1 << "";
+    QTest::newRow("y+ file") << QByteArray("yPlus,Area\r\n1,2\r\n") << "dot"
+                             << int(IngestStatus::unknownKind) << 1 << "";
+}
+
+void TestResultFile::ingestion() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, locale);
+    QFETCH(int, status);
+    QFETCH(int, rowCount);
+    QFETCH(QString, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("result.csv");
+    QVERIFY(writeFile(path, content));
+    MonitorData data;
+    data.selectedColumn = 4;
+    const IngestResult r = readResultFile(data, path.toStdString(), separatorsNamed(locale));
+    QCOMPARE(int(r.status), status);
+    QCOMPARE(data.rowCount, rowCount);
+    if (r.status != IngestStatus::ok) return;
+    QCOMPARE(data.rowsRead, rowCount);
+    QCOMPARE(int(data.selectedColumn), 0);
+    const QStringList lines = rows.isEmpty() ? QStringList() : rows.split(';');
+    QCOMPARE(lines.size(), rowCount);
+    for (int r = 1; r <= rowCount; ++r) {
+        const QStringList values = lines[r - 1].split(' ');
+        QCOMPARE(values.size(), int(data.columnCount));
+        for (int k = 1; k <= data.columnCount; ++k)
+            QCOMPARE(data.rawSeries.at(k, r), values[k - 1].toDouble());
+    }
+    // Row 0 and column 0 exist and read 0.
+    QCOMPARE(data.rawSeries.at(1, 0), 0.0);
+    QCOMPARE(data.rawSeries.column(1).size(), std::size_t(rowCount) + 1);
+}
+
+void TestResultFile::ingestionMatchesLiteralRoute_data() {
+    fieldRoutesAgreeRandomly_data();
+}
+
+void TestResultFile::ingestionMatchesLiteralRoute() {
+    QFETCH(QString, locale);
+    const Separators sep = separatorsNamed(locale);
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::normal_distribution<double> gauss(0, 1e3);
+    const std::string alphabet = "0123456789.-+eE x";
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::string content = "Time (s),POx,POy,POz,VFx";
+    std::vector<std::string> lines;
+    char buf[64];
+    for (int r = 0; r < 3000; ++r) {
+        std::string line;
+        const int fields = pick(rng) < 90 ? 5 : pick(rng) % 8;
+        for (int k = 0; k < fields; ++k) {
+            if (k) line += ',';
+            if (pick(rng) < 85) {
+                const auto res = std::to_chars(buf, buf + sizeof buf, gauss(rng),
+                                               std::chars_format::scientific, 6);
+                line.append(buf, res.ptr);
+            } else {
+                const int n = pick(rng) % 6;
+                for (int j = 0; j < n; ++j) line += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
+            }
+        }
+        if (pick(rng) < 5) line += ',';
+        // An empty line between a CR and a LF would make one CR LF of them.
+        if (line.empty()) line = "x";
+        lines.push_back(line);
+    }
+    for (const auto& l : lines) content += ends[pick(rng) % 3] + l;
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("random.csv");
+    QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
+    MonitorData data;
+    QCOMPARE(int(readResultFile(data, path.toStdString(), sep).status), int(IngestStatus::ok));
+    QCOMPARE(data.rowCount, 3000);
+    for (int r = 1; r <= 3000; ++r) {
+        for (int k = 1; k <= 5; ++k) {
+            std::string line = lines[static_cast<std::size_t>(r - 1)];
+            const double expected = datpos(line, k, sep) == "not there" ? 0.0 : literalField(line, k, sep);
+            if (std::bit_cast<std::uint64_t>(data.rawSeries.at(k, r)) != std::bit_cast<std::uint64_t>(expected))
+                QFAIL(qPrintable(QString("row %1 column %2 of '%3'").arg(r).arg(k).arg(QString::fromStdString(lines[static_cast<std::size_t>(r - 1)]))));
+        }
+    }
+}
+
+void TestResultFile::refusedFilesLeaveDataAlone() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("forces.csv");
+    QByteArray content("Time (s),POx,POy\r\n");
+    for (int r = 1; r <= 100; ++r) content += QByteArray::number(r) + ",1.5,2.5\r\n";
+    QVERIFY(writeFile(path, content));
+
+    MonitorData data;
+    data.rowCount = 7;
+    data.csvKind = "resid";
+    // 101 lines of 3 columns at 40 bytes a cell do not fit in 10 kB.
+    IngestResult r = readResultFile(data, path.toStdString(), dot, IngestOptions{10000});
+    QCOMPARE(int(r.status), int(IngestStatus::tooLarge));
+    QVERIFY(r.message.find("forces.csv") != std::string::npos);
+    QVERIFY(r.message.find("100 iterations") != std::string::npos);
+    QCOMPARE(data.rowCount, 7);
+    QCOMPARE(QString::fromStdString(data.csvKind), QString("resid"));
+    // Smaller than the file itself: refused before reading it.
+    r = readResultFile(data, path.toStdString(), dot, IngestOptions{100});
+    QCOMPARE(int(r.status), int(IngestStatus::tooLarge));
+    QCOMPARE(data.rowCount, 7);
+
+    r = readResultFile(data, dir.filePath("missing.csv").toStdString(), dot);
+    QCOMPARE(int(r.status), int(IngestStatus::unreadable));
+    QVERIFY(!r.message.empty());
+    QCOMPARE(data.rowCount, 7);
+
+    QCOMPARE(int(readResultFile(data, path.toStdString(), dot, IngestOptions{1 << 20}).status),
+             int(IngestStatus::ok));
+    QCOMPARE(data.rowCount, 100);
+    QCOMPARE(data.rawSeries.at(3, 100), 2.5);
+}
+
+QTEST_GUILESS_MAIN(TestResultFile)
+#include "tst_resultfile.moc"
