@@ -79,7 +79,9 @@ void setBackground(QWidget* w, const QColor& c) {
     if (backgroundRole(w) == QPalette::Window) w->setAutoFillBackground(true);
 }
 
-QColor backgroundColour(const QWidget* w) { return w->palette().color(backgroundRole(w)); }
+QColor backgroundColour(const QWidget* w) {
+    return w->palette().color(backgroundRole(w));
+}
 
 void setTextColour(QWidget* w, const QColor& c) {
     QPalette p = w->palette();
@@ -87,6 +89,8 @@ void setTextColour(QWidget* w, const QColor& c) {
     w->setPalette(p);
 }
 
-QColor textColour(const QWidget* w) { return w->palette().color(foregroundRole(w)); }
+QColor textColour(const QWidget* w) {
+    return w->palette().color(foregroundRole(w));
+}
 
 } // namespace velmora

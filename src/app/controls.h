@@ -20,8 +20,7 @@ struct TwipsRect {
 // "name(index)", the objectName of an array member.
 QString arrayName(const QString& name, int index);
 
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption,
-                  const TwipsRect& r);
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption, const TwipsRect& r);
 // A value label: centred text inside a single-line border.
 QLabel* makeValueLabel(QWidget* parent, const QString& name, const TwipsRect& r);
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,

@@ -53,7 +53,9 @@ bool DriveList::setDrive(const QString& text) {
     return false;
 }
 
-QString DriveList::driveRoot() const { return currentData().toString(); }
+QString DriveList::driveRoot() const {
+    return currentData().toString();
+}
 
 QString DriveList::driveTextOf(const QString& path) {
     const QString absolute = QDir::fromNativeSeparators(QDir(path).absolutePath());

@@ -9,7 +9,9 @@ FileList::FileList(QWidget* parent) : QListWidget(parent) {
             [this](QListWidgetItem* item) { emit fileClicked(item->text()); });
 }
 
-QString FileList::path() const { return QDir::toNativeSeparators(path_); }
+QString FileList::path() const {
+    return QDir::toNativeSeparators(path_);
+}
 
 void FileList::setPath(const QString& folder) {
     path_ = QDir::cleanPath(QDir::fromNativeSeparators(folder));
@@ -25,7 +27,8 @@ void FileList::refresh() {
 
 QStringList FileList::fileNames() const {
     QStringList names;
-    for (int i = 0; i < count(); ++i) names << item(i)->text();
+    for (int i = 0; i < count(); ++i)
+        names << item(i)->text();
     return names;
 }
 

@@ -11,12 +11,13 @@ constexpr int kIndent = 2; // blanks per folder level
 }
 
 FolderList::FolderList(QWidget* parent) : QListWidget(parent) {
-    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem* item) {
-        setPath(item->data(Qt::UserRole).toString());
-    });
+    connect(this, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem* item) { setPath(item->data(Qt::UserRole).toString()); });
 }
 
-QString FolderList::path() const { return QDir::toNativeSeparators(path_); }
+QString FolderList::path() const {
+    return QDir::toNativeSeparators(path_);
+}
 
 bool FolderList::setPath(const QString& folder) {
     const QFileInfo info(QDir::fromNativeSeparators(folder));
@@ -29,14 +30,17 @@ bool FolderList::setPath(const QString& folder) {
     return true;
 }
 
-void FolderList::refresh() { fill(); }
+void FolderList::refresh() {
+    fill();
+}
 
 void FolderList::fill() {
     clear();
     QStringList chain;
     QDir dir(path_);
     chain.prepend(dir.absolutePath());
-    while (dir.cdUp()) chain.prepend(dir.absolutePath());
+    while (dir.cdUp())
+        chain.prepend(dir.absolutePath());
 
     const QIcon open = style()->standardIcon(QStyle::SP_DirOpenIcon);
     const QIcon closed = style()->standardIcon(QStyle::SP_DirClosedIcon);
@@ -49,11 +53,11 @@ void FolderList::fill() {
         ++level;
     }
     setCurrentRow(count() - 1);
-    const auto subs = QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot,
-                                                QDir::Name | QDir::IgnoreCase);
+    const auto subs =
+        QDir(path_).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& sub : subs) {
-        auto* item =
-            new QListWidgetItem(closed, QString(level * kIndent, QLatin1Char(' ')) + sub.fileName());
+        auto* item = new QListWidgetItem(closed, QString(level * kIndent, QLatin1Char(' ')) +
+                                                     sub.fileName());
         item->setData(Qt::UserRole, sub.absoluteFilePath());
         addItem(item);
     }

@@ -45,7 +45,8 @@ MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& program
     monitoringPanel_ = new MonitoringPanel(this);
 
     std::array<QLineEdit*, 6> boxes{};
-    for (int i = 0; i < 6; ++i) boxes[i] = histogramArea_->pVal(i);
+    for (int i = 0; i < 6; ++i)
+        boxes[i] = histogramArea_->pVal(i);
     poiBoxes_ = new PoiBoxes(toolkit_, state_, boxes, histogramArea_->dir1(),
                              histogramArea_->drive1(), this);
 
@@ -61,8 +62,8 @@ void MainWindow::connectControls() {
     connect(area->drive1(), &DriveList::changed, this, [area](const QString& root) {
         // The folder list moves to that drive's current folder.
         const QString current = QDir::currentPath();
-        const bool onDrive = current.startsWith(QDir::fromNativeSeparators(root),
-                                                Qt::CaseInsensitive);
+        const bool onDrive =
+            current.startsWith(QDir::fromNativeSeparators(root), Qt::CaseInsensitive);
         area->dir1()->setPath(onDrive ? current : root);
     });
     connect(area->howTo(0), &QPushButton::clicked, this,
@@ -79,8 +80,7 @@ void MainWindow::connectControls() {
         meshLogPanel_->show();
         meshLogPanel_->raise();
     });
-    connect(meshLogPanel_->closeMeshLog(), &QPushButton::clicked, meshLogPanel_,
-            &QWidget::hide);
+    connect(meshLogPanel_->closeMeshLog(), &QPushButton::clicked, meshLogPanel_, &QWidget::hide);
 
     connect(area->monitoring(), &ClickLabel::clicked, this, [this] {
         if (backgroundColour(histogramArea_->monitoring()) == QColor(255, 0, 0)) {
@@ -131,10 +131,18 @@ int MainWindow::captionPlusFramePx() const {
     return toolkit_.captionHeightPx() + 2 * toolkit_.horizontalBorderPx();
 }
 
-double MainWindow::leftTwips() const { return pxToTwips(pos().x(), logicalDpiX()); }
-double MainWindow::topTwips() const { return pxToTwips(pos().y(), logicalDpiY()); }
-double MainWindow::clientWidthTwips() const { return pxToTwips(width(), logicalDpiX()); }
-double MainWindow::clientHeightTwips() const { return pxToTwips(height(), logicalDpiY()); }
+double MainWindow::leftTwips() const {
+    return pxToTwips(pos().x(), logicalDpiX());
+}
+double MainWindow::topTwips() const {
+    return pxToTwips(pos().y(), logicalDpiY());
+}
+double MainWindow::clientWidthTwips() const {
+    return pxToTwips(width(), logicalDpiX());
+}
+double MainWindow::clientHeightTwips() const {
+    return pxToTwips(height(), logicalDpiY());
+}
 
 double MainWindow::widthTwips() const {
     return pxToTwips(width() + 2 * toolkit_.verticalBorderPx(), logicalDpiX());
@@ -179,8 +187,8 @@ void MainWindow::runActivationSteps() {
     }
     if (state_.activationCount < kActivationCountLimit) ++state_.activationCount;
     if (state_.activationCount < 3)
-        state_.mainFullHeight = static_cast<float>(clientHeightTwips() + state_.captionFrameTwips +
-                                                   state_.frameTwips);
+        state_.mainFullHeight =
+            static_cast<float>(clientHeightTwips() + state_.captionFrameTwips + state_.frameTwips);
     monitoringPanel_->move(0, 0);
     meshLogPanel_->fillClientArea(size());
 }

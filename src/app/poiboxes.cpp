@@ -16,33 +16,40 @@
 namespace velmora {
 
 namespace {
-std::string localPath(const QString& path) { return QFile::encodeName(path).toStdString(); }
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
 } // namespace
 
 PoiBoxes::PoiBoxes(Toolkit& toolkit, const AppState& state, std::array<QLineEdit*, 6> boxes,
                    FolderList* dir1, DriveList* drive1, QObject* parent)
     : QObject(parent), toolkit_(toolkit), state_(state), boxes_(boxes), dir1_(dir1),
       drive1_(drive1) {
-    for (QLineEdit* box : boxes_) box->installEventFilter(this);
+    for (QLineEdit* box : boxes_)
+        box->installEventFilter(this);
 }
 
-QString PoiBoxes::lastFilePath() const { return state_.appDir + QStringLiteral("POIs-last.txt"); }
+QString PoiBoxes::lastFilePath() const {
+    return state_.appDir + QStringLiteral("POIs-last.txt");
+}
 
 QString PoiBoxes::defaultsFilePath() const {
     return state_.appDir + QStringLiteral("POIs-defaults.txt");
 }
 
-QString PoiBoxes::programFolder() const { return QDir(state_.appDir).absolutePath(); }
+QString PoiBoxes::programFolder() const {
+    return QDir(state_.appDir).absolutePath();
+}
 
-template <class Texts>
-void PoiBoxes::setTexts(const Texts& texts) {
+template <class Texts> void PoiBoxes::setTexts(const Texts& texts) {
     for (std::size_t i = 0; i < boxes_.size(); ++i)
         boxes_[i]->setText(QString::fromStdString(texts[i]));
 }
 
 QStringList PoiBoxes::texts() const {
     QStringList out;
-    for (const QLineEdit* box : boxes_) out << box->text();
+    for (const QLineEdit* box : boxes_)
+        out << box->text();
     return out;
 }
 
@@ -67,11 +74,13 @@ void PoiBoxes::restorePois() {
 
 bool PoiBoxes::savePois() {
     PoisLast values;
-    for (std::size_t i = 0; i < boxes_.size(); ++i) values.pois[i] = boxes_[i]->text().toStdString();
+    for (std::size_t i = 0; i < boxes_.size(); ++i)
+        values.pois[i] = boxes_[i]->text().toStdString();
     values.folder = dir1_->path().toStdString();
     values.drive = drive1_->drive().toStdString();
     std::string error;
-    if (writePoisLast(localPath(lastFilePath()), values, toolkit_.separators(), &error)) return true;
+    if (writePoisLast(localPath(lastFilePath()), values, toolkit_.separators(), &error))
+        return true;
     toolkit_.messageBox(QStringLiteral("Can not write the file: '") + lastFilePath() +
                         QStringLiteral("'\nThe POI values and the folder were not saved (") +
                         QString::fromStdString(error) + QStringLiteral(")."));
@@ -96,7 +105,9 @@ void PoiBoxes::loadDefaultPois() {
     if (answer == Toolkit::Answer::Yes) setToBrenviksDefaults();
 }
 
-void PoiBoxes::setToBrenviksDefaults() { setTexts(builtInPois(toolkit_.separators())); }
+void PoiBoxes::setToBrenviksDefaults() {
+    setTexts(builtInPois(toolkit_.separators()));
+}
 
 bool PoiBoxes::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn) {

@@ -41,8 +41,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    template <class Texts>
-    void setTexts(const Texts& texts);
+    template <class Texts> void setTexts(const Texts& texts);
     QString programFolder() const;
 
     Toolkit& toolkit_;

@@ -10,7 +10,9 @@ int twipsToPx(double twips, int logicalDpi) {
     return static_cast<int>(std::lround(twips * logicalDpi / 1440.0));
 }
 
-double pxToTwips(int px, int logicalDpi) { return px * 1440.0 / logicalDpi; }
+double pxToTwips(int px, int logicalDpi) {
+    return px * 1440.0 / logicalDpi;
+}
 
 void placeTwips(QWidget* w, double left, double top, double width, double height) {
     const int dx = w->logicalDpiX();

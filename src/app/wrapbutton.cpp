@@ -17,8 +17,8 @@ void WrapButton::paintEvent(QPaintEvent*) {
     // not as the style's shaded gradient of it.
     if (palette().isBrushSet(QPalette::Active, QPalette::Button))
         p.fillRect(area, palette().color(QPalette::Button));
-    p.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled,
-                             QPalette::ButtonText));
+    p.setPen(
+        palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
     p.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, caption);
 }
 

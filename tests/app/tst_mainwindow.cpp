@@ -27,7 +27,9 @@ const QString kTitle = QStringLiteral(
     "Velmora v2.05a => First line in a y+ csv file must be 'yPlus,Area', followed by data lines "
     "of 2 comma separated values.");
 
-int pxY(const QWidget& w, double twips) { return twipsToPx(twips, w.logicalDpiY()); }
+int pxY(const QWidget& w, double twips) {
+    return twipsToPx(twips, w.logicalDpiY());
+}
 } // namespace
 
 class TestMainWindow : public QObject {
@@ -119,19 +121,64 @@ void TestMainWindow::everyInventoryControlIsNamed() {
     QTemporaryDir dir;
     ScriptedToolkit tk;
     WindowSession s(tk, dir.path());
-    QStringList names{"MonitoringFrame", "MAitsTB", "PEitsTB", "BeginItTB", "BeginMonitoring",
-                      "CloseMonFrame", "ApplyMONparms", "minWhileMon", "Larger10x", "Smaller10x",
-                      "ShowHelpimage", "MonPic", "Label9", "Label12", "Label13", "MonitorLabel1",
-                      "MeshLogFrame", "MeshLogLab", "PasteClipboard(3)", "CloseMeshLog(0)",
-                      "Label14", "Label2", "Label5", "File1", "Drive1", "Dir1", "FilenameLab(0)",
-                      "FilenameLab(1)", "Label3", "RowsT", "Label1", "areaTotLab", "Label4",
-                      "ypAveLab", "Label8", "ypCellAveLab", "Label6", "ypMaxLab", "Label10",
-                      "ypMinLab", "ViewReadMe", "HowTo(0)", "HowTo(1)", "SetDefaults", "MeshLog",
-                      "Monitoring", "Frame1(0)", "pb", "pbt", "CSVlookTimer"};
-    for (int i = 0; i < 6; ++i) names << QString("pTB(%1)").arg(i) << QString("pVal(%1)").arg(i);
-    for (int i = 0; i < 5; ++i) names << QString("Label11(%1)").arg(i);
-    for (int i = 0; i < 9; ++i) names << QString("pLab(%1)").arg(i);
-    for (int i = 0; i < 8; ++i) names << QString("numClab(%1)").arg(i) << QString("perSlab(%1)").arg(i);
+    QStringList names{"MonitoringFrame",
+                      "MAitsTB",
+                      "PEitsTB",
+                      "BeginItTB",
+                      "BeginMonitoring",
+                      "CloseMonFrame",
+                      "ApplyMONparms",
+                      "minWhileMon",
+                      "Larger10x",
+                      "Smaller10x",
+                      "ShowHelpimage",
+                      "MonPic",
+                      "Label9",
+                      "Label12",
+                      "Label13",
+                      "MonitorLabel1",
+                      "MeshLogFrame",
+                      "MeshLogLab",
+                      "PasteClipboard(3)",
+                      "CloseMeshLog(0)",
+                      "Label14",
+                      "Label2",
+                      "Label5",
+                      "File1",
+                      "Drive1",
+                      "Dir1",
+                      "FilenameLab(0)",
+                      "FilenameLab(1)",
+                      "Label3",
+                      "RowsT",
+                      "Label1",
+                      "areaTotLab",
+                      "Label4",
+                      "ypAveLab",
+                      "Label8",
+                      "ypCellAveLab",
+                      "Label6",
+                      "ypMaxLab",
+                      "Label10",
+                      "ypMinLab",
+                      "ViewReadMe",
+                      "HowTo(0)",
+                      "HowTo(1)",
+                      "SetDefaults",
+                      "MeshLog",
+                      "Monitoring",
+                      "Frame1(0)",
+                      "pb",
+                      "pbt",
+                      "CSVlookTimer"};
+    for (int i = 0; i < 6; ++i)
+        names << QString("pTB(%1)").arg(i) << QString("pVal(%1)").arg(i);
+    for (int i = 0; i < 5; ++i)
+        names << QString("Label11(%1)").arg(i);
+    for (int i = 0; i < 9; ++i)
+        names << QString("pLab(%1)").arg(i);
+    for (int i = 0; i < 8; ++i)
+        names << QString("numClab(%1)").arg(i) << QString("perSlab(%1)").arg(i);
     for (const QString& name : names) {
         const auto found = s.window.findChildren<QObject*>(name);
         QVERIFY2(found.size() == 1, qPrintable(name + " found " + QString::number(found.size())));
@@ -145,7 +192,8 @@ void TestMainWindow::activationsAndResizes() {
     // Remember the client height at every run of the activation steps.
     QList<int> heightAtRun{0};
     auto record = [&] {
-        while (heightAtRun.size() <= s.state.activationCount) heightAtRun << s.window.height();
+        while (heightAtRun.size() <= s.state.activationCount)
+            heightAtRun << s.window.height();
     };
     record();
     for (int h = 500; h < 500 + 12 * 10; h += 10) {

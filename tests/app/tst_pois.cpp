@@ -20,7 +20,9 @@ const QString kQuestion = QStringLiteral(
     "POIs-defaults.txt file not found in this directory.\nDo you want mw to load Brenviks "
     "Defaults for POIs?");
 
-QStringList poiTexts(const WindowSession& s) { return s.window.poiBoxes()->texts(); }
+QStringList poiTexts(const WindowSession& s) {
+    return s.window.poiBoxes()->texts();
+}
 
 QStringList builtIn(const QString& decimal = QStringLiteral(".")) {
     return {QStringLiteral("0") + decimal + QStringLiteral("1"), "1", "8", "20", "30", "300"};
@@ -52,7 +54,8 @@ void TestPois::closeWritesAndNextStartRestores() {
         WindowSession s(tk, dir.path());
         QCOMPARE(poiTexts(s), builtIn());
         const QStringList typed{"0.02", "1,5", "7", "abc", "", "1e3"};
-        for (int i = 0; i < 6; ++i) s.window.histogramArea()->pVal(i)->setText(typed[i]);
+        for (int i = 0; i < 6; ++i)
+            s.window.histogramArea()->pVal(i)->setText(typed[i]);
         QVERIFY(s.window.histogramArea()->dir1()->setPath(cases));
         s.close();
     }
@@ -83,14 +86,16 @@ void TestPois::restoreFallbacks_data() {
         << QByteArray("0.5\r2\r9\r21\r31\r301\r%DIR%\r/\r") << defaults << fromLast << false;
     QTest::newRow("last file of six lines, defaults file")
         << six << defaults << fromDefaults << true;
-    QTest::newRow("last file of six lines, no defaults") << six << QByteArray() << builtIn() << true;
-    QTest::newRow("folder vanished, defaults file")
-        << six + "%GONE%\r\n/\r\n" << defaults << fromDefaults << true;
-    QTest::newRow("folder vanished, no defaults")
-        << six + "%GONE%\r\n/\r\n" << QByteArray() << builtIn() << true;
-    QTest::newRow("drive absent") << six + "%DIR%\r\nq: [DATA]\r\n" << defaults << fromDefaults
-                                  << true;
-    QTest::newRow("no last file, defaults file") << QByteArray() << defaults << fromDefaults << true;
+    QTest::newRow("last file of six lines, no defaults")
+        << six << QByteArray() << builtIn() << true;
+    QTest::newRow("folder vanished, defaults file") << six + "%GONE%\r\n/\r\n"
+                                                    << defaults << fromDefaults << true;
+    QTest::newRow("folder vanished, no defaults") << six + "%GONE%\r\n/\r\n"
+                                                  << QByteArray() << builtIn() << true;
+    QTest::newRow("drive absent") << six + "%DIR%\r\nq: [DATA]\r\n"
+                                  << defaults << fromDefaults << true;
+    QTest::newRow("no last file, defaults file")
+        << QByteArray() << defaults << fromDefaults << true;
     QTest::newRow("no last file, defaults of five lines")
         << QByteArray() << QByteArray("1\n2\n3\n4\n5\n") << builtIn() << true;
     QTest::newRow("no files") << QByteArray() << QByteArray() << builtIn() << true;
@@ -128,9 +133,9 @@ void TestPois::commaLocaleRoundTrip() {
     }
     QVERIFY(readBytes(dir.filePath("POIs-last.txt")).startsWith("0.1\r\n1\r\n"));
 
-    writeBytes(dir.filePath("POIs-last.txt"),
-               "0.01\r\n1.5\r\n8\r\n20\r\n30\r\n300\r\n" +
-                   QDir::toNativeSeparators(dir.path()).toUtf8() + "\r\n/\r\n");
+    writeBytes(dir.filePath("POIs-last.txt"), "0.01\r\n1.5\r\n8\r\n20\r\n30\r\n300\r\n" +
+                                                  QDir::toNativeSeparators(dir.path()).toUtf8() +
+                                                  "\r\n/\r\n");
     {
         WindowSession s(tk, dir.path());
         QCOMPARE(poiTexts(s), QStringList({"0,01", "1,5", "8", "20", "30", "300"}));
@@ -152,8 +157,8 @@ void TestPois::setDefaultsButton_data() {
         << QStringList({"0.3", "3", "6", "10", "40", "400"}) << 2;
     QTest::newRow("short file gives the built-in set silently")
         << QByteArray("0.3\r\n3\r\n") << -1 << builtIn() << 0;
-    QTest::newRow("missing file, Yes") << QByteArray() << int(Toolkit::Answer::Yes) << builtIn()
-                                       << 0;
+    QTest::newRow("missing file, Yes")
+        << QByteArray() << int(Toolkit::Answer::Yes) << builtIn() << 0;
     QTest::newRow("missing file, No") << QByteArray() << int(Toolkit::Answer::No) << edited << 0;
 }
 
@@ -167,7 +172,8 @@ void TestPois::setDefaultsButton() {
     WindowSession s(tk, dir.path());
     if (!defaultsFile.isEmpty()) writeBytes(dir.filePath("POIs-defaults.txt"), defaultsFile);
     const QStringList edited{"0.5", "2", "3", "4", "5", "6"};
-    for (int i = 0; i < 6; ++i) s.window.histogramArea()->pVal(i)->setText(edited[i]);
+    for (int i = 0; i < 6; ++i)
+        s.window.histogramArea()->pVal(i)->setText(edited[i]);
 
     const int presses = answer < 0 ? 2 : 1;
     for (int i = 0; i < presses; ++i) {

@@ -23,10 +23,7 @@ public:
         if (window.isVisible()) window.close();
     }
 
-    template <class T>
-    T* find(const QString& name) const {
-        return window.findChild<T*>(name);
-    }
+    template <class T> T* find(const QString& name) const { return window.findChild<T*>(name); }
     void close() {
         window.close();
         QCoreApplication::processEvents();

@@ -18,7 +18,8 @@ std::optional<std::vector<std::string>> linesOf(const std::string& path, std::si
 
 PoiTexts poisFrom(const std::vector<std::string>& lines, const Separators& sep) {
     PoiTexts pois;
-    for (std::size_t i = 0; i < pois.size(); ++i) pois[i] = fileToBoxText(lines[i], sep);
+    for (std::size_t i = 0; i < pois.size(); ++i)
+        pois[i] = fileToBoxText(lines[i], sep);
     return pois;
 }
 
@@ -43,7 +44,8 @@ PoiTexts builtInPois(const Separators& sep) {
 bool writePoisLast(const std::string& path, const PoisLast& values, const Separators& sep,
                    std::string* error) {
     std::vector<std::string> lines;
-    for (const auto& poi : values.pois) lines.push_back(boxToFileText(poi, sep));
+    for (const auto& poi : values.pois)
+        lines.push_back(boxToFileText(poi, sep));
     lines.push_back(values.folder);
     lines.push_back(values.drive);
     return writeLinesCrLf(path, lines, error);

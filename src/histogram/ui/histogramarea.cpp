@@ -4,8 +4,8 @@
 #include "app/controls.h"
 #include "app/drivelist.h"
 #include "app/filelist.h"
-#include "app/fonts.h"
 #include "app/folderlist.h"
+#include "app/fonts.h"
 #include "app/twips.h"
 
 #include <QGroupBox>
@@ -75,8 +75,8 @@ void HistogramArea::buildFigures() {
     const QFont big = arialNarrowFont(24);
     caption(this, QStringLiteral("Label3"), QStringLiteral("Faces:"), {7890, 720, 1305, 495}, 14);
     rowsT_ = figure(this, QStringLiteral("RowsT"), {9210, 720, 2415, 615}, big);
-    caption(this, QStringLiteral("Label1"), QStringLiteral("Total Area:"),
-            {8250, 1560, 2055, 495}, 14);
+    caption(this, QStringLiteral("Label1"), QStringLiteral("Total Area:"), {8250, 1560, 2055, 495},
+            14);
     areaTotLab_ = figure(this, QStringLiteral("areaTotLab"), {10410, 1560, 2415, 615}, big);
     caption(this, QStringLiteral("Label4"), QStringLiteral("y+ area average:"),
             {7050, 2280, 3255, 495}, 14);
@@ -85,14 +85,13 @@ void HistogramArea::buildFigures() {
     caption(this, QStringLiteral("Label8"), QStringLiteral("y+ cell average:"),
             {7410, 3000, 2895, 495}, 14);
     ypCellAveLab_ = figure(this, QStringLiteral("ypCellAveLab"), {10410, 3000, 2415, 615}, big);
-    caption(this, QStringLiteral("Label6"), QStringLiteral("y+ MAX:"), {6090, 3720, 1695, 495},
-            14);
-    ypMaxLab_ = figure(this, QStringLiteral("ypMaxLab"), {7890, 3720, 1575, 495},
-                       arialNarrowFont(14.25));
+    caption(this, QStringLiteral("Label6"), QStringLiteral("y+ MAX:"), {6090, 3720, 1695, 495}, 14);
+    ypMaxLab_ =
+        figure(this, QStringLiteral("ypMaxLab"), {7890, 3720, 1575, 495}, arialNarrowFont(14.25));
     caption(this, QStringLiteral("Label10"), QStringLiteral("y+ MIN:"), {9570, 3720, 1575, 495},
             14);
-    ypMinLab_ = figure(this, QStringLiteral("ypMinLab"), {11250, 3720, 1575, 495},
-                       arialNarrowFont(14.25));
+    ypMinLab_ =
+        figure(this, QStringLiteral("ypMinLab"), {11250, 3720, 1575, 495}, arialNarrowFont(14.25));
 }
 
 void HistogramArea::buildButtons() {
@@ -103,12 +102,12 @@ void HistogramArea::buildButtons() {
     howTo_[1] =
         makeButton(this, arrayName(QStringLiteral("HowTo"), 1),
                    QStringLiteral("Video of how to create y+ csv file"), {2460, 5730, 2760, 375});
-    setDefaults_ = makeButton(this, QStringLiteral("SetDefaults"),
-                              QStringLiteral("Set POIs to POIs_defaults.txt"),
-                              {5325, 5730, 2370, 375});
-    meshLog_ = makeButton(this, QStringLiteral("MeshLog"),
-                          QStringLiteral("Analyze Layers in any Meshing Log"),
-                          {7800, 5730, 2895, 375});
+    setDefaults_ =
+        makeButton(this, QStringLiteral("SetDefaults"),
+                   QStringLiteral("Set POIs to POIs_defaults.txt"), {5325, 5730, 2370, 375});
+    meshLog_ =
+        makeButton(this, QStringLiteral("MeshLog"),
+                   QStringLiteral("Analyze Layers in any Meshing Log"), {7800, 5730, 2895, 375});
     setBackground(meshLog_, QColor(192, 192, 192));
 
     monitoring_ = new ClickLabel(QStringLiteral("Monitor Incoming Plot Data"), this);
@@ -122,14 +121,22 @@ void HistogramArea::buildButtons() {
 
 QColor HistogramArea::rowBackground(int k, const QPalette& palette) {
     switch (k) {
-    case 0: return Qt::black;
-    case 1: return QColor(0, 0, 255);
-    case 2: return QColor(0, 255, 0);
-    case 3: return QColor(255, 255, 0);
-    case 4: return QColor(255, 128, 0);
-    case 5: return QColor(255, 0, 0);
-    case 6: return palette.color(QPalette::Base);
-    default: return QColor(192, 192, 192);
+    case 0:
+        return Qt::black;
+    case 1:
+        return QColor(0, 0, 255);
+    case 2:
+        return QColor(0, 255, 0);
+    case 3:
+        return QColor(255, 255, 0);
+    case 4:
+        return QColor(255, 128, 0);
+    case 5:
+        return QColor(255, 0, 0);
+    case 6:
+        return palette.color(QPalette::Base);
+    default:
+        return QColor(192, 192, 192);
     }
 }
 
@@ -143,17 +150,17 @@ void HistogramArea::buildFrame() {
     filenameLab_[1]->setFont(arialFont(10, true));
 
     for (int k = 0; k < 6; ++k) {
-        pLab_[k] = caption(frame1_, arrayName(QStringLiteral("pLab"), k),
-                           QStringLiteral("POI %1:").arg(k + 1), {120, 1200.0 + 600 * k, 1350, 495},
-                           12);
+        pLab_[k] =
+            caption(frame1_, arrayName(QStringLiteral("pLab"), k),
+                    QStringLiteral("POI %1:").arg(k + 1), {120, 1200.0 + 600 * k, 1350, 495}, 12);
         static const char* const designTexts[] = {".01", "1", "5", "11", "30", "300"};
-        pVal_[k] = makeTextBox(frame1_, arrayName(QStringLiteral("pVal"), k),
-                               QString::fromLatin1(designTexts[k]),
-                               {1560, 1200.0 + 600 * k, 1575, 570});
+        pVal_[k] =
+            makeTextBox(frame1_, arrayName(QStringLiteral("pVal"), k),
+                        QString::fromLatin1(designTexts[k]), {1560, 1200.0 + 600 * k, 1575, 570});
         pVal_[k]->setFont(arialFont(14));
     }
-    pLab_[6] = makeLabel(frame1_, arrayName(QStringLiteral("pLab"), 6),
-                         QStringLiteral("Num Faces"), {3430, 680, 1450, 375});
+    pLab_[6] = makeLabel(frame1_, arrayName(QStringLiteral("pLab"), 6), QStringLiteral("Num Faces"),
+                         {3430, 680, 1450, 375});
     pLab_[7] = makeLabel(frame1_, arrayName(QStringLiteral("pLab"), 7),
                          QStringLiteral("% of surface"), {5040, 720, 1695, 375});
     pLab_[8] = caption(frame1_, arrayName(QStringLiteral("pLab"), 8), QStringLiteral("TOTALS"),

@@ -27,9 +27,9 @@ MeshLogPanel::MeshLogPanel(QWidget* parent) : QFrame(parent) {
                    QStringLiteral("Paste Windows Clipboard and analyze the Meshing Log layer table "
                                   "found in it (from 'patch' to 'Finalising parallel run')"),
                    {240, 240, 9255, 375});
-    closeMeshLog_ = makeButton(this, arrayName(QStringLiteral("CloseMeshLog"), 0),
-                               QStringLiteral("Close this Mesh Log window"),
-                               {9600, 240, 2655, 375});
+    closeMeshLog_ =
+        makeButton(this, arrayName(QStringLiteral("CloseMeshLog"), 0),
+                   QStringLiteral("Close this Mesh Log window"), {9600, 240, 2655, 375});
     label14_ = makeLabel(this, QStringLiteral("Label14"),
                          QStringLiteral("This feature only works when the log table has faces "
                                         "where ALL of them are being layered to the SAME number "

@@ -12,7 +12,9 @@
 
 // The help picture lives in the application's resources, linked from a static
 // library, so they are registered explicitly.
-static void initAppResources() { Q_INIT_RESOURCE(velmora_app); }
+static void initAppResources() {
+    Q_INIT_RESOURCE(velmora_app);
+}
 
 namespace velmora {
 
@@ -32,14 +34,14 @@ QLabel* rightCaption(QWidget* parent, const QString& name, const QString& text, 
 } // namespace
 
 QColor MonitoringPanel::bandColour(int b) {
-    static const QColor colours[] = {QColor(0, 192, 0),     QColor(0, 192, 192),
-                                     QColor(0, 0, 255),     QColor(255, 128, 255),
-                                     QColor(255, 0, 0),     QColor(0, 0, 0)};
+    static const QColor colours[] = {QColor(0, 192, 0),     QColor(0, 192, 192), QColor(0, 0, 255),
+                                     QColor(255, 128, 255), QColor(255, 0, 0),   QColor(0, 0, 0)};
     return colours[qBound(0, b, 5)];
 }
 
 QLineEdit* MonitoringPanel::rangeBox(int i, const QString& text, double top) {
-    auto* box = makeTextBox(this, arrayName(QStringLiteral("pTB"), i), text, {4725, top, 1000, 405});
+    auto* box =
+        makeTextBox(this, arrayName(QStringLiteral("pTB"), i), text, {4725, top, 1000, 405});
     box->setFont(arialFont(10));
     setBackground(box, bandColour(i));
     if (i == 2 || i == 5) setTextColour(box, Qt::white);
@@ -54,15 +56,16 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
     placeTwips(this, 720, 4905, kFrameWidth, 4005);
     heightTwips_ = 4005;
 
-    maItsTB_ = makeTextBox(this, QStringLiteral("MAitsTB"), QStringLiteral("50"),
-                           {4725, 360, 1000, 405});
-    peItsTB_ = makeTextBox(this, QStringLiteral("PEitsTB"), QStringLiteral("500"),
-                           {4725, 750, 1000, 405});
+    maItsTB_ =
+        makeTextBox(this, QStringLiteral("MAitsTB"), QStringLiteral("50"), {4725, 360, 1000, 405});
+    peItsTB_ =
+        makeTextBox(this, QStringLiteral("PEitsTB"), QStringLiteral("500"), {4725, 750, 1000, 405});
     maItsTB_->setFont(arialFont(10));
     peItsTB_->setFont(arialFont(10));
     const double tops[] = {1155, 1560, 1950, 2355, 2760};
     const char* const texts[] = {"1", "2", "4", "8", "16"};
-    for (int i = 0; i < 5; ++i) pTB_[i] = rangeBox(i, QString::fromLatin1(texts[i]), tops[i]);
+    for (int i = 0; i < 5; ++i)
+        pTB_[i] = rangeBox(i, QString::fromLatin1(texts[i]), tops[i]);
     pTB_[5] = rangeBox(5, QStringLiteral("16"), 0);
     placeTwips(pTB_[5], 135, 1755, 700, 405);
     pTB_[5]->hide();
@@ -94,9 +97,9 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
                                 QStringLiteral("APPLY these changes"), {5805, 1215, 1920, 1650});
     setBackground(applyMONparms_, QColor(255, 0, 0));
     applyMONparms_->hide();
-    minWhileMon_ = makeCheckBox(this, QStringLiteral("minWhileMon"),
-                                QStringLiteral("Minimize While Monitoring"),
-                                {5805, 360, 1680, 555});
+    minWhileMon_ =
+        makeCheckBox(this, QStringLiteral("minWhileMon"),
+                     QStringLiteral("Minimize While Monitoring"), {5805, 360, 1680, 555});
     larger10x_ = makeButton(this, QStringLiteral("Larger10x"), QStringLiteral("10x Larger"),
                             {5265, 3150, 690, 420});
     smaller10x_ = makeButton(this, QStringLiteral("Smaller10x"), QStringLiteral("10x Smaller"),
@@ -104,8 +107,8 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
     showHelpimage_ = makeCheckBox(this, QStringLiteral("ShowHelpimage"),
                                   QStringLiteral("Show HELP image"), {720, 3285, 2265, 240});
 
-    monPic_ = makeLabel(this, QStringLiteral("MonPic"), QString(),
-                        {0, kPicTop, kFrameWidth, kPicHeight});
+    monPic_ =
+        makeLabel(this, QStringLiteral("MonPic"), QString(), {0, kPicTop, kFrameWidth, kPicHeight});
     monPic_->setPixmap(QPixmap(QStringLiteral(":/app/monpic.png")));
     monPic_->setScaledContents(true);
 
