@@ -115,8 +115,8 @@ void TestStability::movingAverage_data() {
                                  << QList<double>{1, 1.5, 2, 3, 4} << 3.0;
     QTest::newRow("rows just at the window") << QList<double>{2, 4, 6} << 3
                                              << QList<double>{2, 3, 4} << 6.0;
-    // A running sum carries its rounding on; a fresh sum of the window would
-    // give exactly 0.2 at iteration 3.
+    // A running sum carries its rounding on: 0.25000000000000006 and
+    // 0.20000000000000004 where a fresh sum of each window gives 0.25 and 0.2.
     QTest::newRow("running sum, not recomputed")
         << QList<double>{0.1, 0.2, 0.3, 0.1} << 2
         << QList<double>{0.1, (0.1 + 0.2) / 2, (0.1 + 0.2 + 0.3 - 0.1) / 2,
@@ -131,9 +131,11 @@ void TestStability::movingAverage() {
     QFETCH(double, warmup);
     MonitorData d = oneSeries(std::vector<double>(raw.begin(), raw.end()), maIters, 1);
     analyse(d);
-    for (int it = 1; it <= raw.size(); ++it) QCOMPARE(d.maSeries.at(2, it), ma[it - 1]);
+    // Exact: QCOMPARE on doubles would forgive the last bits.
+    for (int it = 1; it <= raw.size(); ++it)
+        QVERIFY2(d.maSeries.at(2, it) == ma[it - 1], qPrintable(QString::number(it)));
     QCOMPARE(d.maSeries.at(2, 0), 0.0);
-    QCOMPARE(d.warmupSum.at(2), warmup);
+    QVERIFY(d.warmupSum.at(2) == warmup);
     QVERIFY(d.maSeries.at(1, 1) == 0.5); // the time column is averaged too
 }
 
