@@ -11,6 +11,7 @@
 #include "app/toolkit.h"
 #include "app/twips.h"
 #include "histogram/ui/histogramarea.h"
+#include "histogram/ui/histogramcontroller.h"
 #include "meshlog/ui/meshlogpanel.h"
 #include "monitor/ui/monitoringpanel.h"
 
@@ -49,6 +50,8 @@ MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& program
         boxes[i] = histogramArea_->pVal(i);
     poiBoxes_ = new PoiBoxes(toolkit_, state_, boxes, histogramArea_->dir1(),
                              histogramArea_->drive1(), this);
+    // File1's click runs the histogram of the clicked file.
+    new HistogramController(toolkit_, *histogramArea_, this);
 
     csvLookTimer_ = new QTimer(this);
     csvLookTimer_->setObjectName(QStringLiteral("CSVlookTimer"));

@@ -7,6 +7,8 @@
 #include "app/folderlist.h"
 #include "app/fonts.h"
 #include "app/twips.h"
+#include "histogram/ui/barpicture.h"
+#include "histogram/ui/poiscalepicture.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -184,11 +186,11 @@ void HistogramArea::buildFrame() {
         }
     }
 
-    pb_ = new QLabel(frame1_);
+    pb_ = new BarPicture(frame1_);
     pb_->setObjectName(QStringLiteral("pb"));
     placeTwips(pb_, 6840, 320, 5250, 4930);
     setBackground(pb_, QColor(192, 192, 192));
-    pbt_ = new QLabel(frame1_);
+    pbt_ = new PoiScalePicture(frame1_);
     pbt_->setObjectName(QStringLiteral("pbt"));
     placeTwips(pbt_, 6840, 5230, 5250, 320);
     setBackground(pbt_, palette().color(QPalette::Base));

@@ -14,10 +14,12 @@ class QPushButton;
 
 namespace velmora {
 
+class BarPicture;
 class ClickLabel;
 class DriveList;
 class FileList;
 class FolderList;
+class PoiScalePicture;
 
 class HistogramArea : public QWidget {
     Q_OBJECT
@@ -49,9 +51,9 @@ public:
     QLineEdit* pVal(int i) const { return pVal_.at(i); }
     QLabel* numClab(int i) const { return numClab_.at(i); }
     QLabel* perSlab(int i) const { return perSlab_.at(i); }
-    // The bar picture and the POI scale under it, each a blank canvas.
-    QLabel* pb() const { return pb_; }
-    QLabel* pbt() const { return pbt_; }
+    // The bar picture and the POI scale under it, blank until a histogram is drawn.
+    BarPicture* pb() const { return pb_; }
+    PoiScalePicture* pbt() const { return pbt_; }
 
     // Background of range row k of the count table (its bar colours differ).
     static QColor rowBackground(int k, const QPalette& palette);
@@ -82,8 +84,8 @@ private:
     std::array<QLineEdit*, 6> pVal_{};
     std::array<QLabel*, 8> numClab_{};
     std::array<QLabel*, 8> perSlab_{};
-    QLabel* pb_ = nullptr;
-    QLabel* pbt_ = nullptr;
+    BarPicture* pb_ = nullptr;
+    PoiScalePicture* pbt_ = nullptr;
 };
 
 } // namespace velmora
