@@ -1,0 +1,61 @@
+#pragma once
+// Plot: a picture box with a user scale. Drawn strokes go to a retained image
+// (cleared by clear()); overlay controls are child widgets placed in scale
+// units. Until a scale is set the scale is the widget's own size in twips
+// with the origin at its top left, as a picture box has by design.
+
+#include <QColor>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+namespace velmora {
+
+class PlotCanvas : public QWidget {
+    Q_OBJECT
+public:
+    explicit PlotCanvas(QWidget* parent = nullptr);
+
+    void setBackground(const QColor& c);
+    QColor background() const { return background_; }
+
+    // The user scale: left and top edge, width and height. A negative size
+    // mirrors; a zero size keeps the previous scale.
+    void setScale(double left, double top, double width, double height);
+    double scaleLeft() const;
+    double scaleTop() const;
+    double scaleWidth() const;
+    double scaleHeight() const;
+    bool hasUserScale() const { return userScale_; }
+
+    // Scale units <-> pixels of this widget.
+    QPointF toPx(QPointF scalePoint) const;
+    QPointF toScale(QPointF px) const;
+    // A child's rectangle in scale units, and its placement from one.
+    QRectF rectInScale(const QWidget* child) const;
+    void placeInScale(QWidget* child, const QRectF& r) const;
+
+    // Wipes the retained drawing to the background.
+    void clear();
+    // The retained drawing, for painters of the plot.
+    QImage& drawing() { return image_; }
+    bool isCleared() const { return cleared_; }
+    void markDrawn() { cleared_ = false; }
+
+signals:
+    void scaleChanged();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    QColor background_{222, 222, 222};
+    QImage image_;
+    bool cleared_ = true;
+    bool userScale_ = false;
+    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,146 @@
+#pragma once
+// rForm: the results window. The results text rTB at the top, below it the row
+// LeftLab / lPB / ZoomAll / rPB / RightLab, and below that the plot Plot with
+// its legend bar and overlay items. Every control carries its design name as
+// objectName and is placed at its design position in twips.
+//
+// Created by ResultsWindowHolder, which keeps what must outlive one opening;
+// the window deletes itself when it is closed.
+
+#include "app/controls.h"
+#include "results/ui/panelranges.h"
+
+#include <QWidget>
+
+#include <QHash>
+
+#include <array>
+#include <utility>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace velmora {
+
+struct AppState;
+struct MonitorData;
+struct ResultsWindowMemory;
+class LineShape;
+class PlotCanvas;
+class RichTextBox;
+class Shape;
+class Toolkit;
+
+class ResultsWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Runs the opening steps: frame metric, provisional scroll bars, placement,
+    // layout, legend colours and captions from the panel, topmost.
+    ResultsWindow(Toolkit& toolkit, AppState& app, MonitorData& data, ResultsWindowMemory& memory,
+                  PanelRangesReader panel, QWidget* parent = nullptr);
+    ~ResultsWindow() override;
+
+    static QString caption();
+
+    RichTextBox* rTB() const { return rTB_; }
+    PlotCanvas* plot() const { return plot_; }
+
+    // Clears what has been drawn on Plot (the overlay items stay as they are).
+    void clearPlot();
+    // Shows the window non-modal, in the normal state, raised above others.
+    void showNormalAndRaise();
+    // Gives the window and its text the focus (the caret stays where it is).
+    void focusResultsText();
+    // dotDesc(i) := texts[i], each label sized to its caption.
+    void setDotDescCaptions(const std::array<QString, 5>& texts);
+    // Legend dots dPE2(i) and plot marks dPE(i): fill and border colour.
+    void setDotColours(const std::array<QColor, 5>& colours);
+
+    // Enables openCSVtimer (100 ms, one shot): view reset after a new header.
+    void startOpenCsvTimer();
+    // Lays the window out horizontally (only the widths and lefts change).
+    void resizeResults();
+    // Both scroll bars to the whole data range. Until the scroll-bar objects
+    // exist this only counts its calls.
+    void SetToAllData();
+    int setToAllDataCount() const { return setToAllDataCount_; }
+    // True once the closing steps have run (the window is on its way out).
+    bool isUnloaded() const { return unloaded_; }
+
+    // Outer rectangle in twips (frame included, as the toolkit reports it).
+    double leftTwips() const;
+    double topTwips() const;
+    double widthTwips() const;
+    double heightTwips() const;
+    void setRectTwips(double left, double top, double width, double height);
+    void setWidthTwips(double width);
+    void setHeightTwips(double height);
+
+    QTimer* openCSVtimer() const { return openCsvTimer_; }
+    QTimer* rTBclickTimer() const { return rTbClickTimer_; }
+    QTimer* timer1000() const { return timer1000_; }
+    QScrollBar* lPBscroll() const { return lPbScroll_; }
+    QScrollBar* rPBscroll() const { return rPbScroll_; }
+
+    // The design-unit rectangle of a control placed directly on the window
+    // (twips), as the layout keeps it; pixels are derived from it.
+    TwipsRect twipsRect(const QWidget* control) const { return rects_.value(control); }
+
+signals:
+    // A redraw of the selected series over the whole file is wanted (last step
+    // of resizeResults while a column is selected): replotSeries(column, cursor, 0, 0).
+    void replotWanted(int column, int cursor);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void place(QWidget* w, const TwipsRect& r);
+    void unload();
+    void buildControls();
+    void buildPlotItems();
+    void attachScrollBars();
+    // The size Timer1000 watches: the outer size, or 0 × 0 while minimised.
+    std::pair<float, float> watchedSize() const;
+    void placeOnOpening();
+    void applyPanelRanges();
+    void onOpenCsvTimer();
+    void onTimer1000();
+    int captionPlusFramePx() const;
+
+    Toolkit& toolkit_;
+    AppState& app_;
+    MonitorData& data_;
+    ResultsWindowMemory& memory_;
+    PanelRangesReader panel_;
+
+    RichTextBox* rTB_ = nullptr;
+    QLabel* leftLab_ = nullptr;
+    QLabel* rightLab_ = nullptr;
+    QWidget* lPB_ = nullptr;
+    QPushButton* zoomAll_ = nullptr;
+    QWidget* rPB_ = nullptr;
+    QWidget* yellowL_ = nullptr;
+    QWidget* yellowR_ = nullptr;
+    PlotCanvas* plot_ = nullptr;
+    QWidget* cDotBar_ = nullptr;
+    std::array<QLabel*, 5> dotDesc_{};
+    std::array<Shape*, 5> dPE2_{};
+    std::array<Shape*, 5> dPE_{};
+    std::array<Shape*, 2> sLineB_{};
+    std::array<LineShape*, 3> arrow_{};
+    LineShape* sLine_ = nullptr;
+    Shape* wDot_ = nullptr;
+    QScrollBar* lPbScroll_ = nullptr;
+    QScrollBar* rPbScroll_ = nullptr;
+    QTimer* openCsvTimer_ = nullptr;
+    QTimer* rTbClickTimer_ = nullptr;
+    QTimer* timer1000_ = nullptr;
+    int setToAllDataCount_ = 0;
+    bool unloaded_ = false;
+    QHash<const QWidget*, TwipsRect> rects_;
+};
+
+} // namespace velmora

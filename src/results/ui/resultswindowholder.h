@@ -1,0 +1,49 @@
+#pragma once
+// Owns the one results window of the program: creates it on first use and
+// again after the user closed it, and keeps what outlives one opening
+// (placedOnce, the saved rectangle, Timer1000's memory).
+
+#include "results/ui/panelranges.h"
+#include "results/ui/resultswindowmemory.h"
+
+#include <QObject>
+#include <QPointer>
+
+namespace velmora {
+
+struct AppState;
+struct MonitorData;
+class ResultsWindow;
+class Toolkit;
+
+class ResultsWindowHolder : public QObject {
+    Q_OBJECT
+public:
+    ResultsWindowHolder(Toolkit& toolkit, AppState& app, MonitorData& data,
+                        PanelRangesReader panel, QObject* parent = nullptr);
+    ~ResultsWindowHolder() override;
+
+    // The open window, created (and placed) when there is none.
+    ResultsWindow* ensure();
+    // The open window, or nullptr when it is closed.
+    ResultsWindow* window() const { return window_; }
+    // Closes the window if it is open (the rectangle is saved as on any close).
+    void closeIfOpen();
+
+    ResultsWindowMemory& memory() { return memory_; }
+    const ResultsWindowMemory& memory() const { return memory_; }
+
+signals:
+    // A new window was created (connect its signals here).
+    void windowCreated(ResultsWindow* window);
+
+private:
+    Toolkit& toolkit_;
+    AppState& app_;
+    MonitorData& data_;
+    PanelRangesReader panel_;
+    ResultsWindowMemory memory_;
+    QPointer<ResultsWindow> window_;
+};
+
+} // namespace velmora
