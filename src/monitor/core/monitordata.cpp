@@ -6,6 +6,8 @@
 namespace velmora {
 
 double MonitorData::spreadFraction(int k, std::int32_t j) const {
+    // Only analysed columns from the first ORSI iteration on have a spread.
+    if (!windowMin.hasColumn(k) || j < orsiIters) return 0;
     const double ma = maSeries.at(k, j);
     if (ma == 0) return 999999;
     return std::fabs(windowMax.at(k, j) - windowMin.at(k, j)) / std::fabs(ma);
