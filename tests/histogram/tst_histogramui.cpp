@@ -24,13 +24,28 @@ const QStringList kPoiDot{"0.1", "1", "8", "20", "30", "300"};
 const QStringList kPoiComma{"0,1", "1", "8", "20", "30", "300"};
 
 // Label texts of yplus_motorBike.csv with the POIs above, full-stop locale.
-const QStringList kFixtureLabels{
-    "RowsT=10,351", "areaTotLab=10.145", "ypAveLab=321.439", "ypCellAveLab=359.080",
-    "ypMaxLab=1,976.800", "ypMinLab=0.34336", "numClab(0)=0 (0.0%)", "numClab(1)=1 (0.0%)",
-    "numClab(2)=34 (0.3%)", "numClab(3)=163 (1.6%)", "numClab(4)=151 (1.5%)",
-    "numClab(5)=4,890 (47.2%)", "numClab(6)=5,112 (49.4%)", "numClab(7)=10,351",
-    "perSlab(0)=0.0%", "perSlab(1)=0.0%", "perSlab(2)=0.4%", "perSlab(3)=1.7%",
-    "perSlab(4)=1.7%", "perSlab(5)=52.6%", "perSlab(6)=43.6%", "perSlab(7)=100.0%"};
+const QStringList kFixtureLabels{"RowsT=10,351",
+                                 "areaTotLab=10.145",
+                                 "ypAveLab=321.439",
+                                 "ypCellAveLab=359.080",
+                                 "ypMaxLab=1,976.800",
+                                 "ypMinLab=0.34336",
+                                 "numClab(0)=0 (0.0%)",
+                                 "numClab(1)=1 (0.0%)",
+                                 "numClab(2)=34 (0.3%)",
+                                 "numClab(3)=163 (1.6%)",
+                                 "numClab(4)=151 (1.5%)",
+                                 "numClab(5)=4,890 (47.2%)",
+                                 "numClab(6)=5,112 (49.4%)",
+                                 "numClab(7)=10,351",
+                                 "perSlab(0)=0.0%",
+                                 "perSlab(1)=0.0%",
+                                 "perSlab(2)=0.4%",
+                                 "perSlab(3)=1.7%",
+                                 "perSlab(4)=1.7%",
+                                 "perSlab(5)=52.6%",
+                                 "perSlab(6)=43.6%",
+                                 "perSlab(7)=100.0%"};
 
 QString swapSeparators(QString t) {
     return t.replace(',', '\x01').replace('.', ',').replace('\x01', '.');
@@ -38,17 +53,17 @@ QString swapSeparators(QString t) {
 
 // Records the text of a label at every paint it receives.
 class PaintRecorder : public QObject {
-public:
+  public:
     explicit PaintRecorder(QLabel* label) : label_(label) { label->installEventFilter(this); }
     QStringList texts;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (watched == label_ && event->type() == QEvent::Paint) texts << label_->text();
         return false;
     }
 
-private:
+  private:
     QLabel* label_;
 };
 
@@ -63,7 +78,8 @@ struct Session {
         setPois(comma ? kPoiComma : kPoiDot);
     }
     void setPois(const QStringList& texts) {
-        for (int k = 0; k < 6; ++k) area->pVal(k)->setText(texts[k]);
+        for (int k = 0; k < 6; ++k)
+            area->pVal(k)->setText(texts[k]);
     }
     QString copyFixture(const QString& name) const {
         QFile::copy(QString(VELMORA_FIXTURES) + "/yplus/" + name, dataDir.filePath(name));
@@ -75,15 +91,19 @@ struct Session {
     }
     void click(const QString& name) { emit area->file1()->fileClicked(name); }
     QStringList labels() const {
-        QStringList out{"RowsT=" + area->rowsT()->text(), "areaTotLab=" + area->areaTotLab()->text(),
-                        "ypAveLab=" + area->ypAveLab()->text(),
-                        "ypCellAveLab=" + area->ypCellAveLab()->text(),
-                        "ypMaxLab=" + area->ypMaxLab()->text(), "ypMinLab=" + area->ypMinLab()->text()};
-        for (int k = 0; k < 8; ++k) out << QString("numClab(%1)=").arg(k) + area->numClab(k)->text();
-        for (int k = 0; k < 8; ++k) out << QString("perSlab(%1)=").arg(k) + area->perSlab(k)->text();
+        QStringList out{
+            "RowsT=" + area->rowsT()->text(),       "areaTotLab=" + area->areaTotLab()->text(),
+            "ypAveLab=" + area->ypAveLab()->text(), "ypCellAveLab=" + area->ypCellAveLab()->text(),
+            "ypMaxLab=" + area->ypMaxLab()->text(), "ypMinLab=" + area->ypMinLab()->text()};
+        for (int k = 0; k < 8; ++k)
+            out << QString("numClab(%1)=").arg(k) + area->numClab(k)->text();
+        for (int k = 0; k < 8; ++k)
+            out << QString("perSlab(%1)=").arg(k) + area->perSlab(k)->text();
         return out;
     }
-    QStringList dataFiles() const { return QDir(dataDir.path()).entryList(QDir::Files, QDir::Name); }
+    QStringList dataFiles() const {
+        return QDir(dataDir.path()).entryList(QDir::Files, QDir::Name);
+    }
 
     QTemporaryDir programDir, dataDir;
     ScriptedToolkit tk;
@@ -99,7 +119,7 @@ QColor pixelAt(const QImage& img, double x, double y) {
 
 class TestHistogramUi : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fixtureClick_data();
     void fixtureClick();
     void failureKeepsFigures_data();
@@ -117,12 +137,14 @@ void TestHistogramUi::fixtureClick_data() {
     QTest::addColumn<QString>("summaryName");
     QTest::addColumn<QByteArray>("summary");
     QTest::newRow("full stop")
-        << false << kFixtureLabels << QStringList{"10,000"} << "yplus_motorBike_yPlusAve_321.439.txt"
+        << false << kFixtureLabels << QStringList{"10,000"}
+        << "yplus_motorBike_yPlusAve_321.439.txt"
         << QByteArray("yplus_motorBike.csv\r\nCells = 10351\r\nTotal Area = 10.145230913\r\n"
                       "yPlus area Average = 321.438597375194\r\n"
                       "yPlus cell Average = 359.07973367404\r\n");
     QStringList comma;
-    for (const QString& l : kFixtureLabels) comma << swapSeparators(l);
+    for (const QString& l : kFixtureLabels)
+        comma << swapSeparators(l);
     QTest::newRow("comma")
         << true << comma << QStringList{"10.000"} << "yplus_motorBike_yPlusAve_321,439.txt"
         << QByteArray("yplus_motorBike.csv\r\nCells = 10351\r\nTotal Area = 10,145230913\r\n"
@@ -162,10 +184,10 @@ void TestHistogramUi::fixtureClick() {
 
 void TestHistogramUi::failureKeepsFigures_data() {
     QTest::addColumn<QStringList>("pois");
-    QTest::addColumn<QString>("fixture"); // copied into the data folder, or
+    QTest::addColumn<QString>("fixture");    // copied into the data folder, or
     QTest::addColumn<QByteArray>("content"); // written as "bad.csv" (empty: no file)
-    QTest::addColumn<bool>("namesShown"); // the file-name labels take the clicked name
-    QTest::addColumn<QString>("message"); // "%1": the clicked file's path
+    QTest::addColumn<bool>("namesShown");    // the file-name labels take the clicked name
+    QTest::addColumn<QString>("message");    // "%1": the clicked file's path
     QTest::newRow("out of order")
         << QStringList{".01", "1", "5", "3", "30", "300"} << "yplus_motorBike.csv" << QByteArray()
         << false
@@ -287,13 +309,13 @@ void TestHistogramUi::barsAndScaleDrawn() {
 
     s.click(s.copyFixture("yplus_motorBike.csv"));
     const QImage bars = s.area->pb()->grab().toImage();
-    QCOMPARE(pixelAt(bars, 11 / 14.0, 0.9), QColor(255, 0, 0)); // range 5: 52.6 %
+    QCOMPARE(pixelAt(bars, 11 / 14.0, 0.9), QColor(255, 0, 0));     // range 5: 52.6 %
     QCOMPARE(pixelAt(bars, 11 / 14.0, 0.4), QColor(192, 192, 192)); // above it
-    QCOMPARE(pixelAt(bars, 13 / 14.0, 0.9), QColor(0, 0, 0)); // range 6: black inside
-    QCOMPARE(pixelAt(bars, 1.0, 0.9), QColor(255, 255, 255)); // within a white outline
-    QCOMPARE(pixelAt(bars, 9 / 14.0, 0.99), QColor(255, 165, 0)); // range 4: 1.7 %
-    QCOMPARE(pixelAt(bars, 4 / 7.0, 0.8), QColor(0, 0, 0)); // a separator
-    QVERIFY(s.area->pbt()->grab().toImage() != blankScale); // the POI texts
+    QCOMPARE(pixelAt(bars, 13 / 14.0, 0.9), QColor(0, 0, 0));       // range 6: black inside
+    QCOMPARE(pixelAt(bars, 1.0, 0.9), QColor(255, 255, 255));       // within a white outline
+    QCOMPARE(pixelAt(bars, 9 / 14.0, 0.99), QColor(255, 165, 0));   // range 4: 1.7 %
+    QCOMPARE(pixelAt(bars, 4 / 7.0, 0.8), QColor(0, 0, 0));         // a separator
+    QVERIFY(s.area->pbt()->grab().toImage() != blankScale);         // the POI texts
 }
 
 QTEST_MAIN(TestHistogramUi)

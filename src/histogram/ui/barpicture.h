@@ -16,17 +16,17 @@ namespace velmora {
 
 class BarPicture : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit BarPicture(QWidget* parent = nullptr);
 
     // Draws the bars of `result` with `averages[k]` over bar k (empty: nothing over it).
     void draw(const HistogramResult& result, const std::array<QString, kRangeCount>& averages);
     bool hasDrawing() const { return drawing_.has_value(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     struct Drawing {
         HistogramResult result;
         std::array<QString, kRangeCount> averages;

@@ -23,7 +23,7 @@ class PoiScalePicture;
 
 class HistogramArea : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit HistogramArea(QWidget* parent = nullptr);
 
     FileList* file1() const { return file1_; }
@@ -58,7 +58,7 @@ public:
     // Background of range row k of the count table (its bar colours differ).
     static QColor rowBackground(int k, const QPalette& palette);
 
-private:
+  private:
     void buildLists();
     void buildFigures();
     void buildButtons();

@@ -75,16 +75,16 @@ void HistogramController::showHistogram(const HistogramResult& result, const Sep
         area_.numClab(k)->setText(text(l.numClab[static_cast<std::size_t>(k)]));
     }
     std::array<QString, kRangeCount> averages;
-    for (std::size_t k = 0; k < averages.size(); ++k) averages[k] = text(l.bar[k]);
+    for (std::size_t k = 0; k < averages.size(); ++k)
+        averages[k] = text(l.bar[k]);
     area_.pb()->draw(result, averages);
     area_.pbt()->draw(poiTexts);
 }
 
 bool HistogramController::writeHistogramSummary(const HistogramResult& result,
                                                 const QString& fileName, const Separators& sep) {
-    const SummaryWrite w =
-        velmora::writeHistogramSummary(area_.dir1()->path().toStdString(), fileName.toStdString(),
-                                       result, sep);
+    const SummaryWrite w = velmora::writeHistogramSummary(area_.dir1()->path().toStdString(),
+                                                          fileName.toStdString(), result, sep);
     if (!w.ok) toolkit_.messageBox(text(w.message));
     return w.ok;
 }

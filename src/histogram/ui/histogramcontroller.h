@@ -19,7 +19,7 @@ class Toolkit;
 
 class HistogramController : public QObject {
     Q_OBJECT
-public:
+  public:
     HistogramController(Toolkit& toolkit, HistogramArea& area, QObject* parent = nullptr);
 
     // The handler of File1's click on `fileName` (in Dir1's folder). True when
@@ -33,7 +33,7 @@ public:
     bool writeHistogramSummary(const HistogramResult& result, const QString& fileName,
                                const Separators& sep);
 
-private:
+  private:
     Toolkit& toolkit_;
     HistogramArea& area_;
 };

@@ -15,16 +15,16 @@ namespace velmora {
 
 class PoiScalePicture : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PoiScalePicture(QWidget* parent = nullptr);
 
     void draw(const std::array<QString, kPoiCount>& poiTexts);
     bool hasDrawing() const { return texts_.has_value(); }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 
-private:
+  private:
     std::optional<std::array<QString, kPoiCount>> texts_;
 };
 

@@ -10,7 +10,7 @@
 namespace velmora {
 
 class ScalePainter {
-public:
+  public:
     explicit ScalePainter(QWidget* picture);
 
     QPainter& painter() { return painter_; }
@@ -23,7 +23,7 @@ public:
     // Text placed by its top-left corner, in scale units.
     void text(const ScalePoint& at, const QString& text, const QColor& colour);
 
-private:
+  private:
     QPainter painter_;
     double spanX_, spanY_; // pixels from scale 0 to scale 1
     double width_, height_;
