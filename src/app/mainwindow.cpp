@@ -12,6 +12,7 @@
 #include "app/twips.h"
 #include "histogram/ui/histogramarea.h"
 #include "histogram/ui/histogramcontroller.h"
+#include "meshlog/ui/meshlogcontroller.h"
 #include "meshlog/ui/meshlogpanel.h"
 #include "monitor/ui/monitoringpanel.h"
 
@@ -52,6 +53,9 @@ MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& program
                              histogramArea_->drive1(), this);
     // File1's click runs the histogram of the clicked file.
     new HistogramController(toolkit_, *histogramArea_, this);
+    // PasteClipboard(3) analyses the pasted log and saves into Dir1's folder.
+    new MeshLogController(toolkit_, *meshLogPanel_,
+                          [dir1 = histogramArea_->dir1()] { return dir1->path(); }, this);
 
     csvLookTimer_ = new QTimer(this);
     csvLookTimer_->setObjectName(QStringLiteral("CSVlookTimer"));
