@@ -1,0 +1,182 @@
+#include "monitor/ui/monitorcycle.h"
+
+#include "app/appstate.h"
+#include "app/toolkit.h"
+#include "monitor/core/archive.h"
+#include "monitor/core/monitordata.h"
+#include "monitor/core/resultfile.h"
+#include "monitor/core/resultsheader.h"
+#include "monitor/core/resultstable.h"
+#include "monitor/ui/monitoringpanel.h"
+#include "monitor/ui/panelvalues.h"
+#include "monitor/ui/resultsview.h"
+#include "stability/core/stability.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QScopeGuard>
+#include <QWidget>
+
+namespace velmora {
+
+namespace {
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+} // namespace
+
+MonitorCycle::MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit,
+                           MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
+                           QObject* parent)
+    : QObject(parent), data_(data), app_(app), toolkit_(toolkit), panel_(panel),
+      results_(results), mainWindow_(mainWindow) {}
+
+QString MonitorCycle::folderPath(const QString& name) const {
+    return app_.appDir + name;
+}
+
+QString MonitorCycle::archiveFolder() const {
+    return app_.appDir + QStringLiteral("OldCSVs");
+}
+
+MonitorCycle::FileStamp MonitorCycle::stampOf(const QString& path) {
+    const QFileInfo info(path);
+    if (!info.exists()) return {};
+    return {info.size(), info.lastModified()};
+}
+
+void MonitorCycle::message(const std::string& text) {
+    toolkit_.messageBox(QString::fromStdString(text));
+}
+
+void MonitorCycle::run() {
+    if ((data_.monitoringOn == 0 && data_.applyPending == 0) || data_.cycleBusy != 0) return;
+    if (app_.appDir.isEmpty()) return; // not loaded yet
+    data_.cycleBusy = 1;
+    data_.headerSeen = 0;
+    const auto release = qScopeGuard([this] { data_.cycleBusy = 0; });
+    const bool applying = data_.applyPending != 0;
+    const Separators sep = toolkit_.separators();
+
+    if (applying) {
+        // The data in memory, with the parameters as they are now.
+        buildHeader(sep);
+    } else {
+        bool analyse = false;
+        if (!readNextFile(sep, analyse)) return;
+        if (!analyse) {
+            archiveCurrentFile();
+            return;
+        }
+    }
+
+    if (!data_.csvFileName.empty() && data_.rowCount < data_.orsiIters) {
+        message(shortFileMessage(data_.rowsRead, data_.orsiIters));
+        if (!applying) archiveCurrentFile();
+        return;
+    }
+    if (data_.usableIters < 1) {
+        // The header build has said why.
+        if (!applying) archiveCurrentFile();
+        return;
+    }
+    analyseAndShow(applying, sep);
+}
+
+bool MonitorCycle::readNextFile(const Separators& sep, bool& analyse) {
+    // Sorted by name, so files are taken in a stable order.
+    const QStringList names = QDir(app_.appDir).entryList({QStringLiteral("*.csv")}, QDir::Files,
+                                                         QDir::Name);
+    for (auto it = leftInFolder_.begin(); it != leftInFolder_.end();)
+        it = names.contains(it.key()) ? std::next(it) : leftInFolder_.erase(it);
+
+    for (const QString& name : names) {
+        const QString path = folderPath(name);
+        const auto left = leftInFolder_.constFind(name);
+        if (left != leftInFolder_.cend() && *left == stampOf(path)) continue;
+
+        const IngestResult read = readResultFile(data_, localPath(path), sep);
+        // A file still locked by its writer, or unreadable for now, waits for
+        // a later cycle; the next file gets its turn meanwhile.
+        if (read.status == IngestStatus::unreadable) continue;
+
+        data_.csvFileName = name.toStdString();
+        data_.csvStem = name.chopped(4).toStdString();
+        switch (read.status) {
+        case IngestStatus::noLines: // no header: straight to the row-count test
+            analyse = true;
+            return true;
+        case IngestStatus::unknownKind: // archived without a message
+            analyse = false;
+            return true;
+        case IngestStatus::tooLarge:
+            message(read.message);
+            analyse = false;
+            return true;
+        case IngestStatus::ok:
+        case IngestStatus::unreadable:
+            break;
+        }
+        data_.csvFileDate = QLocale::system()
+                                .toString(QFileInfo(path).lastModified(), QLocale::ShortFormat)
+                                .toStdString();
+        results_.openAndClearPlot();
+        buildHeader(sep);
+        analyse = true;
+        return true;
+    }
+    data_.csvFileName.clear();
+    return false;
+}
+
+void MonitorCycle::buildHeader(const Separators& sep) {
+    const ResultsHeaderOutcome out = DoResultsHeader(data_, panelBoxTexts(panel_), sep);
+    for (const auto& m : out.messages) message(m);
+    if (out.replaceResultsText) results_.replaceText(QString::fromStdString(data_.headerText));
+    results_.startOpenCsvTimer();
+}
+
+void MonitorCycle::analyseAndShow(bool applying, const Separators& sep) {
+    const MonitorBoxTexts boxes = panelBoxTexts(panel_);
+    if (const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep))
+        runStabilityAnalysis(data_, sep, *thresholds);
+    const int first = firstAnalysedColumn(data_.csvKind, data_.columnCount);
+    const int last = lastAnalysedColumn(data_.csvKind, data_.columnCount);
+    const ResultsTableText table =
+        writeResultsTable(data_, first, last, data_.headerLength, panelBandColours(panel_));
+    results_.appendTable(QString::fromStdString(table.text), table.ranges);
+
+    if (panel_.minWhileMon()->isChecked()) mainWindow_.showMinimized();
+    results_.showNormalAndRaise();
+    if (!applying) archiveCurrentFile();
+    if (data_.headerSeen == 1) {
+        // The first character of the first table line's title.
+        results_.selectAndFocus(data_.headerLength + 2, 1);
+        emit fileShown();
+    }
+}
+
+void MonitorCycle::archiveCurrentFile() {
+    const QString name = QString::fromStdString(data_.csvFileName);
+    if (name.isEmpty()) return;
+    const QString path = folderPath(name);
+    const ArchiveResult moved =
+        archiveResultFile(localPath(path), localPath(archiveFolder()), data_.csvStem);
+    if (moved.ok) {
+        leftInFolder_.remove(name);
+        return;
+    }
+    leftInFolder_.insert(name, stampOf(path));
+    if (toldArchiveFailure_.contains(name)) return;
+    toldArchiveFailure_.insert(name);
+    toolkit_.messageBox(QStringLiteral("Can not move the file '") + QDir::toNativeSeparators(path) +
+                        QStringLiteral("' to the folder '") +
+                        QDir::toNativeSeparators(archiveFolder()) + QStringLiteral("' (") +
+                        QString::fromStdString(moved.error) +
+                        QStringLiteral(").\nThe file stays where it is and monitoring goes on."));
+}
+
+} // namespace velmora

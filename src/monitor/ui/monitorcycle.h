@@ -1,0 +1,67 @@
+#pragma once
+// The monitoring cycle: on every tick of CSVlookTimer while monitoring is on,
+// takes one result file from the program folder, reads it, analyses it, shows
+// the results and moves the file to OldCSVs. APPLY runs the same cycle on the
+// data in memory (applyPending set): no file is listed, read or moved then.
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+namespace velmora {
+
+struct AppState;
+struct MonitorData;
+struct Separators;
+class MonitoringPanel;
+class ResultsView;
+class Toolkit;
+
+class MonitorCycle : public QObject {
+    Q_OBJECT
+public:
+    // `mainWindow` is minimised while results are shown when minWhileMon is ticked.
+    MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit, MonitoringPanel& panel,
+                 ResultsView& results, QWidget& mainWindow, QObject* parent = nullptr);
+
+public slots:
+    // One cycle; returns at once while another cycle runs (for instance one
+    // waiting for the user to close its message box).
+    void run();
+
+signals:
+    // A file was read and shown; the series of the first table line is wanted.
+    void fileShown();
+
+private:
+    struct FileStamp {
+        qint64 size = -1;
+        QDateTime modified;
+        bool operator==(const FileStamp&) const = default;
+    };
+
+    // Reads the first usable file of the folder; false when there is none.
+    bool readNextFile(const Separators& sep, bool& analyse);
+    void buildHeader(const Separators& sep);
+    void analyseAndShow(bool applying, const Separators& sep);
+    void archiveCurrentFile();
+    QString folderPath(const QString& name) const;
+    QString archiveFolder() const;
+    static FileStamp stampOf(const QString& path);
+    void message(const std::string& text);
+
+    MonitorData& data_;
+    AppState& app_;
+    Toolkit& toolkit_;
+    MonitoringPanel& panel_;
+    ResultsView& results_;
+    QWidget& mainWindow_;
+    // Files whose archiving failed stay where they are; they are not read again
+    // while they stay unchanged, and the user hears of each name once.
+    QHash<QString, FileStamp> leftInFolder_;
+    QSet<QString> toldArchiveFailure_;
+};
+
+} // namespace velmora

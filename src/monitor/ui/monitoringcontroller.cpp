@@ -1,0 +1,170 @@
+#include "monitor/ui/monitoringcontroller.h"
+
+#include "app/appstate.h"
+#include "app/clicklabel.h"
+#include "app/controls.h"
+#include "app/mainwindow.h"
+#include "app/toolkit.h"
+#include "common/core/textfile.h"
+#include "histogram/ui/histogramarea.h"
+#include "monitor/core/monitordata.h"
+#include "monitor/core/monparms.h"
+#include "monitor/ui/monitorcycle.h"
+#include "monitor/ui/monitoringpanel.h"
+#include "monitor/ui/panelvalues.h"
+#include "monitor/ui/resultsview.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <array>
+#include <vector>
+
+namespace velmora {
+
+namespace {
+const QColor kRed(255, 0, 0);
+const QColor kGreen(0, 255, 0);
+} // namespace
+
+MonitoringController::MonitoringController(MainWindow& window, AppState& app, MonitorData& data,
+                                           Toolkit& toolkit, ResultsView& results, QObject* parent)
+    : QObject(parent), window_(window), app_(app), data_(data), toolkit_(toolkit),
+      results_(results), panel_(*window.monitoringPanel()) {
+    cycle_ = new MonitorCycle(data_, app_, toolkit_, panel_, results_, window_, this);
+
+    connect(&window_, &MainWindow::readMonParmsRequested, this, &MonitoringController::readMonParms);
+    connect(window_.csvLookTimer(), &QTimer::timeout, cycle_, &MonitorCycle::run);
+    connect(&window_, &MainWindow::monitoringClickedWhileOn, this,
+            &MonitoringController::monitoringLabelClickedWhileOn);
+
+    QLineEdit* boxes[] = {panel_.maItsTB(), panel_.peItsTB(), panel_.pTB(0), panel_.pTB(1),
+                          panel_.pTB(2),    panel_.pTB(3),    panel_.pTB(4)};
+    for (QLineEdit* box : boxes) {
+        connect(box, &QLineEdit::textChanged, this, &MonitoringController::markParamsChanged);
+        // Enter acts as APPLY, whether the button shows or not.
+        connect(box, &QLineEdit::returnPressed, this, &MonitoringController::applyParams);
+    }
+    connect(panel_.applyMONparms(), &QPushButton::clicked, this, &MonitoringController::applyParams);
+    connect(panel_.larger10x(), &QPushButton::clicked, this, [this] { scaleRanges(true); });
+    connect(panel_.smaller10x(), &QPushButton::clicked, this, [this] { scaleRanges(false); });
+    connect(panel_.beginMonitoring(), &QPushButton::clicked, this,
+            &MonitoringController::toggleMonitoring);
+}
+
+void MonitoringController::markParamsChanged() {
+    if (bulkParamEdit_ != 0) return;
+    const Separators sep = toolkit_.separators();
+    const MonitorBoxTexts b = panelBoxTexts(panel_);
+    // A text that is no number is a change too; APPLY then says what is wrong.
+    const auto differs = [&](const std::string& text, double applied) {
+        const auto v = boxNumber(text, sep);
+        return !v || *v != applied;
+    };
+    bool changed = differs(b.maIters, data_.appliedMaIters) ||
+                   differs(b.orsiIters, data_.appliedOrsiIters);
+    for (std::size_t i = 0; i < 5 && !changed; ++i) {
+        const auto v = boxNumberSingle(b.ranges[i], sep);
+        changed = !v || *v / 100.0f != data_.appliedFractions[i];
+    }
+    if (changed) panel_.applyMONparms()->show();
+}
+
+bool MonitoringController::validateMonParams() {
+    const std::string refusal = velmora::validateMonParams(panelBoxTexts(panel_), toolkit_.separators());
+    if (refusal.empty()) return true;
+    toolkit_.messageBox(QString::fromStdString(refusal));
+    return false;
+}
+
+void MonitoringController::applyParams() {
+    if (!validateMonParams()) return;
+    panel_.applyMONparms()->hide();
+    data_.applyPending = -1;
+    writeMonParms();
+    std::array<QString, 5> captions;
+    for (int i = 0; i < 5; ++i)
+        captions[static_cast<std::size_t>(i)] =
+            QStringLiteral("1st ") + panel_.pTB(i)->text() + QStringLiteral("% stable iteration");
+    results_.setDotDescCaptions(captions);
+    cycle_->run();
+    if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
+    data_.applyPending = 0;
+}
+
+void MonitoringController::scaleRanges(bool larger) {
+    const Separators sep = toolkit_.separators();
+    bulkParamEdit_ = -1;
+    for (int i = 0; i < 5; ++i) {
+        QLineEdit* box = panel_.pTB(i);
+        // Read from the text alone; a text that is no number stays, and APPLY
+        // then names the box.
+        const auto v = localeNumber(box->text().toStdString(), sep);
+        if (!v) continue;
+        const double scaled = larger ? *v * 10 : *v / 10;
+        box->setText(QString::fromStdString(generalText(scaled, sep)));
+    }
+    bulkParamEdit_ = 0;
+    applyParams();
+}
+
+void MonitoringController::setMonitoring(bool on) {
+    data_.monitoringOn = on ? -1 : 0;
+    panel_.monitorLabel1()->setVisible(on);
+    panel_.beginMonitoring()->setText(on ? QStringLiteral("Turn OFF monitoring")
+                                         : QStringLiteral("Begin monitoring"));
+    setBackground(panel_.beginMonitoring(), on ? kGreen : kRed);
+    setBackground(window_.histogramArea()->monitoring(), on ? kGreen : kRed);
+}
+
+void MonitoringController::toggleMonitoring() {
+    setMonitoring(data_.monitoringOn == 0);
+}
+
+void MonitoringController::monitoringLabelClickedWhileOn() {
+    if (data_.monitoringOn == 0) return;
+    // The folder as the system reports it: no final separator but at a root.
+    QString folder = app_.appDir;
+    if (!QDir(folder).isRoot() && folder.size() > 1) folder.chop(1);
+    const auto answer = toolkit_.messageBox(
+        QStringLiteral("Do you want to turn off monitoring for new csv files in the directory of "
+                       "this execuable? \r\n") +
+            folder,
+        Toolkit::Buttons::YesNo);
+    if (answer == Toolkit::Answer::Yes) {
+        setMonitoring(false);
+        return;
+    }
+    window_.showMonitoringPanel();
+}
+
+QString MonitoringController::monParmsPath() const {
+    return app_.appDir + QStringLiteral("MonParms.txt");
+}
+
+void MonitoringController::readMonParms() {
+    const Separators sep = toolkit_.separators();
+    const MonParmsTexts read = velmora::readMonParms(
+        QFile::encodeName(monParmsPath()).toStdString(), panelTexts(panel_), sep);
+    bulkParamEdit_ = -1;
+    setPanelTexts(panel_, read);
+    bulkParamEdit_ = 0;
+}
+
+bool MonitoringController::writeMonParms() {
+    const auto lines = monParmsLines(panelTexts(panel_), toolkit_.separators());
+    std::string error;
+    if (writeLinesCrLf(QFile::encodeName(monParmsPath()).toStdString(),
+                       std::vector<std::string>(lines.begin(), lines.end()), &error))
+        return true;
+    toolkit_.messageBox(QStringLiteral("Can not write the file: '") + monParmsPath() +
+                        QStringLiteral("'\nThe monitoring parameters were not saved (") +
+                        QString::fromStdString(error) + QStringLiteral(")."));
+    return false;
+}
+
+} // namespace velmora

@@ -1,0 +1,71 @@
+#pragma once
+// The behaviour of the monitoring panel: the parameter boxes and their change
+// detection, the check before values are applied, APPLY (also Enter in a box
+// and the two scale buttons), MonParms.txt, the monitoring switch with its
+// captions and colours, and the Monitoring label's switch-off question. Owns
+// the monitoring cycle and runs it on every tick of CSVlookTimer.
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+namespace velmora {
+
+struct AppState;
+struct MonitorData;
+class MainWindow;
+class MonitorCycle;
+class MonitoringPanel;
+class ResultsView;
+class Toolkit;
+
+class MonitoringController : public QObject {
+    Q_OBJECT
+public:
+    // Connects to the window before it is shown, so its load reads MonParms.txt.
+    MonitoringController(MainWindow& window, AppState& app, MonitorData& data, Toolkit& toolkit,
+                         ResultsView& results, QObject* parent = nullptr);
+
+    MonitorCycle& cycle() const { return *cycle_; }
+
+    // Change of a parameter box: shows APPLY when a value differs from the
+    // applied one. Never hides it; does nothing while the boxes are filled in bulk.
+    void markParamsChanged();
+    // The check before values are used; shows its message and answers false
+    // when they may not be applied.
+    bool validateMonParams();
+    // APPLY: check, save MonParms.txt, legend captions, rebuild from memory.
+    void applyParams();
+    // 10x Larger (times 10) or 10x Smaller (divided by 10): the five ranges, then APPLY.
+    void scaleRanges(bool larger);
+    // BeginMonitoring: the switch.
+    void toggleMonitoring();
+    // The Monitoring label clicked while it is not red.
+    void monitoringLabelClickedWhileOn();
+
+    // MonParms.txt into the panel, or the defaults when it cannot be read.
+    void readMonParms();
+    // The panel into MonParms.txt; a failure is reported naming the file.
+    bool writeMonParms();
+    QString monParmsPath() const;
+
+signals:
+    // APPLY ran while a series is selected: it is to be drawn again over the
+    // whole file, replotSeries(column, cursor, 0, 0).
+    void replotWanted(int column, int cursor);
+
+private:
+    void setMonitoring(bool on);
+
+    MainWindow& window_;
+    AppState& app_;
+    MonitorData& data_;
+    Toolkit& toolkit_;
+    ResultsView& results_;
+    MonitoringPanel& panel_;
+    MonitorCycle* cycle_ = nullptr;
+    std::int16_t bulkParamEdit_ = 0;
+};
+
+} // namespace velmora

@@ -1,0 +1,42 @@
+#include "monitor/ui/resultswindowview.h"
+
+#include "results/ui/resultswindow.h"
+#include "results/ui/resultswindowholder.h"
+#include "results/ui/richtextbox.h"
+
+namespace velmora {
+
+void ResultsWindowView::openAndClearPlot() {
+    holder_.ensure()->clearPlot();
+}
+
+void ResultsWindowView::replaceText(const QString& text) {
+    holder_.ensure()->rTB()->setText(text);
+}
+
+void ResultsWindowView::appendTable(const QString& text, const std::vector<ColouredRange>& ranges) {
+    RichTextBox* box = holder_.ensure()->rTB();
+    box->append(text);
+    box->applyRanges(ranges);
+}
+
+void ResultsWindowView::startOpenCsvTimer() {
+    holder_.ensure()->startOpenCsvTimer();
+}
+
+void ResultsWindowView::showNormalAndRaise() {
+    holder_.ensure()->showNormalAndRaise();
+}
+
+void ResultsWindowView::selectAndFocus(int start, int length) {
+    ResultsWindow* w = holder_.ensure();
+    w->rTB()->setSelectionStart(start);
+    w->rTB()->setSelectionLength(length);
+    w->focusResultsText();
+}
+
+void ResultsWindowView::setDotDescCaptions(const std::array<QString, 5>& captions) {
+    holder_.ensure()->setDotDescCaptions(captions);
+}
+
+} // namespace velmora

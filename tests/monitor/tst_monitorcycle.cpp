@@ -1,0 +1,413 @@
+// The monitoring cycle through the windows: result files dropped into a
+// program folder of the test's own are read, analysed, shown and archived;
+// files that end early, the guard, APPLY, and the faults of archiving.
+#include "monitorsession.h"
+
+#include "support/scriptedtoolkit.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include <unistd.h>
+
+using namespace velmora;
+
+namespace {
+
+const QByteArray kForcesHeader =
+    "Time (s),POx (N),POy (N),POz (N),VFx (N),VFy (N),VFz (N),TFx (N),TFy (N),TFz (N),PMx (N m)";
+const QByteArray kCoeffHeader = "Time (s),FO Cd,FO Cl,FO CmPitch,FO Cs";
+const QByteArray kResidHeader = "Time (s),Ux,Uy,p";
+
+struct CliRun {
+    int code = -1;
+    QString text;                // the results text
+    QStringList colourLines;     // "colour START LENGTH R,G,B[ white]"
+};
+
+// velmora-cli analyze with the parameters the tests' MonParms.txt holds.
+CliRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
+    QProcess p;
+    p.start(QStringLiteral(VELMORA_CLI),
+            {"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi),
+             "--pct", "1", "2", "4", "8", "16", "--colours"});
+    CliRun r;
+    if (!p.waitForFinished(60000)) return r;
+    r.code = p.exitCode();
+    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+    const qsizetype split = out.indexOf(QStringLiteral("\r\n\r\n"));
+    if (split < 0) return r;
+    r.text = out.left(split + 4);
+    r.colourLines = out.mid(split + 4).split('\n', Qt::SkipEmptyParts);
+    return r;
+}
+
+// Forwards to a scripted toolkit and runs a hook inside every message box, as
+// if a timer fired while the box is open.
+class HookedToolkit final : public Toolkit {
+public:
+    ScriptedToolkit inner;
+    std::function<void()> whileBoxIsOpen;
+
+    Answer messageBox(const QString& text, Buttons buttons) override {
+        if (whileBoxIsOpen) whileBoxIsOpen();
+        return inner.messageBox(text, buttons);
+    }
+    QString inputBox(const QString& p, const QString& d) override { return inner.inputBox(p, d); }
+    QString clipboardText() override { return inner.clipboardText(); }
+    void beep() override { inner.beep(); }
+    int openDocument(const QString& path) override { return inner.openDocument(path); }
+    bool openTextInEditor(const QString& path) override { return inner.openTextInEditor(path); }
+    QString decimalSeparator() override { return inner.decimalSeparator(); }
+    QString thousandsSeparator() override { return inner.thousandsSeparator(); }
+    int captionHeightPx() override { return inner.captionHeightPx(); }
+    int horizontalBorderPx() override { return inner.horizontalBorderPx(); }
+    int verticalBorderPx() override { return inner.verticalBorderPx(); }
+};
+
+QString shortMessage(int rows, int orsi) {
+    return QStringLiteral("There are only %1 iterations of data in the file and we are looking for "
+                          "%2 iteration stable results so I skipped this file")
+        .arg(rows)
+        .arg(orsi);
+}
+
+QString maMessage(int rows, int more) {
+    return QStringLiteral("Using a moving average over 10 iterations on %1 iterations does not "
+                          "allow results yet, need %2 more iterations of input data.")
+        .arg(rows)
+        .arg(more);
+}
+
+} // namespace
+
+class TestMonitorCycle : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void readAnalyseShowArchive_data();
+    void readAnalyseShowArchive();
+    void sameNameArchivedWithSuffixes();
+    void filesThatEndEarly_data();
+    void filesThatEndEarly();
+    void emptyFolderLeavesDataAlone();
+    void tickDuringMessageBoxReturnsAtOnce();
+    void timerTicksConsumeFiles();
+    void applyRebuildsFromMemoryAndTouchesNoFile();
+    void archiveFailureKeepsFileAndTellsOnce();
+    void unreadableFileWaitsSilently();
+    void burstOfFilesOnePerTick();
+
+private:
+    QScopedPointer<QTemporaryDir> dir_;
+    QString path(const QString& name) const { return dir_->filePath(name); }
+    QString archived(const QString& name) const { return dir_->filePath("OldCSVs/" + name); }
+};
+
+void TestMonitorCycle::init() {
+    dir_.reset(new QTemporaryDir);
+    QVERIFY(dir_->isValid());
+    QVERIFY(writeFile(path("MonParms.txt"), monParms(10, 50)));
+}
+
+void TestMonitorCycle::readAnalyseShowArchive_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::addColumn<int>("tableLines");
+    QTest::addColumn<bool>("coloured"); // some band was reached
+    QTest::newRow("forces") << resultFile(kForcesHeader, 10, 400) << "TFx (N)" << 4 << true;
+    QTest::newRow("coefficients") << resultFile(kCoeffHeader, 4, 300, 7) << "FO Cd" << 2 << true;
+    QTest::newRow("residuals, fewer rows than the ORSI window needs")
+        << resultFile(kResidHeader, 3, 45, 3) << "Ux" << 3 << false;
+}
+
+void TestMonitorCycle::readAnalyseShowArchive() {
+    QFETCH(QByteArray, content);
+    QFETCH(QString, firstTitle);
+    QFETCH(int, tableLines);
+    QFETCH(bool, coloured);
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("run.csv"), content));
+    const CliRun cli = analyzeCli(path("run.csv"));
+    QCOMPARE(cli.code, 0);
+
+    s.tick();
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QVERIFY(s.holder.window());
+    QVERIFY(s.holder.window()->isVisible());
+    QCOMPARE(s.resultsText(), cli.text);
+    QCOMPARE(s.resultsText().count(QStringLiteral("\r\n")), 2 + tableLines + 1);
+
+    // The first selection: the first character of the first table line's title.
+    RichTextBox* box = s.rTB();
+    QCOMPARE(box->selectionStart(), s.data.headerLength + 2);
+    QCOMPARE(box->selectionLength(), 1);
+    QCOMPARE(box->selectedText(), firstTitle.left(1));
+    QCOMPARE(s.resultsText().mid(s.data.headerLength + 2, firstTitle.size()), firstTitle);
+
+    // Every coloured range as the command line lists it, and nothing beyond.
+    QCOMPARE(!cli.colourLines.isEmpty(), coloured);
+    for (const QString& line : cli.colourLines) {
+        const QStringList f = line.split(' ');
+        QCOMPARE(f.value(0), QStringLiteral("colour"));
+        const int start = f.value(1).toInt();
+        const int length = f.value(2).toInt();
+        const QStringList rgb = f.value(3).split(',');
+        const QColor colour(rgb.value(0).toInt(), rgb.value(1).toInt(), rgb.value(2).toInt());
+        box->setSelectionStart(start);
+        box->setSelectionLength(length);
+        QCOMPARE(box->selectionBackground(), colour);
+        QCOMPARE(box->selectionTextColour() == QColor(Qt::white), f.size() == 5);
+        box->setSelectionStart(start + length);
+        box->setSelectionLength(1);
+        QCOMPARE(box->selectionBackground(), RichTextBox::boxBackground());
+    }
+
+    // Archived byte for byte, gone from the program folder.
+    QVERIFY(!QFileInfo::exists(path("run.csv")));
+    QCOMPARE(fileBytes(archived("run.csv")), content);
+    QCOMPARE(s.data.monitoringOn, std::int16_t(-1));
+}
+
+void TestMonitorCycle::sameNameArchivedWithSuffixes() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QList<QByteArray> contents;
+    for (unsigned i = 1; i <= 3; ++i) {
+        contents << resultFile(kCoeffHeader, 4, 80, i);
+        QVERIFY(writeFile(path("coeffs.csv"), contents.last()));
+        s.tick();
+    }
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+    QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")),
+             (QStringList{"coeffs-2.csv", "coeffs-3.csv", "coeffs.csv"}));
+    QCOMPARE(fileBytes(archived("coeffs.csv")), contents[0]);
+    QCOMPARE(fileBytes(archived("coeffs-2.csv")), contents[1]);
+    QCOMPARE(fileBytes(archived("coeffs-3.csv")), contents[2]);
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'coeffs' dated: "));
+}
+
+void TestMonitorCycle::filesThatEndEarly_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("resultsKept");
+    QTest::newRow("empty") << QByteArray() << QStringList{shortMessage(0, 50)} << true;
+    QTest::newRow("header only") << QByteArray("Time (s),Ux,p\r\n")
+                                 << QStringList{maMessage(0, 11), shortMessage(0, 50)} << true;
+    QTest::newRow("shorter than the moving average")
+        << resultFile(kResidHeader, 3, 5) << QStringList{maMessage(5, 6), shortMessage(5, 50)}
+        << true;
+    QTest::newRow("y+ file") << QByteArray("yPlus,Area\r\n1.5,0.002\r\n2.5,0.001\r\n")
+                             << QStringList() << true;
+    QTest::newRow("forces without analysed columns")
+        << resultFile("Time (s),POx,POy,POz,VFx,VFy,VFz", 6, 80) << QStringList() << false;
+}
+
+void TestMonitorCycle::filesThatEndEarly() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, messages);
+    QFETCH(bool, resultsKept);
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    // An earlier file has been shown.
+    QVERIFY(writeFile(path("earlier.csv"), resultFile(kCoeffHeader, 4, 120)));
+    s.tick();
+    const QString shown = s.resultsText();
+    QVERIFY(shown.startsWith("From CSV file: 'earlier'"));
+
+    QVERIFY(writeFile(path("late.csv"), content));
+    s.tick();
+    QCOMPARE(tk.messageTexts(), messages);
+    QCOMPARE(fileBytes(archived("late.csv")), content);
+    QVERIFY(!QFileInfo::exists(path("late.csv")));
+    if (resultsKept) {
+        QCOMPARE(s.resultsText(), shown);
+    } else {
+        // The header is shown, the table has no line: only its closing line end.
+        QVERIFY(s.resultsText().startsWith("From CSV file: 'late'"));
+        QCOMPARE(s.resultsText().size(), s.data.headerLength + 2);
+    }
+}
+
+void TestMonitorCycle::emptyFolderLeavesDataAlone() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("a.csv"), resultFile(kCoeffHeader, 4, 120)));
+    s.tick();
+    const auto rows = s.data.rowCount;
+    const auto header = s.data.headerText;
+    s.tick();
+    QCOMPARE(s.data.csvFileName, std::string());
+    QCOMPARE(s.data.rowCount, rows);
+    QCOMPARE(s.data.headerText, header);
+    QCOMPARE(s.data.cycleBusy, std::int16_t(0));
+}
+
+void TestMonitorCycle::tickDuringMessageBoxReturnsAtOnce() {
+    HookedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("a.csv"), QByteArray()));
+    QVERIFY(writeFile(path("b.csv"), resultFile(kCoeffHeader, 4, 120)));
+    int nested = 0;
+    tk.whileBoxIsOpen = [&] {
+        ++nested;
+        QCOMPARE(s.data.cycleBusy, std::int16_t(1));
+        s.tick(); // a timer tick while the box waits for the user
+        QVERIFY(QFileInfo::exists(path("b.csv")));
+        QCOMPARE(s.data.cycleBusy, std::int16_t(1));
+    };
+    s.tick();
+    QCOMPARE(nested, 1);
+    QCOMPARE(tk.inner.messageTexts(), QStringList{shortMessage(0, 0)});
+    QCOMPARE(s.data.cycleBusy, std::int16_t(0));
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+    tk.whileBoxIsOpen = nullptr;
+    s.tick();
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'b'"));
+}
+
+void TestMonitorCycle::timerTicksConsumeFiles() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path(), false);
+    QVERIFY(s.window.csvLookTimer()->isActive());
+    QCOMPARE(s.window.csvLookTimer()->interval(), 1000);
+    QVERIFY(writeFile(path("a.csv"), resultFile(kCoeffHeader, 4, 120)));
+    QTest::qWait(1300);
+    QVERIFY(QFileInfo::exists(path("a.csv"))); // monitoring is off
+    s.switchOn();
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path("a.csv")), 2500);
+    QVERIFY(QFileInfo::exists(archived("a.csv")));
+    QVERIFY(s.holder.window() && s.holder.window()->isVisible());
+}
+
+void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    const QByteArray content = resultFile(kForcesHeader, 10, 400, 5);
+    QVERIFY(writeFile(path("f.csv"), content));
+    s.tick();
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'f'"));
+
+    // A new file waits in the folder; APPLY must neither read nor move it.
+    const QByteArray waiting = resultFile(kCoeffHeader, 4, 100);
+    QVERIFY(writeFile(path("g.csv"), waiting));
+    const QDateTime archiveTime = QFileInfo(archived("f.csv")).lastModified();
+    s.panel().maItsTB()->setText("20");
+    s.panel().peItsTB()->setText("100");
+    QVERIFY(s.panel().applyMONparms()->isVisibleTo(&s.panel()));
+    s.panel().applyMONparms()->click();
+
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
+    const CliRun cli = analyzeCli(archived("f.csv"), 20, 100);
+    QCOMPARE(cli.code, 0);
+    QCOMPARE(s.resultsText(), cli.text);
+    QCOMPARE(fileBytes(path("g.csv")), waiting);
+    QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"f.csv"});
+    QCOMPARE(QFileInfo(archived("f.csv")).lastModified(), archiveTime);
+    QCOMPARE(s.data.applyPending, std::int16_t(0));
+    QCOMPARE(fileBytes(path("MonParms.txt")), QByteArray("20\r\n100\r\n1\r\n2\r\n4\r\n8\r\n16\r\n0\r\n"));
+}
+
+void TestMonitorCycle::archiveFailureKeepsFileAndTellsOnce() {
+    // OldCSVs is a plain file, so nothing can be created inside it (this holds
+    // for root too, unlike a folder without write permission).
+    QVERIFY(writeFile(path("OldCSVs"), "not a folder"));
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    const QByteArray a = resultFile(kCoeffHeader, 4, 120, 1);
+    QVERIFY(writeFile(path("a.csv"), a));
+    s.tick();
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
+    QCOMPARE(tk.messages.size(), 1);
+    const QString told = tk.messages[0].text;
+    QVERIFY2(told.startsWith("Can not move the file '" + QDir::toNativeSeparators(path("a.csv")) +
+                             "' to the folder '"),
+             qPrintable(told));
+    QVERIFY(told.endsWith("The file stays where it is and monitoring goes on."));
+    QCOMPARE(fileBytes(path("a.csv")), a);
+
+    // Later ticks neither read it again nor repeat the message.
+    s.tick();
+    s.tick();
+    QCOMPARE(tk.messages.size(), 1);
+    QCOMPARE(fileBytes(path("a.csv")), a);
+
+    // Monitoring goes on with the next file, which is told about by its own name.
+    const QByteArray b = resultFile(kCoeffHeader, 4, 130, 2);
+    QVERIFY(writeFile(path("b.csv"), b));
+    s.tick();
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'b'"));
+    QCOMPARE(tk.messages.size(), 2);
+    QVERIFY(tk.messages[1].text.contains(QDir::toNativeSeparators(path("b.csv"))));
+    QCOMPARE(fileBytes(path("b.csv")), b);
+    QCOMPARE(s.data.monitoringOn, std::int16_t(-1));
+    QCOMPARE(fileBytes(path("OldCSVs")), QByteArray("not a folder"));
+
+    // Once the archive is usable again, a changed file is read and archived.
+    QVERIFY(QFile::remove(path("OldCSVs")));
+    QVERIFY(QDir(dir_->path()).mkdir("OldCSVs"));
+    const QByteArray a2 = resultFile(kCoeffHeader, 4, 140, 3);
+    QVERIFY(writeFile(path("a.csv"), a2));
+    s.tick();
+    QCOMPARE(tk.messages.size(), 2);
+    QCOMPARE(fileBytes(archived("a.csv")), a2);
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+}
+
+void TestMonitorCycle::unreadableFileWaitsSilently() {
+    if (geteuid() == 0) QSKIP("file permissions do not bind root");
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("a.csv"), resultFile(kCoeffHeader, 4, 120)));
+    QVERIFY(writeFile(path("b.csv"), resultFile(kCoeffHeader, 4, 120)));
+    QVERIFY(QFile::setPermissions(path("a.csv"), QFileDevice::WriteOwner));
+    s.tick();
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"a.csv"});
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'b'"));
+    QVERIFY(QFile::setPermissions(path("a.csv"), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    s.tick();
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
+}
+
+void TestMonitorCycle::burstOfFilesOnePerTick() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QStringList names;
+    for (int i = 0; i < 200; ++i) {
+        names << QStringLiteral("burst%1.csv").arg(i, 3, 10, QLatin1Char('0'));
+        QVERIFY(writeFile(path(names.last()), resultFile(kCoeffHeader, 2, 60, unsigned(i))));
+    }
+    for (int i = 0; i < 200; ++i) {
+        s.tick();
+        QCOMPARE(csvFilesIn(dir_->path()).size(), 199 - i);
+        QVERIFY(!QFileInfo::exists(path(names[i])));
+    }
+    s.tick();
+    QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), names);
+    QCOMPARE(fileBytes(archived(names[123])), resultFile(kCoeffHeader, 2, 60, 123u));
+    QCOMPARE(tk.messageTexts(), QStringList());
+}
+
+QTEST_MAIN(TestMonitorCycle)
+#include "tst_monitorcycle.moc"
