@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -13,6 +15,9 @@
 
 #if defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
 #endif
 
 namespace velmora {
@@ -63,16 +68,49 @@ bool plainStart(const char* p, const char* end) {
 }
 
 // Number of lines of a text; CR LF, LF and CR each end one, and a line end at
-// the very end does not start another line.
+// the very end does not start another line. memchr keeps this pass far below
+// the cost of reading the numbers.
 std::int64_t countLines(std::string_view text) {
     if (text.empty()) return 0;
-    std::int64_t n = std::count(text.begin(), text.end(), '\n');
-    if (std::memchr(text.data(), '\r', text.size())) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) ++n;
-    }
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    std::int64_t n = 0;
+    for (const char* p = begin; (p = static_cast<const char*>(
+                                     std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+         ++p)
+        ++n;
+    for (const char* p = begin; (p = static_cast<const char*>(
+                                     std::memchr(p, '\r', static_cast<std::size_t>(end - p))));
+         ++p)
+        if (p + 1 == end || p[1] != '\n') ++n; // a CR of its own
     if (!isLineEnd(text.back())) ++n;
     return n;
+}
+
+// Large blocks are asked for in huge pages where the system offers them: the
+// first touch of fresh memory costs as much as parsing the numbers written
+// into it, and huge pages make it a fraction of that.
+constexpr std::size_t hugePage = std::size_t(2) << 20;
+
+void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(hugePage - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+struct FreeBuffer {
+    void operator()(char* p) const { std::free(p); }
+};
+
+// An uninitialised buffer of `bytes`, aligned for huge pages when it is large.
+std::unique_ptr<char[], FreeBuffer> fileBuffer(std::size_t bytes) {
+    const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + hugePage - 1) & ~(hugePage - 1);
+    char* p = static_cast<char*>(bytes >= 2 * hugePage ? std::aligned_alloc(hugePage, rounded)
+                                                        : std::malloc(std::max<std::size_t>(bytes, 1)));
+    if (p && bytes >= 2 * hugePage) adviseHugePages(p, rounded);
+    return std::unique_ptr<char[], FreeBuffer>(p);
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -171,7 +209,12 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     if (!f) return {IngestStatus::unreadable, std::strerror(errno)};
     // One read into one buffer serves the count and the values. A file that grows
     // meanwhile is read as it was when its size was taken.
-    auto buffer = std::make_unique_for_overwrite<char[]>(size ? size : 1);
+    auto buffer = fileBuffer(size);
+    if (!buffer) {
+        std::fclose(f);
+        return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " is " + megabytes(size) +
+                                            " MB, more than the memory that is free, so I skipped this file"};
+    }
     std::size_t got = 0;
     while (got < size) {
         const std::size_t n = std::fread(buffer.get() + got, 1, size - got, f);
@@ -224,6 +267,9 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     data.rawSeries.reset(columnCount);
     std::vector<double*> column(static_cast<std::size_t>(columnCount) + 1, nullptr);
     for (int k = 1; k <= columnCount; ++k) {
+        auto& c = data.rawSeries.column(k);
+        c.reserve(static_cast<std::size_t>(data.rowCount) + 1); // untouched until sized
+        adviseHugePages(c.data(), c.capacity() * sizeof(double));
         data.rawSeries.sizeColumn(k, data.rowCount);
         column[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
     }
