@@ -199,6 +199,7 @@ void TestRichTextBox::designLook() {
     QVERIFY(box.isReadOnly());
     QVERIFY(box.textInteractionFlags() & Qt::TextSelectableByMouse);
     QVERIFY(QFontInfo(box.font()).fixedPitch());
+    QCOMPARE(box.font().pointSizeF(), 9.0);
 }
 
 QTEST_MAIN(TestRichTextBox)

@@ -16,7 +16,9 @@ namespace velmora {
 
 RichTextBox::RichTextBox(QWidget* parent) : QTextEdit(parent) {
     setObjectName(QStringLiteral("rTB"));
-    setFont(fixedsysFont());
+    QFont font = fixedsysFont();
+    font.setPointSizeF(9);
+    setFont(font);
     setUndoRedoEnabled(false);
     setAcceptRichText(false);
     setLineWrapMode(QTextEdit::NoWrap);
