@@ -61,7 +61,7 @@ double pixelTwips(const QWidget* w) {
 
 class TestResultsWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void captionControlsAndTimers();
     void firstPlacementAndReopening();
     void layoutAtDesignWidth();
@@ -86,9 +86,9 @@ void TestResultsWindow::captionControlsAndTimers() {
     QCOMPARE(w->plot()->background(), QColor(222, 222, 222));
     QCOMPARE(w->rTB(), s.find<RichTextBox>(QStringLiteral("rTB")));
     // Hidden at opening; the legend bar shows.
-    for (const char* name : {"yellowL", "yellowR", "dPE(0)", "dPE(4)", "sLineB(0)", "sLineB(1)",
-                             "Arrow(0)", "Arrow(2)", "sLine", "wDot", "rMaxV(0)", "rMinI(1)",
-                             "rBoxVals", "Tline", "Rline"}) {
+    for (const char* name :
+         {"yellowL", "yellowR", "dPE(0)", "dPE(4)", "sLineB(0)", "sLineB(1)", "Arrow(0)",
+          "Arrow(2)", "sLine", "wDot", "rMaxV(0)", "rMinI(1)", "rBoxVals", "Tline", "Rline"}) {
         auto* c = s.find<QWidget>(QString::fromLatin1(name));
         QVERIFY2(c && c->isHidden(), name);
     }
@@ -288,6 +288,14 @@ void TestResultsWindow::sizeWatch() {
     QCOMPARE(s.rect("Plot").width, w->widthTwips() - 2 * s.holder->memory().sideFrameTwips);
     QTest::qWait(1200);
     QCOMPARE(layouts.count(), 1);
+
+    // Minimised: no layout; the first tick after the restore lays out again.
+    w->showMinimized();
+    if (!w->isMinimized()) QSKIP("this platform plugin does not minimise windows");
+    QTest::qWait(1200);
+    QCOMPARE(layouts.count(), 1);
+    w->showNormal();
+    QTRY_COMPARE_WITH_TIMEOUT(layouts.count(), 2, 2500);
 }
 
 void TestResultsWindow::picture() {

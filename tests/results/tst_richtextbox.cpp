@@ -28,7 +28,7 @@ void select(RichTextBox& box, int start, int length) {
 
 class TestRichTextBox : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void storedTextAndPositions_data();
     void storedTextAndPositions();
     void appendedTextTakesNoColour();
@@ -72,7 +72,9 @@ void TestRichTextBox::storedTextAndPositions() {
             select(box, a, b - a);
             QCOMPARE(box.selectionStart(), a);
             QCOMPARE(box.selectionLength(), b - a);
-            QCOMPARE(box.selectedText(), QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()) + a, b - a));
+            QCOMPARE(
+                box.selectedText(),
+                QString::fromUcs4(reinterpret_cast<const char32_t*>(ucs4.constData()) + a, b - a));
         }
     }
     // Out of range: clamped to the text.

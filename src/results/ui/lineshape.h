@@ -13,7 +13,7 @@ class PlotCanvas;
 
 class LineShape : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit LineShape(PlotCanvas* canvas);
 
     // X1, Y1, X2, Y2 in scale units; the line is re-placed at once.
@@ -27,10 +27,10 @@ public:
     QColor colour() const { return colour_; }
     int penWidth() const { return penWidth_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
 
-private:
+  private:
     void place();
 
     PlotCanvas* canvas_;

@@ -14,7 +14,7 @@ namespace velmora {
 
 class PlotCanvas : public QWidget {
     Q_OBJECT
-public:
+  public:
     explicit PlotCanvas(QWidget* parent = nullptr);
 
     void setBackground(const QColor& c);
@@ -43,14 +43,14 @@ public:
     bool isCleared() const { return cleared_; }
     void markDrawn() { cleared_ = false; }
 
-signals:
+  signals:
     void scaleChanged();
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
 
-private:
+  private:
     QColor background_{222, 222, 222};
     QImage image_;
     bool cleared_ = true;

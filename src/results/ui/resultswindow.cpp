@@ -32,8 +32,7 @@ constexpr float kMinimumSize = 5000;
 const QColor kGrey(222, 222, 222);
 const QColor kYellow(255, 255, 0);
 
-QLabel* readoutLabel(QWidget* parent, const QString& name, const QColor& back,
-                     const QColor& text) {
+QLabel* readoutLabel(QWidget* parent, const QString& name, const QColor& back, const QColor& text) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(arialFont(8.25, true));
@@ -122,8 +121,8 @@ void ResultsWindow::buildControls() {
     lPB_ = new QWidget(this);
     lPB_->setObjectName(QStringLiteral("lPB"));
     place(lPB_, {810, 2320, 6630, 330});
-    zoomAll_ = makeButton(this, QStringLiteral("ZoomAll"), QStringLiteral("ALL"),
-                          {9135, 2320, 510, 330});
+    zoomAll_ =
+        makeButton(this, QStringLiteral("ZoomAll"), QStringLiteral("ALL"), {9135, 2320, 510, 330});
     QFont narrow = arialNarrowFont(8.25);
     narrow.setBold(true);
     zoomAll_->setFont(narrow);
@@ -132,8 +131,8 @@ void ResultsWindow::buildControls() {
     place(rPB_, {11970, 2320, 6630, 330});
     rects_.insert(zoomAll_, {9135, 2320, 510, 330});
 
-    leftLab_ = makeLabel(this, QStringLiteral("LeftLab"), QStringLiteral("40000"),
-                         {0, 2325, 600, 300});
+    leftLab_ =
+        makeLabel(this, QStringLiteral("LeftLab"), QStringLiteral("40000"), {0, 2325, 600, 300});
     rects_.insert(leftLab_, {0, 2325, 600, 300});
     rightLab_ = makeLabel(this, QStringLiteral("RightLab"), QString(7, QLatin1Char(' ')),
                           {18750, 2325, 600, 300});
@@ -260,7 +259,8 @@ void ResultsWindow::attachScrollBars() {
     const int inner = static_cast<int>(pxToTwips(width(), logicalDpiX()));
     for (QWidget* host : {lPB_, rPB_}) {
         auto* bar = new QScrollBar(Qt::Horizontal, host);
-        bar->setObjectName(host == lPB_ ? QStringLiteral("lPBscroll") : QStringLiteral("rPBscroll"));
+        bar->setObjectName(host == lPB_ ? QStringLiteral("lPBscroll")
+                                        : QStringLiteral("rPBscroll"));
         bar->setGeometry(host->rect());
         // Provisional: SetToAllData replaces these before the bars are used.
         setWindowsRange(bar, 3, 2 * inner, inner, 10);

@@ -35,7 +35,7 @@ class Toolkit;
 
 class ResultsWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     // Runs the opening steps: frame metric, provisional scroll bars, placement,
     // layout, legend colours and captions from the panel, topmost.
     ResultsWindow(Toolkit& toolkit, AppState& app, MonitorData& data, ResultsWindowMemory& memory,
@@ -88,15 +88,15 @@ public:
     // (twips), as the layout keeps it; pixels are derived from it.
     TwipsRect twipsRect(const QWidget* control) const { return rects_.value(control); }
 
-signals:
+  signals:
     // A redraw of the selected series over the whole file is wanted (last step
     // of resizeResults while a column is selected): replotSeries(column, cursor, 0, 0).
     void replotWanted(int column, int cursor);
 
-protected:
+  protected:
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void place(QWidget* w, const TwipsRect& r);
     void unload();
     void buildControls();

@@ -18,9 +18,9 @@ class Toolkit;
 
 class ResultsWindowHolder : public QObject {
     Q_OBJECT
-public:
-    ResultsWindowHolder(Toolkit& toolkit, AppState& app, MonitorData& data,
-                        PanelRangesReader panel, QObject* parent = nullptr);
+  public:
+    ResultsWindowHolder(Toolkit& toolkit, AppState& app, MonitorData& data, PanelRangesReader panel,
+                        QObject* parent = nullptr);
     ~ResultsWindowHolder() override;
 
     // The open window, created (and placed) when there is none.
@@ -33,11 +33,11 @@ public:
     ResultsWindowMemory& memory() { return memory_; }
     const ResultsWindowMemory& memory() const { return memory_; }
 
-signals:
+  signals:
     // A new window was created (connect its signals here).
     void windowCreated(ResultsWindow* window);
 
-private:
+  private:
     Toolkit& toolkit_;
     AppState& app_;
     MonitorData& data_;

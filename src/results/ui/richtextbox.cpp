@@ -78,8 +78,8 @@ void RichTextBox::setSelectionStart(std::int32_t start) {
 
 void RichTextBox::setSelectionLength(std::int32_t length) {
     const std::int32_t start = selectionStart();
-    const std::int32_t end = std::clamp(start + std::max(length, std::int32_t{0}), start,
-                                        storedLength_);
+    const std::int32_t end =
+        std::clamp(start + std::max(length, std::int32_t{0}), start, storedLength_);
     StoredTextWalker w(stored_);
     QTextCursor c(document());
     c.setPosition(w.toDocument(start));
@@ -112,7 +112,7 @@ QColor RichTextBox::selectionBackground() const {
 QColor RichTextBox::selectionTextColour() const {
     const QTextCharFormat f = selectionCursor().charFormat();
     return f.hasProperty(QTextFormat::ForegroundBrush) ? f.foreground().color()
-                                                        : palette().color(QPalette::Text);
+                                                       : palette().color(QPalette::Text);
 }
 
 void RichTextBox::setSelectionBackground(const QColor& colour) {
@@ -143,7 +143,8 @@ void RichTextBox::applyRanges(const std::vector<ColouredRange>& ranges) {
     std::sort(points.begin(), points.end());
     std::vector<int> doc(points.size());
     StoredTextWalker w(stored_);
-    for (const auto& [pos, slot] : points) doc[slot] = w.toDocument(pos);
+    for (const auto& [pos, slot] : points)
+        doc[slot] = w.toDocument(pos);
 
     QTextCursor c(document());
     c.beginEditBlock();

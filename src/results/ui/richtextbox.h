@@ -18,7 +18,7 @@ namespace velmora {
 
 class RichTextBox : public QTextEdit {
     Q_OBJECT
-public:
+  public:
     explicit RichTextBox(QWidget* parent = nullptr);
 
     // The whole text; setting it drops every colour and leaves the caret at 0.
@@ -53,16 +53,16 @@ public:
     // Default background of the box.
     static QColor boxBackground() { return QColor(222, 222, 222); }
 
-signals:
+  signals:
     // A mouse click into the text (after the caret has moved), and a double click.
     void clicked();
     void doubleClicked();
 
-protected:
+  protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
     void mouseDoubleClickEvent(QMouseEvent* e) override;
 
-private:
+  private:
     QTextCursor selectionCursor() const;
 
     QString stored_;

@@ -10,7 +10,7 @@ namespace velmora {
 
 class Shape : public QWidget {
     Q_OBJECT
-public:
+  public:
     enum class Kind { Rectangle, Circle };
     Shape(Kind kind, QWidget* parent = nullptr);
 
@@ -24,10 +24,10 @@ public:
     int borderWidth() const { return borderWidth_; }
     Kind kind() const { return kind_; }
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* e) override;
 
-private:
+  private:
     Kind kind_;
     QColor fill_{Qt::white};
     bool filled_ = false;

@@ -32,12 +32,14 @@ void StoredTextWalker::step() {
 }
 
 int StoredTextWalker::toDocument(std::int32_t p) {
-    while (stored_ < p && index_ < text_.size()) step();
+    while (stored_ < p && index_ < text_.size())
+        step();
     return doc_;
 }
 
 int StoredTextWalker::toIndex(std::int32_t p) {
-    while (stored_ < p && index_ < text_.size()) step();
+    while (stored_ < p && index_ < text_.size())
+        step();
     return index_;
 }
 

@@ -13,7 +13,7 @@
 namespace velmora {
 
 class StoredTextWalker {
-public:
+  public:
     explicit StoredTextWalker(const QString& stored) : text_(stored) {}
 
     // Moves to stored position p (clamped to the end); returns the document position.
@@ -29,7 +29,7 @@ public:
     // Stored length in code points.
     static std::int32_t storedLength(const QString& stored);
 
-private:
+  private:
     // Units the next stored character takes in the QString and in the document.
     void peek(int& qUnits, int& docUnits) const;
     void step();
