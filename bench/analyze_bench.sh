@@ -23,16 +23,7 @@ for t in "$cli" "$floor" "$gen"; do
 done
 [ -x /usr/bin/time ] || { echo "needs /usr/bin/time (package time)" >&2; exit 2; }
 
-wall() {
-  local s e
-  s=$EPOCHREALTIME
-  "$@" >/dev/null
-  e=$EPOCHREALTIME
-  echo "$e - $s" | bc -l
-}
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
-peak_kib() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
-ratio() { echo "scale=2; $1 / $2" | bc -l; }
+. "$here/timing.sh"
 
 f=$tmp/velmora_bench_forces_$$.csv
 trap 'rm -f "$f"' EXIT
