@@ -17,8 +17,8 @@ ScalePainter::ScalePainter(QWidget* picture)
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
-void ScalePainter::setFont(const FontSpec& spec) {
-    painter_.setFont(arialFont(spec.points));
+void ScalePainter::setFont(const FontSpec& font) {
+    painter_.setFont(arialFont(font.points));
 }
 
 double ScalePainter::textWidth(const QString& text) const {

@@ -17,7 +17,7 @@ class ScalePainter {
     QPointF toPx(double x, double y) const { return {x * spanX_, y * spanY_}; }
 
     // Sets the font named by the geometry (Arial and its look-alikes).
-    void setFont(const FontSpec& spec);
+    void setFont(const FontSpec& font);
     double textWidth(const QString& text) const;
     double textHeight() const;
     // Text placed by its top-left corner, in scale units.
