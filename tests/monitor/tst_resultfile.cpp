@@ -9,6 +9,8 @@
 #include <charconv>
 #include <cstdio>
 #include <random>
+#include <string>
+#include <vector>
 
 using namespace velmora;
 
@@ -39,6 +41,62 @@ double literalField(std::string line, int k, const Separators& sep) {
     return localeNumber(f, sep).value_or(0.0);
 }
 
+// A forces-like file of `rows` data rows: mostly five solver numbers, some
+// short or long rows, odd fields (blanks, signs, letters, empty), trailing
+// commas, and CR LF, LF and CR line ends mixed. `lines` gets the data lines.
+std::string randomResultFile(int rows, std::uint64_t seed, std::vector<std::string>& lines) {
+    std::mt19937_64 rng(seed);
+    std::uniform_int_distribution<int> pick(0, 99);
+    std::normal_distribution<double> gauss(0, 1e3);
+    const std::string alphabet = "0123456789.-+eE x";
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::string content = "Time (s),POx,POy,POz,VFx";
+    lines.clear();
+    char buf[64];
+    for (int r = 0; r < rows; ++r) {
+        std::string line;
+        const int fields = pick(rng) < 90 ? 5 : pick(rng) % 8;
+        for (int k = 0; k < fields; ++k) {
+            if (k) line += ',';
+            if (pick(rng) < 85) {
+                const auto res = std::to_chars(buf, buf + sizeof buf, gauss(rng),
+                                               std::chars_format::scientific, 6);
+                line.append(buf, res.ptr);
+            } else {
+                const int n = pick(rng) % 6;
+                for (int j = 0; j < n; ++j) line += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
+            }
+        }
+        if (pick(rng) < 5) line += ',';
+        // An empty line between a CR and a LF would make one CR LF of them.
+        if (line.empty()) line = "x";
+        lines.push_back(line);
+    }
+    for (const auto& l : lines) content += ends[pick(rng) % 3] + l;
+    return content;
+}
+
+// Whether two ingestions stored the same rows, bit for bit (row 0 included).
+bool sameSeries(const MonitorData& a, const MonitorData& b, QString& where) {
+    if (a.rowCount != b.rowCount || a.rowsRead != b.rowsRead || a.columnCount != b.columnCount) {
+        where = QString("rows %1/%2, read %3/%4").arg(a.rowCount).arg(b.rowCount).arg(a.rowsRead).arg(b.rowsRead);
+        return false;
+    }
+    for (int k = 1; k <= a.columnCount; ++k) {
+        if (a.rawSeries.column(k).size() != b.rawSeries.column(k).size()) {
+            where = QString("size of column %1").arg(k);
+            return false;
+        }
+        for (std::int32_t r = 0; r <= a.rowCount; ++r)
+            if (std::bit_cast<std::uint64_t>(a.rawSeries.at(k, r)) !=
+                std::bit_cast<std::uint64_t>(b.rawSeries.at(k, r))) {
+                where = QString("row %1 column %2").arg(r).arg(k);
+                return false;
+            }
+    }
+    return true;
+}
+
 } // namespace
 
 class TestResultFile : public QObject {
@@ -57,6 +115,8 @@ private slots:
     void ingestion();
     void ingestionMatchesLiteralRoute_data();
     void ingestionMatchesLiteralRoute();
+    void twoThreadsSplitAnywhere();
+    void largeFileTwoThreadsMatchOnePass();
     void refusedFilesLeaveDataAlone();
 };
 
@@ -266,6 +326,12 @@ void TestResultFile::ingestion() {
     const QString path = dir.filePath("result.csv");
     QVERIFY(writeFile(path, content));
     MonitorData data;
+    // A file of the same rows read before leaves freed columns full of 7s for
+    // this one to be given: a cell the reading does not store shows.
+    QByteArray dirty("Time (s),a,b,c,d,e\r\n");
+    for (int r = 0; r < std::max(rowCount, 0); ++r) dirty += "7,7,7,7,7,7\r\n";
+    QVERIFY(writeFile(dir.filePath("dirty.csv"), dirty));
+    QCOMPARE(int(readResultFile(data, dir.filePath("dirty.csv").toStdString(), dot).status), int(IngestStatus::ok));
     data.selectedColumn = 4;
     const IngestResult r = readResultFile(data, path.toStdString(), separatorsNamed(locale));
     QCOMPARE(int(r.status), status);
@@ -293,48 +359,81 @@ void TestResultFile::ingestionMatchesLiteralRoute_data() {
 void TestResultFile::ingestionMatchesLiteralRoute() {
     QFETCH(QString, locale);
     const Separators sep = separatorsNamed(locale);
-    std::mt19937_64 rng(7);
-    std::uniform_int_distribution<int> pick(0, 99);
-    std::normal_distribution<double> gauss(0, 1e3);
-    const std::string alphabet = "0123456789.-+eE x";
-    const char* ends[] = {"\r\n", "\n", "\r"};
-    std::string content = "Time (s),POx,POy,POz,VFx";
     std::vector<std::string> lines;
-    char buf[64];
-    for (int r = 0; r < 3000; ++r) {
-        std::string line;
-        const int fields = pick(rng) < 90 ? 5 : pick(rng) % 8;
-        for (int k = 0; k < fields; ++k) {
-            if (k) line += ',';
-            if (pick(rng) < 85) {
-                const auto res = std::to_chars(buf, buf + sizeof buf, gauss(rng),
-                                               std::chars_format::scientific, 6);
-                line.append(buf, res.ptr);
-            } else {
-                const int n = pick(rng) % 6;
-                for (int j = 0; j < n; ++j) line += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
-            }
-        }
-        if (pick(rng) < 5) line += ',';
-        // An empty line between a CR and a LF would make one CR LF of them.
-        if (line.empty()) line = "x";
-        lines.push_back(line);
-    }
-    for (const auto& l : lines) content += ends[pick(rng) % 3] + l;
+    const std::string content = randomResultFile(3000, 7, lines);
 
     QTemporaryDir dir;
     const QString path = dir.filePath("random.csv");
     QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
-    MonitorData data;
-    QCOMPARE(int(readResultFile(data, path.toStdString(), sep).status), int(IngestStatus::ok));
-    QCOMPARE(data.rowCount, 3000);
-    for (int r = 1; r <= 3000; ++r) {
-        for (int k = 1; k <= 5; ++k) {
-            std::string line = lines[static_cast<std::size_t>(r - 1)];
-            const double expected = datpos(line, k, sep) == "not there" ? 0.0 : literalField(line, k, sep);
-            if (std::bit_cast<std::uint64_t>(data.rawSeries.at(k, r)) != std::bit_cast<std::uint64_t>(expected))
-                QFAIL(qPrintable(QString("row %1 column %2 of '%3'").arg(r).arg(k).arg(QString::fromStdString(lines[static_cast<std::size_t>(r - 1)]))));
+    for (int threads : {1, 2}) {
+        MonitorData data;
+        IngestOptions options;
+        options.parseThreads = threads;
+        QCOMPARE(int(readResultFile(data, path.toStdString(), sep, options).status), int(IngestStatus::ok));
+        QCOMPARE(data.rowCount, 3000);
+        QCOMPARE(data.rowsRead, 3000);
+        for (int r = 1; r <= 3000; ++r) {
+            for (int k = 1; k <= 5; ++k) {
+                std::string line = lines[static_cast<std::size_t>(r - 1)];
+                const double expected = datpos(line, k, sep) == "not there" ? 0.0 : literalField(line, k, sep);
+                if (std::bit_cast<std::uint64_t>(data.rawSeries.at(k, r)) != std::bit_cast<std::uint64_t>(expected))
+                    QFAIL(qPrintable(QString("%1 thread(s): row %2 column %3 of '%4'").arg(threads).arg(r).arg(k).arg(QString::fromStdString(lines[static_cast<std::size_t>(r - 1)]))));
+            }
         }
+    }
+}
+
+void TestResultFile::twoThreadsSplitAnywhere() {
+    // Every length of a small mixed file puts the middle, where the rows are
+    // split between the threads, on another character: inside a number, on a
+    // comma, on the CR or the LF of a CR LF, on a lone CR or LF, and leaves the
+    // last line with or without its end.
+    std::vector<std::string> lines;
+    const std::string content = randomResultFile(25, 11, lines);
+    const std::size_t header = std::string("Time (s),POx,POy,POz,VFx").size();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("split.csv");
+    IngestOptions one, two;
+    one.parseThreads = 1;
+    two.parseThreads = 2;
+    int compared = 0;
+    for (std::size_t n = header; n <= content.size(); ++n) {
+        QVERIFY(writeFile(path, QByteArray::fromStdString(content.substr(0, n))));
+        MonitorData a, b;
+        QCOMPARE(int(readResultFile(a, path.toStdString(), dot, one).status), int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(b, path.toStdString(), dot, two).status), int(IngestStatus::ok));
+        QString where;
+        if (!sameSeries(a, b, where))
+            QFAIL(qPrintable(QString("first %1 bytes: %2").arg(n).arg(where)));
+        compared += a.rowCount >= 2;
+    }
+    QVERIFY(compared > 500);
+}
+
+void TestResultFile::largeFileTwoThreadsMatchOnePass() {
+    // Large enough (over 4 MiB of rows) for ingestion to choose two threads itself.
+    std::vector<std::string> lines;
+    const std::string content = randomResultFile(90000, 3, lines);
+    QVERIFY(content.size() > (std::size_t(4) << 20));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("large.csv");
+    QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
+    for (const Separators& sep : {dot, comma}) {
+        MonitorData single, chosen, two;
+        IngestOptions options;
+        options.parseThreads = 1;
+        QCOMPARE(int(readResultFile(single, path.toStdString(), sep, options).status), int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(chosen, path.toStdString(), sep).status), int(IngestStatus::ok));
+        options.parseThreads = 2;
+        QCOMPARE(int(readResultFile(two, path.toStdString(), sep, options).status), int(IngestStatus::ok));
+        QCOMPARE(single.rowCount, 90000);
+        QString where;
+        QVERIFY2(sameSeries(single, chosen, where), qPrintable(where));
+        QVERIFY2(sameSeries(single, two, where), qPrintable(where));
+        // The last row, with its own line end or none, is stored.
+        std::string last = lines.back();
+        const double expected = datpos(last, 1, sep) == "not there" ? 0.0 : literalField(last, 1, sep);
+        QCOMPARE(std::bit_cast<std::uint64_t>(two.rawSeries.at(1, 90000)), std::bit_cast<std::uint64_t>(expected));
     }
 }
 

@@ -13,16 +13,63 @@
 // derived series exist only for the analysed columns, where they are read.
 // Reading a column or row that was never sized gives 0.
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
+#include <utility>
 #include <vector>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace velmora {
 
+// Storage for series that a writer fills element by element right after sizing
+// them (the raw values of a result file). Elements are left uninitialised by
+// resize, so each page is touched once, by the writer; blocks of 4 MiB and more
+// are aligned to 2 MiB and offered huge pages, as the first touch of fresh
+// memory costs about as much as parsing the numbers written into it.
+template <typename T> struct BulkAllocator {
+    using value_type = T;
+    BulkAllocator() = default;
+    template <typename U> BulkAllocator(const BulkAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        constexpr std::size_t hugePage = std::size_t(2) << 20;
+        if (n > (static_cast<std::size_t>(-1) - hugePage) / sizeof(T)) throw std::bad_alloc();
+        const std::size_t bytes = std::max<std::size_t>(n * sizeof(T), 1);
+        void* p = nullptr;
+        if (bytes >= 2 * hugePage) {
+            const std::size_t rounded = (bytes + hugePage - 1) & ~(hugePage - 1);
+            p = std::aligned_alloc(hugePage, rounded);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+            if (p) madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+        } else {
+            p = std::malloc(bytes);
+        }
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+
+    // Default-initialise: no write for trivial types.
+    template <typename U> void construct(U* p) noexcept(noexcept(U())) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const BulkAllocator&, const BulkAllocator&) noexcept { return true; }
+};
+
 // One series per column; a column is either sized (rows 0..rowCount) or empty.
-template <typename T> class ColumnSeries {
+template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
 public:
+    using Column = std::vector<T, Alloc>;
+
     // Drops every column and makes room for columns 0..columnCount, all empty.
     void reset(int columnCount) {
         columns_.clear();
@@ -33,6 +80,14 @@ public:
     void sizeColumn(int k, std::int32_t rowCount) {
         auto& c = columns_.at(static_cast<std::size_t>(k));
         c.assign(static_cast<std::size_t>(rowCount) + 1, T{});
+        rows_ = rowCount;
+    }
+    // Sizes column k to rows 0..rowCount for a writer that stores every element:
+    // with BulkAllocator they are left unwritten, otherwise they are 0.
+    void sizeColumnForOverwrite(int k, std::int32_t rowCount) {
+        auto& c = columns_.at(static_cast<std::size_t>(k));
+        c.clear();
+        c.resize(static_cast<std::size_t>(rowCount) + 1);
         rows_ = rowCount;
     }
     bool hasColumn(int k) const {
@@ -47,8 +102,8 @@ public:
                                                                   : T{};
     }
     // The whole sized column k (rows 0..rowCount), for writers and fast readers.
-    std::vector<T>& column(int k) { return columns_.at(static_cast<std::size_t>(k)); }
-    const std::vector<T>& column(int k) const { return columns_.at(static_cast<std::size_t>(k)); }
+    Column& column(int k) { return columns_.at(static_cast<std::size_t>(k)); }
+    const Column& column(int k) const { return columns_.at(static_cast<std::size_t>(k)); }
     int columnCount() const { return static_cast<int>(columns_.size()) - 1; }
     std::size_t bytes() const {
         std::size_t n = 0;
@@ -57,7 +112,7 @@ public:
     }
 
 private:
-    std::vector<std::vector<T>> columns_;
+    std::vector<Column> columns_;
     std::int32_t rows_ = 0;
 };
 
@@ -92,7 +147,7 @@ struct MonitorData {
     std::int32_t headerLength = 0; // in characters of the text as shown (CR LF = 2)
 
     // --- series ---
-    ColumnSeries<double> rawSeries; // every column 1..columnCount
+    ColumnSeries<double, BulkAllocator<double>> rawSeries; // every column 1..columnCount
     ColumnSeries<double> maSeries;  // every column 1..columnCount
     std::vector<double> warmupSum;  // one running sum per column: the sum at the last warm-up row
     ColumnSeries<double> windowMin; // analysed columns, rows orsiIters..rowCount

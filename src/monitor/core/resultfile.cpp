@@ -7,10 +7,13 @@
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -99,6 +102,68 @@ void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t byte
     if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 #endif
 }
+
+// Past one line end (CR LF, LF or CR) at q, if there is one.
+const char* nextLine(const char* q, const char* end) {
+    if (q != end && *q == '\r') {
+        ++q;
+        if (q != end && *q == '\n') ++q;
+    } else if (q != end && *q == '\n') {
+        ++q;
+    }
+    return q;
+}
+
+// Below this many bytes of data rows a second thread costs more than it saves.
+constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
+
+// Stores the fields of data rows into pre-sized columns 1..columnCount: every
+// cell of each row it is given, 0 for the fields a short row lacks.
+struct RowParser {
+    double* const* column;
+    int columnCount;
+    const Separators& sep;
+    bool fast;
+    const char* end;
+
+    // Rows first..last, the first starting at p; returns where the next begins.
+    const char* rows(const char* p, std::int32_t first, std::int32_t last) const {
+        for (std::int32_t r = first; r <= last; ++r) {
+            int k = 1;
+            for (;;) {
+                double v = 0;
+                const char* q = nullptr;
+                if (fast && plainStart(p, end)) {
+                    const auto res = std::from_chars(p, end, v);
+                    if (res.ec == std::errc() &&
+                        (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
+                        q = res.ptr;
+                }
+                if (!q) {
+                    q = p;
+                    while (q != end && *q != ',' && !isLineEnd(*q)) ++q;
+                    v = resultFieldValueLiteral(std::string_view(p, static_cast<std::size_t>(q - p)), sep);
+                }
+                column[k][r] = v;
+                ++k;
+                if (q == end || *q != ',') {
+                    p = q;
+                    break;
+                }
+                ++q; // past the comma; a comma that ends the line opens no field
+                if (q == end || isLineEnd(*q) || k > columnCount) {
+                    while (q != end && !isLineEnd(*q)) ++q;
+                    p = q;
+                    break;
+                }
+                p = q;
+            }
+            for (; k <= columnCount; ++k) column[k][r] = 0.0;
+            p = nextLine(p, end);
+        }
+        return p;
+    }
+};
 
 struct FreeBuffer {
     void operator()(char* p) const { std::free(p); }
@@ -264,59 +329,63 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     data.selectedColumn = 0;
 
     const int columnCount = data.columnCount;
+    const std::int32_t rowCount = data.rowCount;
     data.rawSeries.reset(columnCount);
     std::vector<double*> column(static_cast<std::size_t>(columnCount) + 1, nullptr);
     for (int k = 1; k <= columnCount; ++k) {
-        auto& c = data.rawSeries.column(k);
-        c.reserve(static_cast<std::size_t>(data.rowCount) + 1); // untouched until sized
-        adviseHugePages(c.data(), c.capacity() * sizeof(double));
-        data.rawSeries.sizeColumn(k, data.rowCount);
+        // Unwritten until the parse: it stores every cell, 0 where a row is short.
+        data.rawSeries.sizeColumnForOverwrite(k, rowCount);
         column[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
+        column[static_cast<std::size_t>(k)][0] = 0.0;
     }
 
-    const bool fast = fastRouteExact(sep);
-    // p stands on the header's line end.
-    auto nextLine = [&](const char* q) {
-        if (q != end && *q == '\r') {
-            ++q;
-            if (q != end && *q == '\n') ++q;
-        } else if (q != end && *q == '\n') {
-            ++q;
+    const RowParser parser{column.data(), columnCount, sep, fastRouteExact(sep), end};
+    p = nextLine(p, end); // p stood on the header's line end
+    // A large file is parsed in two threads over disjoint rows, split at the
+    // line end nearest the middle; each row depends only on its own line, so
+    // the values are those of one pass.
+    const char* split = nullptr;
+    std::int32_t firstRows = rowCount;
+    const bool twoThreads = options.parseThreads == 0
+                                ? static_cast<std::size_t>(end - p) >= parallelParseBytes
+                                : options.parseThreads >= 2;
+    if (twoThreads && rowCount >= 2) {
+        const char* q = p + (end - p) / 2;
+        while (q != end && !isLineEnd(*q)) ++q;
+        q = nextLine(q, end);
+        const std::int64_t before = countLines(std::string_view(p, static_cast<std::size_t>(q - p)));
+        if (q != end && before < rowCount) {
+            split = q;
+            firstRows = static_cast<std::int32_t>(before);
         }
-        return q;
-    };
-    p = nextLine(p);
-    for (std::int32_t r = 1; r <= data.rowCount; ++r) {
-        int k = 1;
-        for (;;) {
-            double v = 0;
-            const char* q = nullptr;
-            if (fast && plainStart(p, end)) {
-                const auto res = std::from_chars(p, end, v);
-                if (res.ec == std::errc() && (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
-                    q = res.ptr;
-            }
-            if (!q) {
-                q = p;
-                while (q != end && *q != ',' && !isLineEnd(*q)) ++q;
-                v = resultFieldValueLiteral(std::string_view(p, static_cast<std::size_t>(q - p)), sep);
-            }
-            column[static_cast<std::size_t>(k)][r] = v;
-            if (q == end || *q != ',') {
-                p = q;
-                break;
-            }
-            ++q; // past the comma; a comma that ends the line opens no field
-            if (q == end || isLineEnd(*q) || ++k > columnCount) {
-                while (q != end && !isLineEnd(*q)) ++q;
-                p = q;
-                break;
-            }
-            p = q;
-        }
-        p = nextLine(p);
-        data.rowsRead = r;
     }
+    if (split) {
+        std::exception_ptr failure;
+        std::thread second;
+        try {
+            second = std::thread([&] {
+                try {
+                    parser.rows(split, firstRows + 1, rowCount);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            split = nullptr; // no thread to be had: one pass
+        }
+        if (split) {
+            try {
+                parser.rows(p, 1, firstRows);
+            } catch (...) {
+                second.join();
+                throw;
+            }
+            second.join();
+            if (failure) std::rethrow_exception(failure);
+        }
+    }
+    if (!split) parser.rows(p, 1, rowCount);
+    data.rowsRead = rowCount;
     return {IngestStatus::ok, {}};
 }
 

@@ -52,6 +52,10 @@ struct IngestResult {
 struct IngestOptions {
     // Memory the file may use, in bytes; 0 asks the system (available memory).
     std::uint64_t availableMemory = 0;
+    // Threads that parse the data rows: 0 chooses (two for 4 MiB of rows and
+    // more, else one), 1 one pass, 2 two over disjoint rows whatever the size.
+    // The values are the same whichever is used.
+    int parseThreads = 0;
 };
 
 // Bytes of memory a data cell is planned with: the value itself and what the
