@@ -2,6 +2,10 @@
 // The file is a generated forces export (19 columns, 1 million rows unless
 // VELMORA_BENCH_ROWS says otherwise) written into the temporary folder at start
 // by tool_resultfile_gen beside this program, or taken from VELMORA_BENCH_FILE.
+// Times are wall times; CPU is that of the whole process (both parse threads).
+// On a shared machine, run with --benchmark_repetitions=N
+// --benchmark_enable_random_interleaving=true so that load changes fall on all
+// of them alike.
 #include "monitor/core/resultfile.h"
 #include "resultfile_floor.h"
 
@@ -35,6 +39,19 @@ void BM_Ingest(benchmark::State& state) {
     }
 }
 
+// The same with the rows parsed in one pass, as for files under 4 MiB.
+void BM_IngestOneThread(benchmark::State& state) {
+    const velmora::Separators sep{".", ","};
+    velmora::IngestOptions options;
+    options.parseThreads = 1;
+    for (auto _ : state) {
+        velmora::MonitorData data;
+        const auto r = velmora::readResultFile(data, benchFile, sep, options);
+        if (r.status != velmora::IngestStatus::ok) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(data.rawSeries.column(2).data());
+    }
+}
+
 void BM_IngestCommaLocale(benchmark::State& state) {
     const velmora::Separators sep{",", "."};
     for (auto _ : state) {
@@ -45,9 +62,10 @@ void BM_IngestCommaLocale(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ParseFloor)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_Ingest)->Unit(benchmark::kMillisecond)->MinTime(3);
-BENCHMARK(BM_IngestCommaLocale)->Unit(benchmark::kMillisecond)->MinTime(3);
+BENCHMARK(BM_ParseFloor)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_Ingest)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_IngestOneThread)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_IngestCommaLocale)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 
