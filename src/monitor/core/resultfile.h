@@ -64,7 +64,7 @@ constexpr std::uint64_t plannedBytesPerCell = 40;
 
 // Reads a result file with one read into memory that serves both the count of
 // its rows (lines - 1; CR LF, LF and CR all end a line) and the values: rawSeries
-// is sized 0..columnCount by 0..rowCount and filled column by column. Never more
+// is sized 0..columnCount by 0..rowCount and every cell of it written. Never more
 // rows than counted are stored; a short row stores the fields it has; fields
 // beyond columnCount are ignored. Sets rowCount, rowsRead, csvKind, columnTitles,
 // columnCount, headerSeen and selectedColumn (0) as the reading pass does; the
