@@ -62,10 +62,26 @@ void BM_IngestCommaLocale(benchmark::State& state) {
     }
 }
 
-BENCHMARK(BM_ParseFloor)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_Ingest)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_IngestOneThread)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
-BENCHMARK(BM_IngestCommaLocale)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_ParseFloor)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_Ingest)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_IngestOneThread)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_IngestCommaLocale)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace
 
@@ -75,10 +91,11 @@ int main(int argc, char** argv) {
         benchFile = f;
     } else {
         const char* rows = std::getenv("VELMORA_BENCH_ROWS");
-        benchFile = (std::filesystem::temp_directory_path() / "velmora_bm_ingest_forces.csv").string();
+        benchFile =
+            (std::filesystem::temp_directory_path() / "velmora_bm_ingest_forces.csv").string();
         const auto gen = std::filesystem::absolute(argv[0]).parent_path() / "tool_resultfile_gen";
-        const std::string cmd = "'" + gen.string() + "' force " + (rows ? rows : "1000000") + " '" +
-                                benchFile + "'";
+        const std::string cmd =
+            "'" + gen.string() + "' force " + (rows ? rows : "1000000") + " '" + benchFile + "'";
         if (std::system(cmd.c_str()) != 0) {
             std::fprintf(stderr, "could not generate %s\n", benchFile.c_str());
             return 1;

@@ -86,11 +86,13 @@ void BM_AnalysisSliding(benchmark::State& state) {
     // Everything the data set holds per data cell at the end of the analysis,
     // which is its peak: raw and trend series of every column, window series
     // and bands of the analysed ones, warm-up sums, band tables and cells.
-    std::size_t bytes = d.rawSeries.bytes() + d.maSeries.bytes() + d.windowMin.bytes() +
-                        d.windowMax.bytes() + d.windowMinAt.bytes() + d.windowMaxAt.bytes() +
-                        d.bandIndex.bytes() + d.warmupSum.capacity() * sizeof(double) +
-                        (d.firstBandIter.capacity() + d.bandJumpIter.capacity()) * sizeof(std::int32_t);
-    for (const auto& cell : d.bandCellText) bytes += sizeof(std::string) + cell.capacity();
+    std::size_t bytes =
+        d.rawSeries.bytes() + d.maSeries.bytes() + d.windowMin.bytes() + d.windowMax.bytes() +
+        d.windowMinAt.bytes() + d.windowMaxAt.bytes() + d.bandIndex.bytes() +
+        d.warmupSum.capacity() * sizeof(double) +
+        (d.firstBandIter.capacity() + d.bandJumpIter.capacity()) * sizeof(std::int32_t);
+    for (const auto& cell : d.bandCellText)
+        bytes += sizeof(std::string) + cell.capacity();
     state.counters["bytes_per_cell"] =
         static_cast<double>(bytes) / (static_cast<double>(kRows) * kColumns);
 }
@@ -128,7 +130,8 @@ void BM_BandOfLiteral(benchmark::State& state) {
 }
 
 void BM_PrepareThresholds(benchmark::State& state) {
-    for (auto _ : state) benchmark::DoNotOptimize(BandThresholds::fromBoxTexts(kBoxes, kSep));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(BandThresholds::fromBoxTexts(kBoxes, kSep));
 }
 
 BENCHMARK(BM_AnalysisSliding)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -139,13 +142,13 @@ BENCHMARK(BM_PrepareThresholds)->Unit(benchmark::kMicrosecond);
 
 // Prints the runs as usual and keeps their times for the ratio at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
-public:
+  public:
     std::map<std::string, double> seconds;
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& r : runs)
-            seconds[r.benchmark_name()] = r.GetAdjustedRealTime() /
-                                          benchmark::GetTimeUnitMultiplier(r.time_unit);
+            seconds[r.benchmark_name()] =
+                r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
     }
 };
 

@@ -12,7 +12,7 @@
 namespace velmora::bench {
 
 class YPlusLines {
-public:
+  public:
     explicit YPlusLines(std::uint64_t seed = 1) : rng_(seed) {}
 
     static const char* header() { return "yPlus,Area\r\n"; }
@@ -35,11 +35,12 @@ public:
         YPlusLines gen(seed);
         std::string out = header();
         out.reserve(static_cast<std::size_t>(faces) * 40 + 16);
-        for (std::int64_t i = 0; i < faces; ++i) gen.append(out);
+        for (std::int64_t i = 0; i < faces; ++i)
+            gen.append(out);
         return out;
     }
 
-private:
+  private:
     std::mt19937_64 rng_;
     std::uniform_real_distribution<double> logY_{std::log(0.01), std::log(500.0)};
     std::uniform_real_distribution<double> logA_{std::log(1e-6), std::log(1e-4)};

@@ -35,13 +35,15 @@ inline FloorResult parseFloor(const std::string& path) {
         const char* end = buf.get() + have;
         const char* last = end;
         if (!eof) {
-            while (last != buf.get() && last[-1] != '\n') --last;
+            while (last != buf.get() && last[-1] != '\n')
+                --last;
             if (last == buf.get()) break; // a line longer than the buffer: not a result file
         }
         const char* p = buf.get();
         while (p < last) {
             if (header) {
-                while (p != last && *p != '\n') ++p;
+                while (p != last && *p != '\n')
+                    ++p;
                 if (p != last) ++p;
                 header = false;
                 continue;
@@ -56,7 +58,8 @@ inline FloorResult parseFloor(const std::string& path) {
                 if (p == last || *p != ',') break;
                 ++p;
             }
-            while (p != last && (*p == '\r' || *p == '\n')) ++p;
+            while (p != last && (*p == '\r' || *p == '\n'))
+                ++p;
             ++out.rows;
         }
         have = static_cast<std::size_t>(end - last);

@@ -49,10 +49,14 @@ int main(int argc, char** argv) {
     int orsiIters = 500;
     bool sliding = false;
     for (int i = 2; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--ma") == 0 && i + 1 < argc) maIters = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--orsi") == 0 && i + 1 < argc) orsiIters = std::atoi(argv[++i]);
-        else if (std::strcmp(argv[i], "--sliding") == 0) sliding = true;
-        else return usage();
+        if (std::strcmp(argv[i], "--ma") == 0 && i + 1 < argc)
+            maIters = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--orsi") == 0 && i + 1 < argc)
+            orsiIters = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--sliding") == 0)
+            sliding = true;
+        else
+            return usage();
     }
     if (maIters < 2 || maIters > 32767 || orsiIters < 0 || orsiIters > 16383) return usage();
 
@@ -67,9 +71,12 @@ int main(int argc, char** argv) {
         return 1;
     }
     MonitorData d;
-    if (line.rfind("Time (s),PO", 0) == 0) d.csvKind = "force";
-    else if (line.rfind("Time (s),FO", 0) == 0) d.csvKind = "coeff";
-    else if (line.rfind("Time (s),", 0) == 0) d.csvKind = "resid";
+    if (line.rfind("Time (s),PO", 0) == 0)
+        d.csvKind = "force";
+    else if (line.rfind("Time (s),FO", 0) == 0)
+        d.csvKind = "coeff";
+    else if (line.rfind("Time (s),", 0) == 0)
+        d.csvKind = "resid";
     else {
         std::fputs("not a result file\n", stderr);
         return 1;
@@ -101,7 +108,8 @@ int main(int argc, char** argv) {
         d.rawSeries.sizeColumn(k, d.rowCount);
         auto& col = d.rawSeries.column(k);
         for (std::int32_t r = 1; r <= d.rowCount; ++r)
-            col[static_cast<std::size_t>(r)] = rows[static_cast<std::size_t>(r) - 1][static_cast<std::size_t>(k) - 1];
+            col[static_cast<std::size_t>(r)] =
+                rows[static_cast<std::size_t>(r) - 1][static_cast<std::size_t>(k) - 1];
     }
     rows.clear();
     rows.shrink_to_fit();
@@ -119,7 +127,8 @@ int main(int argc, char** argv) {
     for (int k = 1; k <= d.columnCount; ++k) {
         if (!isAnalysedColumn(d.csvKind, k, d.columnCount)) continue;
         std::printf("%d %s:", k, titles[static_cast<std::size_t>(k) - 1].c_str());
-        for (int b = 0; b < 5; ++b) std::printf(" %d", d.firstBand(k, b));
+        for (int b = 0; b < 5; ++b)
+            std::printf(" %d", d.firstBand(k, b));
         std::printf("\n");
     }
     return 0;

@@ -16,11 +16,11 @@
 namespace {
 
 struct Series {
-    double start;    // value at iteration 1
-    double settle;   // value it converges to
-    double tau;      // iterations of the decay
-    double period;   // iterations of the damped oscillation
-    double noise;    // relative noise that stays after convergence
+    double start;  // value at iteration 1
+    double settle; // value it converges to
+    double tau;    // iterations of the decay
+    double period; // iterations of the damped oscillation
+    double noise;  // relative noise that stays after convergence
 };
 
 const char* const forceHeader =
@@ -30,8 +30,7 @@ const char* const coeffHeader = "Time (s),FO Cd,FO Cl,FO CmPitch,FO Cs";
 const char* const residHeader = "Time (s),Ux,Uy,Uz,p,k,omega";
 
 int usage() {
-    std::fputs("Usage: tool_resultfile_gen force|coeff|resid ROWS OUT [--seed N] [--lf]\n",
-               stderr);
+    std::fputs("Usage: tool_resultfile_gen force|coeff|resid ROWS OUT [--seed N] [--lf]\n", stderr);
     return 2;
 }
 
@@ -45,9 +44,12 @@ int main(int argc, char** argv) {
     unsigned long seed = 1;
     bool lf = false;
     for (int i = 4; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc) seed = std::strtoul(argv[++i], nullptr, 10);
-        else if (std::strcmp(argv[i], "--lf") == 0) lf = true;
-        else return usage();
+        if (std::strcmp(argv[i], "--seed") == 0 && i + 1 < argc)
+            seed = std::strtoul(argv[++i], nullptr, 10);
+        else if (std::strcmp(argv[i], "--lf") == 0)
+            lf = true;
+        else
+            return usage();
     }
     if (rows < 0) return usage();
 
@@ -63,8 +65,12 @@ int main(int argc, char** argv) {
         // Pressure, viscous and total forces, then the three moment groups.
         const double forces[9] = {-2554.8, 181.2, -12.7, -61.3, 3.9, -0.4, -2616.1, 185.1, -13.1};
         const double moments[9] = {-41.7, 1206.5, 88.2, -1.9, 30.8, 2.2, -43.6, 1237.3, 90.4};
-        for (double f : forces) series.push_back({f * (8 + 4 * uni(rng)), f, 60 + 40 * uni(rng) + 60, 25 + 10 * uni(rng), 0.002});
-        for (double m : moments) series.push_back({m * (10 + 5 * uni(rng)), m, 80 + 40 * uni(rng) + 60, 30 + 10 * uni(rng), 0.003});
+        for (double f : forces)
+            series.push_back(
+                {f * (8 + 4 * uni(rng)), f, 60 + 40 * uni(rng) + 60, 25 + 10 * uni(rng), 0.002});
+        for (double m : moments)
+            series.push_back(
+                {m * (10 + 5 * uni(rng)), m, 80 + 40 * uni(rng) + 60, 30 + 10 * uni(rng), 0.003});
     } else if (kind == "coeff") {
         header = coeffHeader;
         series = {{-17.0, 0.41, 40, 15, 0.002},
@@ -74,7 +80,8 @@ int main(int argc, char** argv) {
     } else if (kind == "resid") {
         header = residHeader;
         residual = true;
-        for (int i = 0; i < 6; ++i) series.push_back({1.0, 1e-6 * (1 + i), 200.0 + 50 * i, 40, 0.05});
+        for (int i = 0; i < 6; ++i)
+            series.push_back({1.0, 1e-6 * (1 + i), 200.0 + 50 * i, 40, 0.05});
     } else {
         return usage();
     }

@@ -29,17 +29,20 @@ int main(int argc, char** argv) {
         const char* end = p + len;
         const char* last = end; // after the last LF of the block
         if (n > 0) {
-            while (last > p && last[-1] != '\n') --last;
+            while (last > p && last[-1] != '\n')
+                --last;
         }
         if (header) {
-            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p))) + 1;
+            p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p))) +
+                1;
             header = false;
         }
         while (p < last) {
             double y, a;
             p = std::from_chars(p, last, y).ptr + 1;
             p = std::from_chars(p, last, a).ptr;
-            while (p < last && (*p == '\r' || *p == '\n')) ++p;
+            while (p < last && (*p == '\r' || *p == '\n'))
+                ++p;
             ++faces;
             ySum += y;
             area += a;
@@ -48,7 +51,8 @@ int main(int argc, char** argv) {
             if (y > yMax) yMax = y;
             if (y < yMin) yMin = y;
             int k = 0;
-            while (k < 6 && !(poi[k] > y)) ++k;
+            while (k < 6 && !(poi[k] > y))
+                ++k;
             rArea[k] += a;
             rYa[k] += ya;
             rFaces[k] += 1;
@@ -60,6 +64,7 @@ int main(int argc, char** argv) {
     std::fclose(f);
     std::printf("faces=%lld area=%.15g yPlusAreaAve=%.15g yPlusAve=%.15g min=%.15g max=%.15g "
                 "range6=%lld\n",
-                faces, area, yaSum / area, ySum / static_cast<double>(faces), yMin, yMax, rFaces[6]);
+                faces, area, yaSum / area, ySum / static_cast<double>(faces), yMin, yMax,
+                rFaces[6]);
     return 0;
 }

@@ -8,7 +8,7 @@ namespace velmora {
 // volume label in brackets; on a single file tree one entry, the root.
 class DriveList : public QComboBox {
     Q_OBJECT
-public:
+  public:
     explicit DriveList(QWidget* parent = nullptr);
 
     // The drive text shown, as POIs-last.txt keeps it.
@@ -21,11 +21,11 @@ public:
     // The drive text of the drive that holds `path`.
     static QString driveTextOf(const QString& path);
 
-signals:
+  signals:
     // The chosen drive changed; `root` is its root folder.
     void changed(const QString& root);
 
-private:
+  private:
     void fill();
     static QString keyOf(const QString& driveText);
 };

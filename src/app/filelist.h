@@ -7,7 +7,7 @@ namespace velmora {
 // File1: the "*.csv" files of one folder. A click reports the file's name.
 class FileList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FileList(QWidget* parent = nullptr);
 
     QString path() const;
@@ -16,11 +16,11 @@ public:
     void refresh();
     QStringList fileNames() const;
 
-signals:
+  signals:
     // A file was clicked; its name without the folder.
     void fileClicked(const QString& fileName);
 
-private:
+  private:
     QString path_;
 };
 

@@ -8,7 +8,7 @@ namespace velmora {
 // Activating an entry (double click or Enter) makes it the folder shown.
 class FolderList : public QListWidget {
     Q_OBJECT
-public:
+  public:
     explicit FolderList(QWidget* parent = nullptr);
 
     // The folder shown, in native form without a trailing separator (except a root).
@@ -18,11 +18,11 @@ public:
     // Lists the folder again, for folders created or removed meanwhile.
     void refresh();
 
-signals:
+  signals:
     // The folder shown changed; `folder` in native form.
     void changed(const QString& folder);
 
-private:
+  private:
     void fill();
     QString path_;
 };

@@ -54,8 +54,8 @@ MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& program
     // File1's click runs the histogram of the clicked file.
     new HistogramController(toolkit_, *histogramArea_, this);
     // PasteClipboard(3) analyses the pasted log and saves into Dir1's folder.
-    new MeshLogController(toolkit_, *meshLogPanel_,
-                          [dir1 = histogramArea_->dir1()] { return dir1->path(); }, this);
+    new MeshLogController(
+        toolkit_, *meshLogPanel_, [dir1 = histogramArea_->dir1()] { return dir1->path(); }, this);
 
     csvLookTimer_ = new QTimer(this);
     csvLookTimer_->setObjectName(QStringLiteral("CSVlookTimer"));

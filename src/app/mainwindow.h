@@ -19,7 +19,7 @@ class Toolkit;
 
 class MainWindow : public QWidget {
     Q_OBJECT
-public:
+  public:
     // `programFolder`: the folder that holds the program and its settings files.
     MainWindow(Toolkit& toolkit, AppState& state, const QString& programFolder,
                QWidget* parent = nullptr);
@@ -50,7 +50,7 @@ public:
     // CloseMonFrame: the full title and height again, the panel hidden.
     void closeMonitoringPanel();
 
-signals:
+  signals:
     // Load step: the monitoring parameters are read from MonParms.txt here.
     void readMonParmsRequested();
     // The Monitoring label was clicked while it is not red (monitoring is on).
@@ -60,13 +60,13 @@ signals:
     // Shutdown is complete; the program ends.
     void programEnding();
 
-protected:
+  protected:
     void setVisible(bool visible) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void connectControls();
     void runActivationSteps();
     void openHelpDocument(const QString& name);

@@ -18,7 +18,7 @@ class Toolkit;
 
 class PoiBoxes : public QObject {
     Q_OBJECT
-public:
+  public:
     PoiBoxes(Toolkit& toolkit, const AppState& state, std::array<QLineEdit*, 6> boxes,
              FolderList* dir1, DriveList* drive1, QObject* parent = nullptr);
 
@@ -37,10 +37,10 @@ public:
 
     QStringList texts() const;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-private:
+  private:
     template <class Texts> void setTexts(const Texts& texts);
     QString programFolder() const;
 

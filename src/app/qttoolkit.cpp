@@ -17,8 +17,9 @@ namespace velmora {
 
 Toolkit::Answer QtToolkit::messageBox(const QString& text, Buttons buttons) {
     if (buttons == Buttons::YesNo) {
-        const auto r = QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Velmora"),
-                                             text, QMessageBox::Yes | QMessageBox::No);
+        const auto r =
+            QMessageBox::question(QApplication::activeWindow(), QStringLiteral("Velmora"), text,
+                                  QMessageBox::Yes | QMessageBox::No);
         return r == QMessageBox::Yes ? Answer::Yes : Answer::No;
     }
     QMessageBox::information(QApplication::activeWindow(), QStringLiteral("Velmora"), text);
@@ -27,15 +28,19 @@ Toolkit::Answer QtToolkit::messageBox(const QString& text, Buttons buttons) {
 
 QString QtToolkit::inputBox(const QString& prompt, const QString& defaultAnswer) {
     bool ok = false;
-    const QString text = QInputDialog::getText(QApplication::activeWindow(),
-                                               QStringLiteral("Velmora"), prompt,
-                                               QLineEdit::Normal, defaultAnswer, &ok);
+    const QString text =
+        QInputDialog::getText(QApplication::activeWindow(), QStringLiteral("Velmora"), prompt,
+                              QLineEdit::Normal, defaultAnswer, &ok);
     return ok ? text : QString();
 }
 
-QString QtToolkit::clipboardText() { return QApplication::clipboard()->text(); }
+QString QtToolkit::clipboardText() {
+    return QApplication::clipboard()->text();
+}
 
-void QtToolkit::beep() { QApplication::beep(); }
+void QtToolkit::beep() {
+    QApplication::beep();
+}
 
 int QtToolkit::openDocument(const QString& path) {
     if (!QFileInfo::exists(path)) return 2;
@@ -51,9 +56,13 @@ bool QtToolkit::openTextInEditor(const QString& path) {
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
-QString QtToolkit::decimalSeparator() { return QLocale::system().decimalPoint(); }
+QString QtToolkit::decimalSeparator() {
+    return QLocale::system().decimalPoint();
+}
 
-QString QtToolkit::thousandsSeparator() { return QLocale::system().groupSeparator(); }
+QString QtToolkit::thousandsSeparator() {
+    return QLocale::system().groupSeparator();
+}
 
 int QtToolkit::captionHeightPx() {
     return QApplication::style()->pixelMetric(QStyle::PM_TitleBarHeight);

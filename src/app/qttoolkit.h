@@ -5,7 +5,7 @@
 namespace velmora {
 
 class QtToolkit final : public Toolkit {
-public:
+  public:
     Answer messageBox(const QString& text, Buttons buttons) override;
     QString inputBox(const QString& prompt, const QString& defaultAnswer) override;
     QString clipboardText() override;

@@ -9,7 +9,7 @@
 namespace velmora {
 
 class Toolkit {
-public:
+  public:
     enum class Buttons { Ok, YesNo };
     enum class Answer { Ok, Yes, No };
 

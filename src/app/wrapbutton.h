@@ -8,10 +8,10 @@ namespace velmora {
 // design's narrow buttons need; text() keeps the caption unchanged.
 class WrapButton : public QPushButton {
     Q_OBJECT
-public:
+  public:
     using QPushButton::QPushButton;
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -50,10 +50,10 @@ int runHistogram(int argc, char** argv) {
     std::optional<PoiTexts> poiArgs;
     for (int i = 0; i < argc; ++i) {
         if (std::strcmp(argv[i], "--poi") == 0) {
-            if (poiArgs || argc - i - 1 < kPoiCount)
-                return usageError();
+            if (poiArgs || argc - i - 1 < kPoiCount) return usageError();
             PoiTexts texts;
-            for (int k = 0; k < kPoiCount; ++k) texts[static_cast<std::size_t>(k)] = argv[++i];
+            for (int k = 0; k < kPoiCount; ++k)
+                texts[static_cast<std::size_t>(k)] = argv[++i];
             poiArgs = texts;
         } else if (argv[i][0] == '-' && argv[i][1] == '-') {
             return usageError();
@@ -81,14 +81,17 @@ int runHistogram(int argc, char** argv) {
     printLine("ypCellAveLab", l.ypCellAveLab);
     printLine("ypMaxLab", l.ypMaxLab);
     printLine("ypMinLab", l.ypMinLab);
-    for (std::size_t k = 0; k < l.numClab.size(); ++k) printIndexed("numClab", k, l.numClab[k]);
-    for (std::size_t k = 0; k < l.perSlab.size(); ++k) printIndexed("perSlab", k, l.perSlab[k]);
-    for (std::size_t k = 0; k < l.bar.size(); ++k) printIndexed("bar", k, l.bar[k]);
+    for (std::size_t k = 0; k < l.numClab.size(); ++k)
+        printIndexed("numClab", k, l.numClab[k]);
+    for (std::size_t k = 0; k < l.perSlab.size(); ++k)
+        printIndexed("perSlab", k, l.perSlab[k]);
+    for (std::size_t k = 0; k < l.bar.size(); ++k)
+        printIndexed("bar", k, l.bar[k]);
     std::fflush(stdout);
 
     const std::filesystem::path path(file);
-    const SummaryWrite w = writeHistogramSummary(path.parent_path().string(),
-                                                 path.filename().string(), r, sep);
+    const SummaryWrite w =
+        writeHistogramSummary(path.parent_path().string(), path.filename().string(), r, sep);
     if (!w.ok) return rejected(w.message);
     printLine("summary", summaryFileName(path.filename().string(), l));
     return 0;

@@ -51,8 +51,8 @@ int runMeshlog(int argc, char** argv) {
 
     // One answer only: the given number, else the best guess offered as default.
     bool answered = false;
-    const AskMostLayers ask = [&](const std::string&, const std::string& defaultAnswer)
-        -> std::optional<std::string> {
+    const AskMostLayers ask = [&](const std::string&,
+                                  const std::string& defaultAnswer) -> std::optional<std::string> {
         if (answered) return std::nullopt;
         answered = true;
         return most ? *most : defaultAnswer;

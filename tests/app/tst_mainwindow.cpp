@@ -34,7 +34,7 @@ int pxY(const QWidget& w, double twips) {
 
 class TestMainWindow : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void startFromEmptyFolder();
     void appDirHasOneSeparator_data();
     void appDirHasOneSeparator();

@@ -32,7 +32,7 @@ QStringList builtIn(const QString& decimal = QStringLiteral(".")) {
 
 class TestPois : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void closeWritesAndNextStartRestores();
     void restoreFallbacks_data();
     void restoreFallbacks();

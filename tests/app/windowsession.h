@@ -13,7 +13,7 @@
 namespace velmora {
 
 class WindowSession {
-public:
+  public:
     WindowSession(ScriptedToolkit& toolkit, const QString& programFolder)
         : window(toolkit, state, programFolder) {
         window.show();

@@ -13,13 +13,17 @@ using namespace velmora;
 namespace {
 const Separators kDot{".", ","};
 const Separators kComma{",", "."};
-const Separators& sepFor(bool comma) { return comma ? kComma : kDot; }
-std::string s(const QString& q) { return q.toStdString(); }
+const Separators& sepFor(bool comma) {
+    return comma ? kComma : kDot;
+}
+std::string s(const QString& q) {
+    return q.toStdString();
+}
 } // namespace
 
 class TestNumberText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void replaceFirstRule_data();
     void replaceFirstRule();
     void settingsFileConvention();
@@ -44,12 +48,30 @@ void TestNumberText::replaceFirstRule_data() {
     QTest::addColumn<QString>("find");
     QTest::addColumn<QString>("repl");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("first only") << "1.234.5" << "." << "," << "1,234.5";
-    QTest::newRow("absent") << "1234" << "," << "." << "1234";
-    QTest::newRow("long find changes one char") << "abcabc" << "bc" << "XY" << "aXcabc";
-    QTest::newRow("case sensitive") << "aA" << "A" << "b" << "ab";
-    QTest::newRow("empty text") << "" << "." << "," << "";
-    QTest::newRow("multibyte replacement") << "1.5" << "." << "\u066B" << "1\u066B5";
+    QTest::newRow("first only") << "1.234.5"
+                                << "."
+                                << ","
+                                << "1,234.5";
+    QTest::newRow("absent") << "1234"
+                            << ","
+                            << "."
+                            << "1234";
+    QTest::newRow("long find changes one char") << "abcabc"
+                                                << "bc"
+                                                << "XY"
+                                                << "aXcabc";
+    QTest::newRow("case sensitive") << "aA"
+                                    << "A"
+                                    << "b"
+                                    << "ab";
+    QTest::newRow("empty text") << ""
+                                << "."
+                                << ","
+                                << "";
+    QTest::newRow("multibyte replacement") << "1.5"
+                                           << "."
+                                           << "\u066B"
+                                           << "1\u066B5";
 }
 
 void TestNumberText::replaceFirstRule() {
@@ -188,8 +210,8 @@ void TestNumberText::generalTextRule_data() {
     QTest::newRow("single 0.01") << false << static_cast<double>(0.01f) << true << "0.01";
     QTest::newRow("single 300") << false << 300.0 << true << "300";
     QTest::newRow("single comma") << true << static_cast<double>(0.1f) << true << "0,1";
-    QTest::newRow("single seven digits") << false << static_cast<double>(1234.5678f) << true
-                                         << "1234.568";
+    QTest::newRow("single seven digits")
+        << false << static_cast<double>(1234.5678f) << true << "1234.568";
 }
 
 void TestNumberText::generalTextRule() {
@@ -208,25 +230,42 @@ void TestNumberText::patternTextRule_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("pattern");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("blank zero") << false << 0.0 << "###,###,###,###" << "";
-    QTest::newRow("grouped count") << false << 10351.0 << "###,###,###,###" << "10,351";
-    QTest::newRow("grouped count comma") << true << 2341234.0 << "###,###,###,###" << "2.341.234";
-    QTest::newRow("zero shown") << false << 0.0 << "###,###,##0" << "0";
-    QTest::newRow("three decimals") << false << 321.4391 << "###,###,###,##0.000" << "321.439";
-    QTest::newRow("three decimals comma")
-        << true << 1234567.25 << "###,###,###,##0.000" << "1.234.567,250";
-    QTest::newRow("three decimals below one") << false << 0.25 << "###,###,###,##0.000" << "0.250";
-    QTest::newRow("five decimals") << false << 0.34336 << "###,###,###,##0.00000" << "0.34336";
-    QTest::newRow("fixed one") << false << 42.06 << "0.0" << "42.1";
-    QTest::newRow("fixed one zero") << false << 0.0 << "0.0" << "0.0";
-    QTest::newRow("fixed one comma") << true << 100.0 << "0.0" << "100,0";
-    QTest::newRow("two dec below one") << false << 0.5 << "##.00" << ".50";
-    QTest::newRow("two dec") << false << 4.25 << "##.00" << "4.25";
-    QTest::newRow("two dec many digits") << false << 12345.678 << "##.00" << "12345.68";
-    QTest::newRow("one dec") << false << 85.0 << "##.0" << "85.0";
-    QTest::newRow("one dec below one comma") << true << 0.25 << "##.0" << ",3";
-    QTest::newRow("negative grouped") << false << -1234.5 << "###,###,###,##0.000" << "-1,234.500";
-    QTest::newRow("negative rounding to zero") << false << -0.0001 << "0.0" << "0.0";
+    QTest::newRow("blank zero") << false << 0.0 << "###,###,###,###"
+                                << "";
+    QTest::newRow("grouped count") << false << 10351.0 << "###,###,###,###"
+                                   << "10,351";
+    QTest::newRow("grouped count comma") << true << 2341234.0 << "###,###,###,###"
+                                         << "2.341.234";
+    QTest::newRow("zero shown") << false << 0.0 << "###,###,##0"
+                                << "0";
+    QTest::newRow("three decimals") << false << 321.4391 << "###,###,###,##0.000"
+                                    << "321.439";
+    QTest::newRow("three decimals comma") << true << 1234567.25 << "###,###,###,##0.000"
+                                          << "1.234.567,250";
+    QTest::newRow("three decimals below one") << false << 0.25 << "###,###,###,##0.000"
+                                              << "0.250";
+    QTest::newRow("five decimals") << false << 0.34336 << "###,###,###,##0.00000"
+                                   << "0.34336";
+    QTest::newRow("fixed one") << false << 42.06 << "0.0"
+                               << "42.1";
+    QTest::newRow("fixed one zero") << false << 0.0 << "0.0"
+                                    << "0.0";
+    QTest::newRow("fixed one comma") << true << 100.0 << "0.0"
+                                     << "100,0";
+    QTest::newRow("two dec below one") << false << 0.5 << "##.00"
+                                       << ".50";
+    QTest::newRow("two dec") << false << 4.25 << "##.00"
+                             << "4.25";
+    QTest::newRow("two dec many digits") << false << 12345.678 << "##.00"
+                                         << "12345.68";
+    QTest::newRow("one dec") << false << 85.0 << "##.0"
+                             << "85.0";
+    QTest::newRow("one dec below one comma") << true << 0.25 << "##.0"
+                                             << ",3";
+    QTest::newRow("negative grouped") << false << -1234.5 << "###,###,###,##0.000"
+                                      << "-1,234.500";
+    QTest::newRow("negative rounding to zero") << false << -0.0001 << "0.0"
+                                               << "0.0";
 }
 
 void TestNumberText::patternTextRule() {
@@ -265,9 +304,9 @@ void TestNumberText::digits5Rule() {
 }
 
 void TestNumberText::integerRounding() {
-    const std::pair<double, int> cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},    {3.5, 4},
-                                            {-2.5, -2}, {-0.5, 0},  {2.4999, 2}, {32767.4, 32767},
-                                            {-32768, -32768}};
+    const std::pair<double, int> cases[] = {{0.5, 0},    {1.5, 2},         {2.5, 2},
+                                            {3.5, 4},    {-2.5, -2},       {-0.5, 0},
+                                            {2.4999, 2}, {32767.4, 32767}, {-32768, -32768}};
     for (auto [in, out] : cases) {
         QCOMPARE(roundToInt16(in).value(), static_cast<std::int16_t>(out));
         QCOMPARE(roundToInt32(in).value(), out);

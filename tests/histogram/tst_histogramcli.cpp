@@ -16,7 +16,7 @@ struct Run {
 // The program is copied into its own folder, so the POI files it reads from
 // beside itself are the test's.
 class CliFolder {
-public:
+  public:
     CliFolder() {
         exe_ = dir_.path() + "/velmora-cli";
         QFile::copy(VELMORA_CLI, exe_);
@@ -48,11 +48,11 @@ public:
         p.setProcessEnvironment(env);
         p.start(exe_, QStringList{"histogram"} + args);
         p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
-                p.readAllStandardError()};
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+                p.readAllStandardOutput(), p.readAllStandardError()};
     }
 
-private:
+  private:
     QTemporaryDir dir_;
     QString exe_, data_;
 };
@@ -63,7 +63,7 @@ const QStringList kBuiltIn{"0.1", "1", "8", "20", "30", "300"};
 
 class TestHistogramCli : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void labelsAndSummary();
     void restoredPois();
     void rejectedInput_data();
@@ -119,18 +119,20 @@ void TestHistogramCli::rejectedInput_data() {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QStringList>("poi");
     QTest::addColumn<QByteArray>("message"); // empty: only that it names the file
-    QTest::newRow("wrong header") << "paraview_raw_motorBike.csv" << QByteArray() << kBuiltIn
+    QTest::newRow("wrong header")
+        << "paraview_raw_motorBike.csv" << QByteArray() << kBuiltIn
         << QByteArray("The first line of the file must be 'yPlus,Area' or 'yPlus [-],Area' and "
                       "this files' first line is '\"yPlus\",\"Area\",\"Cell Type\"'.  I quit "
                       "now.... ;)\n");
-    QTest::newRow("POIs out of order") << "yplus_motorBike.csv" << QByteArray()
-        << QStringList{".01", "1", "5", "3", "30", "300"}
+    QTest::newRow("POIs out of order")
+        << "yplus_motorBike.csv" << QByteArray() << QStringList{".01", "1", "5", "3", "30", "300"}
         << QByteArray("I see your 5 POI values as 0.01, 1, 5, 3, 30, 300.\nThere can be no POIs "
                       "that are less than the previous POI, please fix and try again...\n");
-    QTest::newRow("POI not a number") << "yplus_motorBike.csv" << QByteArray()
-        << QStringList{"0.1", "1", "8", "20", "x", "300"}
+    QTest::newRow("POI not a number")
+        << "yplus_motorBike.csv" << QByteArray() << QStringList{"0.1", "1", "8", "20", "x", "300"}
         << QByteArray("POI 5 does not read as a number ('x'), please fix and try again...\n");
-    QTest::newRow("partial last line") << "" << QByteArray("yPlus,Area\r\n1,2\r\n3") << kBuiltIn
+    QTest::newRow("partial last line")
+        << "" << QByteArray("yPlus,Area\r\n1,2\r\n3") << kBuiltIn
         << QByteArray("At line 2 there no comma in the data line, you could be trying to open a "
                       "file before ParaView has finished exporting it, I am giving up now\n");
     QTest::newRow("missing file") << "" << QByteArray() << kBuiltIn << QByteArray();
@@ -143,15 +145,20 @@ void TestHistogramCli::rejectedInput() {
     QFETCH(QByteArray, message);
     CliFolder cli;
     QString csv;
-    if (!fixture.isEmpty()) csv = cli.dataFile(fixture);
-    else if (!content.isEmpty()) csv = cli.writeData("partial.csv", content);
-    else csv = cli.dataFolder() + "/absent.csv";
+    if (!fixture.isEmpty())
+        csv = cli.dataFile(fixture);
+    else if (!content.isEmpty())
+        csv = cli.writeData("partial.csv", content);
+    else
+        csv = cli.dataFolder() + "/absent.csv";
     const QStringList before = QDir(cli.dataFolder()).entryList(QDir::Files);
     const Run r = cli.run(QStringList{csv, "--poi"} + poi);
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QByteArray());
-    if (message.isEmpty()) QVERIFY2(r.err.contains(csv.toUtf8()), r.err.constData());
-    else QCOMPARE(r.err, message);
+    if (message.isEmpty())
+        QVERIFY2(r.err.contains(csv.toUtf8()), r.err.constData());
+    else
+        QCOMPARE(r.err, message);
     QCOMPARE(QDir(cli.dataFolder()).entryList(QDir::Files), before); // no summary written
 }
 

@@ -35,9 +35,12 @@ QStringList labelLines(const HistogramLabels& l) {
     add("ypCellAveLab", l.ypCellAveLab);
     add("ypMaxLab", l.ypMaxLab);
     add("ypMinLab", l.ypMinLab);
-    for (int k = 0; k < 8; ++k) add(QString("numClab(%1)").arg(k), l.numClab[static_cast<std::size_t>(k)]);
-    for (int k = 0; k < 8; ++k) add(QString("perSlab(%1)").arg(k), l.perSlab[static_cast<std::size_t>(k)]);
-    for (int k = 0; k < 7; ++k) add(QString("bar(%1)").arg(k), l.bar[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 8; ++k)
+        add(QString("numClab(%1)").arg(k), l.numClab[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 8; ++k)
+        add(QString("perSlab(%1)").arg(k), l.perSlab[static_cast<std::size_t>(k)]);
+    for (int k = 0; k < 7; ++k)
+        add(QString("bar(%1)").arg(k), l.bar[static_cast<std::size_t>(k)]);
     return out;
 }
 
@@ -45,7 +48,7 @@ QStringList labelLines(const HistogramLabels& l) {
 
 class TestHistogramText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void fixtureLabels_data();
     void fixtureLabels();
     void summaryFileBytes_data();
@@ -64,15 +67,35 @@ private slots:
 void TestHistogramText::fixtureLabels_data() {
     QTest::addColumn<bool>("comma");
     QTest::addColumn<QStringList>("expected");
-    const QStringList dot{
-        "RowsT=10,351", "areaTotLab=10.145", "ypAveLab=321.439", "ypCellAveLab=359.080",
-        "ypMaxLab=1,976.800", "ypMinLab=0.34336", "numClab(0)=0 (0.0%)", "numClab(1)=1 (0.0%)",
-        "numClab(2)=34 (0.3%)", "numClab(3)=163 (1.6%)", "numClab(4)=151 (1.5%)",
-        "numClab(5)=4,890 (47.2%)", "numClab(6)=5,112 (49.4%)", "numClab(7)=10,351",
-        "perSlab(0)=0.0%", "perSlab(1)=0.0%", "perSlab(2)=0.4%", "perSlab(3)=1.7%",
-        "perSlab(4)=1.7%", "perSlab(5)=52.6%", "perSlab(6)=43.6%", "perSlab(7)=100.0%",
-        "bar(0)=", "bar(1)=.3434", "bar(2)=5.273", "bar(3)=14.39", "bar(4)=25.34",
-        "bar(5)=163.2", "bar(6)=539.0"};
+    const QStringList dot{"RowsT=10,351",
+                          "areaTotLab=10.145",
+                          "ypAveLab=321.439",
+                          "ypCellAveLab=359.080",
+                          "ypMaxLab=1,976.800",
+                          "ypMinLab=0.34336",
+                          "numClab(0)=0 (0.0%)",
+                          "numClab(1)=1 (0.0%)",
+                          "numClab(2)=34 (0.3%)",
+                          "numClab(3)=163 (1.6%)",
+                          "numClab(4)=151 (1.5%)",
+                          "numClab(5)=4,890 (47.2%)",
+                          "numClab(6)=5,112 (49.4%)",
+                          "numClab(7)=10,351",
+                          "perSlab(0)=0.0%",
+                          "perSlab(1)=0.0%",
+                          "perSlab(2)=0.4%",
+                          "perSlab(3)=1.7%",
+                          "perSlab(4)=1.7%",
+                          "perSlab(5)=52.6%",
+                          "perSlab(6)=43.6%",
+                          "perSlab(7)=100.0%",
+                          "bar(0)=",
+                          "bar(1)=.3434",
+                          "bar(2)=5.273",
+                          "bar(3)=14.39",
+                          "bar(4)=25.34",
+                          "bar(5)=163.2",
+                          "bar(6)=539.0"};
     QStringList comma;
     for (const QString& line : dot) {
         QString t = line;
@@ -100,19 +123,25 @@ void TestHistogramText::summaryFileBytes_data() {
     QTest::addColumn<QString>("fileName");
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("wall, full stop")
-        << "wall.csv" << "35.2,0.5\r\n35.2,1.5\r\n" << false << "wall_yPlusAve_35.200.txt"
+        << "wall.csv"
+        << "35.2,0.5\r\n35.2,1.5\r\n"
+        << false << "wall_yPlusAve_35.200.txt"
         << QByteArray("wall.csv\r\nCells = 2\r\nTotal Area = 2\r\nyPlus area Average = 35.2\r\n"
                       "yPlus cell Average = 35.2\r\n");
     QTest::newRow("wall, comma")
-        << "wall.csv" << "35.2,0.5\r\n35.2,1.5\r\n" << true << "wall_yPlusAve_35,200.txt"
+        << "wall.csv"
+        << "35.2,0.5\r\n35.2,1.5\r\n"
+        << true << "wall_yPlusAve_35,200.txt"
         << QByteArray("wall.csv\r\nCells = 2\r\nTotal Area = 2\r\nyPlus area Average = 35,2\r\n"
                       "yPlus cell Average = 35,2\r\n");
     QTest::newRow("grouped average, 15 digits")
-        << "run 1.csv" << "1234.5,0.1\r\n2000,0.2\r\n1,0.0000001\r\n" << false
-        << "run 1_yPlusAve_1,744.833.txt"
+        << "run 1.csv"
+        << "1234.5,0.1\r\n2000,0.2\r\n1,0.0000001\r\n"
+        << false << "run 1_yPlusAve_1,744.833.txt"
         << QByteArray("run 1.csv\r\nCells = 3\r\nTotal Area = 0.3000001\r\n"
                       "yPlus area Average = 1744.83275205575\r\nyPlus cell Average = 1078.5\r\n");
-    QTest::newRow("no faces") << "empty.csv" << "" << false << "empty_yPlusAve_undefined.txt"
+    QTest::newRow("no faces") << "empty.csv"
+                              << "" << false << "empty_yPlusAve_undefined.txt"
                               << QByteArray("empty.csv\r\nCells = 0\r\nTotal Area = 0\r\n"
                                             "yPlus area Average = undefined\r\n"
                                             "yPlus cell Average = undefined\r\n");
@@ -126,15 +155,18 @@ void TestHistogramText::summaryFileBytes() {
     QFETCH(QByteArray, bytes);
     const Separators& sep = comma ? kComma : kDot;
     const HistogramResult r = resultOf(data.toStdString());
-    QCOMPARE(QString::fromStdString(summaryFileName(csvName.toStdString(), histogramLabels(r, sep))),
-             fileName);
+    QCOMPARE(
+        QString::fromStdString(summaryFileName(csvName.toStdString(), histogramLabels(r, sep))),
+        fileName);
     QTemporaryDir dir;
     // Any earlier file of that name is replaced.
-    QVERIFY(writeWholeFile((dir.path() + "/" + fileName).toStdString(), "old text, much longer than the summary\r\n"
-                                                                          "old text, much longer than the summary\r\n"
-                                                                          "old text, much longer than the summary\r\n"
-                                                                          "old text, much longer than the summary\r\n"));
-    const SummaryWrite w = writeHistogramSummary(dir.path().toStdString(), csvName.toStdString(), r, sep);
+    QVERIFY(writeWholeFile((dir.path() + "/" + fileName).toStdString(),
+                           "old text, much longer than the summary\r\n"
+                           "old text, much longer than the summary\r\n"
+                           "old text, much longer than the summary\r\n"
+                           "old text, much longer than the summary\r\n"));
+    const SummaryWrite w =
+        writeHistogramSummary(dir.path().toStdString(), csvName.toStdString(), r, sep);
     QVERIFY2(w.ok, w.message.c_str());
     QCOMPARE(QString::fromStdString(w.path), dir.path() + "/" + fileName);
     const auto written = readWholeFile(w.path);
@@ -219,8 +251,10 @@ void TestHistogramText::poiBoxes_data() {
     QTest::addColumn<bool>("comma");
     QTest::addColumn<QString>("message"); // empty: accepted
     QTest::newRow("built-in set") << QStringList{"0.1", "1", "8", "20", "30", "300"} << false << "";
-    QTest::newRow("equal neighbours") << QStringList{".01", "1", "5", "5", "30", "300"} << false << "";
-    QTest::newRow("empty box reads 0") << QStringList{"", "1", "5", "11", "30", "300"} << false << "";
+    QTest::newRow("equal neighbours")
+        << QStringList{".01", "1", "5", "5", "30", "300"} << false << "";
+    QTest::newRow("empty box reads 0")
+        << QStringList{"", "1", "5", "11", "30", "300"} << false << "";
     QTest::newRow("out of order")
         << QStringList{".01", "1", "5", "3", "30", "300"} << false
         << "I see your 5 POI values as 0.01, 1, 5, 3, 30, 300.\nThere can be no POIs that are less "
@@ -232,8 +266,9 @@ void TestHistogramText::poiBoxes_data() {
     QTest::newRow("sign does not read")
         << QStringList{"0.1", "1", "-1", "20", "30", "300"} << false
         << "POI 3 does not read as a number ('-1'), please fix and try again...";
-    QTest::newRow("letters") << QStringList{"0.1", "1", "8", "20", "30", "abc"} << false
-                             << "POI 6 does not read as a number ('abc'), please fix and try again...";
+    QTest::newRow("letters")
+        << QStringList{"0.1", "1", "8", "20", "30", "abc"} << false
+        << "POI 6 does not read as a number ('abc'), please fix and try again...";
     QTest::newRow("lone minus, comma")
         << QStringList{"0,1", "-", "8", "20", "30", "300"} << true
         << "POI 2 does not read as a number ('-'), please fix and try again...";
@@ -244,7 +279,8 @@ void TestHistogramText::poiBoxes() {
     QFETCH(bool, comma);
     QFETCH(QString, message);
     PoiTexts texts;
-    for (std::size_t i = 0; i < 6; ++i) texts[i] = boxes[static_cast<qsizetype>(i)].toStdString();
+    for (std::size_t i = 0; i < 6; ++i)
+        texts[i] = boxes[static_cast<qsizetype>(i)].toStdString();
     const PoiReading reading = checkedPoiValues(texts, comma ? kComma : kDot);
     QCOMPARE(QString::fromStdString(reading.message), message);
     QCOMPARE(reading.values.has_value(), message.isEmpty());
@@ -260,7 +296,8 @@ void TestHistogramText::barGeometry() {
     // Boundaries in single precision; the last is exactly the right edge.
     QCOMPARE(barBoundary(-1), 0.0f);
     QCOMPARE(barBoundary(0), 1.0f / 7.0f);
-    QCOMPARE(static_cast<double>(barBoundary(2)), static_cast<double>(static_cast<float>(3.0 / 7.0)));
+    QCOMPARE(static_cast<double>(barBoundary(2)),
+             static_cast<double>(static_cast<float>(3.0 / 7.0)));
     QVERIFY(static_cast<double>(barBoundary(2)) != 3.0 / 7.0);
     QCOMPARE(barBoundary(6), 1.0f);
     const HistogramResult r = resultOf("0.5,1\r\n5,3\r\n");

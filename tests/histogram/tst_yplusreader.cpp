@@ -57,16 +57,20 @@ Reference referenceHistogram(std::string_view text, const PoiValues& poi) {
         if (y > r.yPlusMax) r.yPlusMax = y;
         if (y < r.yPlusMin) r.yPlusMin = y;
         int k = 0;
-        while (k < 6 && !(static_cast<double>(poi[static_cast<std::size_t>(k)]) > y)) ++k;
+        while (k < 6 && !(static_cast<double>(poi[static_cast<std::size_t>(k)]) > y))
+            ++k;
         r.rangeArea[static_cast<std::size_t>(k)] += a;
         r.rangeFaces[static_cast<std::size_t>(k)] += 1;
         r.rangeYPlusArea[static_cast<std::size_t>(k)] += y * a;
         if (n % 10000 == 0) ref.progress.push_back(n);
     }
-    for (std::size_t k = 0; k < 7; ++k) r.rangeAreaTotal += r.rangeArea[k];
+    for (std::size_t k = 0; k < 7; ++k)
+        r.rangeAreaTotal += r.rangeArea[k];
     for (std::size_t k = 0; k < 7; ++k) {
-        if (r.rangeArea[k] > 0) r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
-        if (r.rangeAreaTotal != 0) r.rangeShare[k] = static_cast<float>(r.rangeArea[k] / r.rangeAreaTotal);
+        if (r.rangeArea[k] > 0)
+            r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
+        if (r.rangeAreaTotal != 0)
+            r.rangeShare[k] = static_cast<float>(r.rangeArea[k] / r.rangeAreaTotal);
         r.shareSum += r.rangeShare[k];
         r.faceSum += r.rangeFaces[k];
     }
@@ -119,7 +123,7 @@ std::string readFile(const std::string& path) {
 
 class TestYPlusReader : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void realFixturesCrLfAndLf();
     void paraviewRawFileHasWrongHeader();
     void headerRule_data();
@@ -141,7 +145,8 @@ void TestYPlusReader::realFixturesCrLfAndLf() {
     const std::string crlf = fixture("yplus_motorBike.csv");
     const std::string lf = fixture("yplus_motorBike_lf.csv");
     std::vector<std::int32_t> reports;
-    const auto a = computeHistogram(crlf, kDefaultPoi, [&](std::int32_t n) { reports.push_back(n); });
+    const auto a =
+        computeHistogram(crlf, kDefaultPoi, [&](std::int32_t n) { reports.push_back(n); });
     const auto b = computeHistogram(lf, kDefaultPoi);
     QVERIFY(a.ok());
     QVERIFY(b.ok());
@@ -179,9 +184,12 @@ void TestYPlusReader::headerRule_data() {
     QTest::newRow("with unit") << QByteArray("yPlus [-],Area\r\n1,2\r\n") << true << QByteArray();
     QTest::newRow("CR only") << QByteArray("yPlus,Area\r1,2\r") << true << QByteArray();
     QTest::newRow("no line end at all") << QByteArray("yPlus,Area") << true << QByteArray();
-    QTest::newRow("other case") << QByteArray("yplus,area\r\n1,2\r\n") << false << QByteArray("yplus,area");
-    QTest::newRow("trailing blank") << QByteArray("yPlus,Area \r\n1,2\r\n") << false << QByteArray("yPlus,Area ");
-    QTest::newRow("quoted") << QByteArray("\"yPlus\",\"Area\"\n1,2\n") << false << QByteArray("\"yPlus\",\"Area\"");
+    QTest::newRow("other case") << QByteArray("yplus,area\r\n1,2\r\n") << false
+                                << QByteArray("yplus,area");
+    QTest::newRow("trailing blank")
+        << QByteArray("yPlus,Area \r\n1,2\r\n") << false << QByteArray("yPlus,Area ");
+    QTest::newRow("quoted") << QByteArray("\"yPlus\",\"Area\"\n1,2\n") << false
+                            << QByteArray("\"yPlus\",\"Area\"");
     QTest::newRow("empty file") << QByteArray() << false << QByteArray();
     QTest::newRow("data first") << QByteArray("1,2\r\n") << false << QByteArray("1,2");
 }
@@ -209,10 +217,11 @@ void TestYPlusReader::facesAndRanges_data() {
     QTest::addColumn<double>("areaTotal");
     const QList<float> def{0.1f, 1.0f, 8.0f, 20.0f, 30.0f, 300.0f};
     QTest::newRow("threshold value goes to the range above")
-        << def << QByteArray("1,1\r\n8,1\r\n300,1\r\n") << QList<int>{0, 0, 1, 1, 0, 0, 1} << 309.0 << 3.0;
+        << def << QByteArray("1,1\r\n8,1\r\n300,1\r\n") << QList<int>{0, 0, 1, 1, 0, 0, 1} << 309.0
+        << 3.0;
     // POI 1 = 0.1 in single precision lies just above 0.1, so 0.1 stays below it.
-    QTest::newRow("single-precision 0.1")
-        << def << QByteArray("0.1,1\r\n0.10000001,1\r\n") << QList<int>{1, 1, 0, 0, 0, 0, 0} << 0.20000001 << 2.0;
+    QTest::newRow("single-precision 0.1") << def << QByteArray("0.1,1\r\n0.10000001,1\r\n")
+                                          << QList<int>{1, 1, 0, 0, 0, 0, 0} << 0.20000001 << 2.0;
     // .01 read into single precision lies just below 0.01, so 0.01 is at or above it.
     QTest::newRow("single-precision .01")
         << QList<float>{0.01f, 1, 8, 20, 30, 300} << QByteArray("0.01,1\r\n0.0099,1\r\n")
@@ -237,7 +246,8 @@ void TestYPlusReader::facesAndRanges() {
     QFETCH(double, yPlusSum);
     QFETCH(double, areaTotal);
     PoiValues p{};
-    for (std::size_t k = 0; k < 6; ++k) p[k] = poi[static_cast<qsizetype>(k)];
+    for (std::size_t k = 0; k < 6; ++k)
+        p[k] = poi[static_cast<qsizetype>(k)];
     const std::string text = "yPlus,Area\r\n" + lines.toStdString();
     const auto out = computeHistogramText(text, p);
     QVERIFY(out.ok());
@@ -285,7 +295,8 @@ void TestYPlusReader::progressEvery10000Lines() {
     QFETCH(int, lines);
     QFETCH(QList<int>, reports);
     std::string text = "yPlus,Area\r\n";
-    for (int i = 0; i < lines; ++i) text += (i % 2 ? "12.5,0.001\r\n" : " 3 ,1e-4\r\n");
+    for (int i = 0; i < lines; ++i)
+        text += (i % 2 ? "12.5,0.001\r\n" : " 3 ,1e-4\r\n");
     std::vector<std::int32_t> got;
     const auto out = runChunked(text, kDefaultPoi, {4093, 7}, &got);
     QVERIFY(out.ok());
@@ -295,20 +306,58 @@ void TestYPlusReader::progressEvery10000Lines() {
 
 void TestYPlusReader::awkwardFieldsMatchLenientReader_data() {
     QTest::addColumn<QByteArray>("field");
-    const char* fields[] = {"1.5",    "-1.5",     "+1.5",   ".5",       "-.5",     "5.",     "1.e3",
-                            "1e5",    "1E+05",    "1e-05",  "1e",       "1e+",     "1d3",    "1D-2",
-                            "inf",    "-inf",     "nan",    "infinity", "1e400",   "-1e400", "1e-400",
-                            "4.9e-324", "0x1A",  "&H1F",   "&O17",     " 12",     "12 ",    "1 2.5",
-                            "\t3",    "",         "-",      ".",        "-.",      "abc",    "1.2.3",
-                            "1,5",    "00012",    "1.5e3x", "--1",      "+-1",     "9007199254740993",
-                            "0.000001", "123456789012345678901234567890"};
-    for (const char* f : fields) QTest::newRow(f[0] ? f : "(empty)") << QByteArray(f);
+    const char* fields[] = {"1.5",
+                            "-1.5",
+                            "+1.5",
+                            ".5",
+                            "-.5",
+                            "5.",
+                            "1.e3",
+                            "1e5",
+                            "1E+05",
+                            "1e-05",
+                            "1e",
+                            "1e+",
+                            "1d3",
+                            "1D-2",
+                            "inf",
+                            "-inf",
+                            "nan",
+                            "infinity",
+                            "1e400",
+                            "-1e400",
+                            "1e-400",
+                            "4.9e-324",
+                            "0x1A",
+                            "&H1F",
+                            "&O17",
+                            " 12",
+                            "12 ",
+                            "1 2.5",
+                            "\t3",
+                            "",
+                            "-",
+                            ".",
+                            "-.",
+                            "abc",
+                            "1.2.3",
+                            "1,5",
+                            "00012",
+                            "1.5e3x",
+                            "--1",
+                            "+-1",
+                            "9007199254740993",
+                            "0.000001",
+                            "123456789012345678901234567890"};
+    for (const char* f : fields)
+        QTest::newRow(f[0] ? f : "(empty)") << QByteArray(f);
 }
 
 void TestYPlusReader::awkwardFieldsMatchLenientReader() {
     QFETCH(QByteArray, field);
     const std::string f = field.toStdString();
-    // The field as y+, as area, and as both; each line ending in CR LF, LF, CR and at the end of the file.
+    // The field as y+, as area, and as both; each line ending in CR LF, LF, CR and at the end of
+    // the file.
     const std::string text = "yPlus,Area\r\n" + f + ",0.25\r\n2," + f + "\n" + f + "," + f + "\r" +
                              f + "," + f + ",9\r\n7," + f;
     const auto ref = referenceHistogram(text, kDefaultPoi);
@@ -322,7 +371,9 @@ void TestYPlusReader::awkwardFieldsMatchLenientReader() {
 void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
     std::mt19937_64 rng(20240607);
     const std::string alphabet = "0123456789012345678901234567890123456789..--+eEdD ,\t&HxO";
-    auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng); };
+    auto pick = [&](std::size_t n) {
+        return std::uniform_int_distribution<std::size_t>(0, n - 1)(rng);
+    };
     const char* ends[] = {"\r\n", "\n", "\r"};
     for (int round = 0; round < 1000; ++round) {
         std::string text = round % 2 ? "yPlus,Area" : "yPlus [-],Area";
@@ -331,7 +382,8 @@ void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
         for (int i = 0; i < lines; ++i) {
             std::string line;
             if (pick(4) == 0) { // free-form noise, comma guaranteed
-                for (std::size_t c = pick(12); c > 0; --c) line += alphabet[pick(alphabet.size())];
+                for (std::size_t c = pick(12); c > 0; --c)
+                    line += alphabet[pick(alphabet.size())];
                 line.insert(pick(line.size() + 1), ",");
             } else { // a realistic pair, sometimes with a twist
                 char buf[64];
@@ -340,7 +392,8 @@ void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
                               static_cast<int>(pick(17)) + 1,
                               std::exp(std::uniform_real_distribution<double>(-14, -8)(rng)));
                 line = buf;
-                if (pick(5) == 0) line.insert(pick(line.size() + 1), 1, alphabet[pick(alphabet.size())]);
+                if (pick(5) == 0)
+                    line.insert(pick(line.size() + 1), 1, alphabet[pick(alphabet.size())]);
             }
             text += line;
             if (i + 1 < lines || pick(2)) text += ends[pick(3)];
@@ -356,7 +409,8 @@ void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
             QCOMPARE(out.failure->message, ref.message);
         }
         if (QTest::currentTestFailed()) {
-            qWarning("failing text: %s", QByteArray::fromStdString(text).toPercentEncoding(" ,.-+").constData());
+            qWarning("failing text: %s",
+                     QByteArray::fromStdString(text).toPercentEncoding(" ,.-+").constData());
             return;
         }
     }

@@ -43,7 +43,8 @@ struct User {
     QStringList defaults;
     QStringList told;
     AskMostLayers ask() {
-        return [this](const std::string& prompt, const std::string& def) -> std::optional<std::string> {
+        return [this](const std::string& prompt,
+                      const std::string& def) -> std::optional<std::string> {
             if (prompt != meshlogtext::kMostLayersPrompt) qFatal("unexpected prompt");
             defaults << QString::fromStdString(def);
             if (answers.isEmpty()) return std::nullopt;
@@ -55,7 +56,9 @@ struct User {
     }
 };
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+    return QString::fromStdString(s);
+}
 
 const char* kReminder = "\r\n\r\nPlease put the complete end of the meshing Log from 'Edge "
                         "intersection testing:' to the end of the LAYERED meshing log in the "
@@ -65,7 +68,7 @@ const char* kReminder = "\r\n\r\nPlease put the complete end of the meshing Log 
 
 class TestLayerTable : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void realLogs_data();
     void realLogs();
     void serialLogHasNoParallelEnd();
@@ -96,15 +99,16 @@ void TestLayerTable::realLogs_data() {
                          "over 3682 faces\r\n*** Percent of perfect layering = 44.2%\r\n";
     // Whole log: an early "Doing final balancing" and the table of layers asked for
     // both come before the table of layers obtained.
-    QTest::newRow("whole parallel log, LF") << "motorBikeCoarse_parallel.log" << "34742v400" << 68
-                                            << 3682 << 3 << bike;
+    QTest::newRow("whole parallel log, LF") << "motorBikeCoarse_parallel.log"
+                                            << "34742v400" << 68 << 3682 << 3 << bike;
     QTest::newRow("cut at the last edge test") << "motorBikeCoarse_parallel_cut_edge_crlf.log"
                                                << "34742v400" << 68 << 3682 << 3 << bike;
     QTest::newRow("cut at the layer phase, both tables")
-        << "motorBikeCoarse_parallel_cut_layers_crlf.log" << "34742v400" << 68 << 3682 << 3 << bike;
+        << "motorBikeCoarse_parallel_cut_layers_crlf.log"
+        << "34742v400" << 68 << 3682 << 3 << bike;
     // "patch" + three blanks, and the table ends at "Converting baffles".
-    QTest::newRow("short patch names") << "addLayersToFaceZone_parallel.log" << "368v241" << 4 << 64
-                                       << 2
+    QTest::newRow("short patch names") << "addLayersToFaceZone_parallel.log"
+                                       << "368v241" << 4 << 64 << 2
                                        << "*** Weighted Average Layers per Face = 2.00 out of 2 "
                                           "perfect layers over 64 faces\r\n*** Percent of perfect "
                                           "layering = 100%\r\n";
@@ -134,13 +138,15 @@ void TestLayerTable::realLogs() {
     settleMostLayers(a, user.ask(), user.tell(), kDot);
     QCOMPARE(int(a.state), int(LayerAnalysisState::Complete));
     QCOMPARE(user.defaults, QStringList{QString::number(bestGuess)});
-    QVERIFY(a.shownText.starts_with("\r\n*** Brenviks Unique Mesh Identifier = " + identifier.toStdString()));
+    QVERIFY(a.shownText.starts_with("\r\n*** Brenviks Unique Mesh Identifier = " +
+                                    identifier.toStdString()));
     QVERIFY2(a.shownText.find(figures.toStdString() + "\r\npatch") != std::string::npos,
              a.shownText.substr(0, 400).c_str());
 
     if (file.startsWith("motorBike")) {
         // Every form of the same run gives the same panel text.
-        LayerAnalysis ref = readLayerTable(fixture("motorBikeCoarse_parallel_cut_edge_crlf.log"), kDot);
+        LayerAnalysis ref =
+            readLayerTable(fixture("motorBikeCoarse_parallel_cut_edge_crlf.log"), kDot);
         User refUser;
         refUser.answers << "3";
         settleMostLayers(ref, refUser.ask(), refUser.tell(), kDot);
@@ -153,10 +159,12 @@ void TestLayerTable::realLogs() {
 void TestLayerTable::serialLogHasNoParallelEnd() {
     const LayerAnalysis a = readLayerTable(fixture("motorBikeCoarse_serial.log"), kDot);
     QCOMPARE(int(a.state), int(LayerAnalysisState::Stopped));
-    QCOMPARE(q(a.message),
-             QString("Can not find 'Finalising parallel run' in the Windows Clipboard which is what I "
-                     "need to see so that I can believe that the full Meshing Log layer table is in "
-                     "ths clipboard text.") + kReminder);
+    QCOMPARE(
+        q(a.message),
+        QString("Can not find 'Finalising parallel run' in the Windows Clipboard which is what I "
+                "need to see so that I can believe that the full Meshing Log layer table is in "
+                "ths clipboard text.") +
+            kReminder);
 }
 
 void TestLayerTable::lineBreaksDoNotChangeTheIdentifier_data() {
@@ -170,7 +178,8 @@ void TestLayerTable::lineBreaksDoNotChangeTheIdentifier() {
     QFETCH(QString, lineBreak);
     const std::string crlf = fixture("motorBikeCoarse_parallel_cut_edge_crlf.log");
     std::string text;
-    for (const auto& line : splitLines(crlf)) text += line + lineBreak.toStdString();
+    for (const auto& line : splitLines(crlf))
+        text += line + lineBreak.toStdString();
     const LayerAnalysis a = readLayerTable(text, kDot);
     const LayerAnalysis ref = readLayerTable(crlf, kDot);
     QCOMPARE(q(a.meshIdentifier), QString("34742v400"));
@@ -189,13 +198,15 @@ void TestLayerTable::markerMessages_data() {
                                 "which is what I need to see so that I can believe that the full "
                                 "Meshing Log layer table is in ths clipboard text." +
                                 QString(kReminder);
-    QTest::newRow("no table heading")
-        << q(kBefore + "pitch faces\r\n" + kAfter) << noPatch;
+    QTest::newRow("no table heading") << q(kBefore + "pitch faces\r\n" + kAfter) << noPatch;
     QTest::newRow("no parallel end")
-        << q(kBefore + kHead5 + rows + "\r\nDoing final balancing\r\nLayer mesh : cells:5\r\nEnd\r\n")
-        << "Can not find 'Finalising parallel run' in the Windows Clipboard which is what I need to "
+        << q(kBefore + kHead5 + rows +
+             "\r\nDoing final balancing\r\nLayer mesh : cells:5\r\nEnd\r\n")
+        << "Can not find 'Finalising parallel run' in the Windows Clipboard which is what I need "
+           "to "
            "see so that I can believe that the full Meshing Log layer table is in ths clipboard "
-           "text." + QString(kReminder);
+           "text." +
+               QString(kReminder);
     QTest::newRow("no final balancing")
         << q(kBefore + kHead5 + rows + "\r\nLayer mesh : cells:5\r\nFinalising parallel run\r\n")
         << noBalancing;
@@ -292,14 +303,19 @@ void TestLayerTable::figures() {
     QVERIFY(user.told.isEmpty());
     QCOMPARE(int(a.state), int(LayerAnalysisState::Complete));
     const std::string idLine = a.analysisText.substr(0, a.analysisText.find("\r\n"));
-    QCOMPARE(q(a.shownText), q("\r\n" + idLine + "\r\n" + summary.toStdString() + "\r\n\r\n" + excerpt));
+    QCOMPARE(q(a.shownText),
+             q("\r\n" + idLine + "\r\n" + summary.toStdString() + "\r\n\r\n" + excerpt));
 }
 
 void TestLayerTable::questionAskedUntilNotBelowBestGuess() {
-    LayerAnalysis a = readLayerTable(logAround(kHead5, "a 1000 5 0.1 50 \r\nb 3000 4 0.1 50 \r\n"), kDot);
+    LayerAnalysis a =
+        readLayerTable(logAround(kHead5, "a 1000 5 0.1 50 \r\nb 3000 4 0.1 50 \r\n"), kDot);
     User user;
     // Below the guess, Cancel, 4.5 (rounds to 4), then 5.5 (rounds to even: 6).
-    user.answers << "3" << "" << "4.5" << "5.5";
+    user.answers << "3"
+                 << ""
+                 << "4.5"
+                 << "5.5";
     settleMostLayers(a, user.ask(), user.tell(), kDot);
     QCOMPARE(user.told, QStringList(3, "Can't have Most Layers less than my best guess"));
     QCOMPARE(user.defaults, QStringList(4, "5"));
@@ -312,18 +328,25 @@ void TestLayerTable::stopsWithoutResult_data() {
     QTest::addColumn<QString>("answer");
     QTest::addColumn<QString>("messageStart");
     QTest::newRow("layers not a number")
-        << "a 10 2 0.1 50 \r\nb 10 two 0.1 50 \r\n" << "2"
+        << "a 10 2 0.1 50 \r\nb 10 two 0.1 50 \r\n"
+        << "2"
         << "Can not read row 2 of the layer table, so there is no analysis and nothing has been "
            "saved:\r\n\r\nb 10 two 0.1 50 \r\n";
-    QTest::newRow("four fields") << "a 10 2 0.1 \r\n" << "2" << "Can not read row 1 ";
-    QTest::newRow("starts with a blank") << " a 10 2 0.1 50 \r\n" << "2" << "Can not read row 1 ";
-    QTest::newRow("face total 0")
-        << "a 0 0 0 0 \r\nb 0 0 0 0 \r\n" << "1"
-        << "The faces of the layer table add up to 0";
-    QTest::newRow("no row before the empty line") << "\r\na 10 2 0.1 50 \r\n" << "2"
+    QTest::newRow("four fields") << "a 10 2 0.1 \r\n"
+                                 << "2"
+                                 << "Can not read row 1 ";
+    QTest::newRow("starts with a blank") << " a 10 2 0.1 50 \r\n"
+                                         << "2"
+                                         << "Can not read row 1 ";
+    QTest::newRow("face total 0") << "a 0 0 0 0 \r\nb 0 0 0 0 \r\n"
+                                  << "1"
+                                  << "The faces of the layer table add up to 0";
+    QTest::newRow("no row before the empty line") << "\r\na 10 2 0.1 50 \r\n"
+                                                  << "2"
                                                   << "The faces of the layer table add up to 0";
-    QTest::newRow("0 accepted as most layers")
-        << "a 10 0 0 0 \r\n" << "" << "With 0 as the most layers per face";
+    QTest::newRow("0 accepted as most layers") << "a 10 0 0 0 \r\n"
+                                               << ""
+                                               << "With 0 as the most layers per face";
 }
 
 void TestLayerTable::stopsWithoutResult() {
@@ -332,8 +355,8 @@ void TestLayerTable::stopsWithoutResult() {
     QFETCH(QString, messageStart);
     User user;
     user.answers << answer;
-    const LayerAnalysis a = analyseMeshLog(logAround(kHead5, rows.toStdString()), user.ask(),
-                                           user.tell(), kDot);
+    const LayerAnalysis a =
+        analyseMeshLog(logAround(kHead5, rows.toStdString()), user.ask(), user.tell(), kDot);
     QCOMPARE(int(a.state), int(LayerAnalysisState::Stopped));
     QVERIFY2(q(a.message).startsWith(messageStart), a.message.c_str());
     QVERIFY(a.shownText.empty());
@@ -344,8 +367,9 @@ void TestLayerTable::stopsWithoutResult() {
 }
 
 void TestLayerTable::emptyTableShowsTheExcerptOnly() {
-    const std::string log = kBefore + kHead5 + "Doing final balancing\r\nLayer mesh : cells:7\r\n"
-                                               "Finalising parallel run\r\n";
+    const std::string log = kBefore + kHead5 +
+                            "Doing final balancing\r\nLayer mesh : cells:7\r\n"
+                            "Finalising parallel run\r\n";
     User user;
     const LayerAnalysis a = analyseMeshLog(log, user.ask(), user.tell(), kDot);
     QCOMPARE(int(a.state), int(LayerAnalysisState::ExcerptOnly));
@@ -362,16 +386,17 @@ void TestLayerTable::tableText_data() {
     const QString rows = "a 10 2 0.1 50 \r\n\r\nMerging 2 duplicated points ...\r\n\r\n";
     // Non-blank characters: 9 + 2, 2, 27 + 2, 2.
     QTest::newRow("Converting baffles before Doing final balancing")
-        << rows + "Converting baffles back into zoned faces ...\r\n" << rows << 1 << "1234v44";
+        << rows + "Converting baffles back into zoned faces ...\r\n"
+        << rows << 1 << "1234v44";
     // The rows end at a line of blanks; the text up to the end marker stays in the fingerprint.
-    QTest::newRow("blank line ends the rows")
-        << "a 10 2 0.1 50 \r\n   \r\nnot a row\r\n"
-        << "a 10 2 0.1 50 \r\n   \r\nnot a row\r\n\r\n" << 1 << "1234v24"; // 11 + 2 + 9 + 2
+    QTest::newRow("blank line ends the rows") << "a 10 2 0.1 50 \r\n   \r\nnot a row\r\n"
+                                              << "a 10 2 0.1 50 \r\n   \r\nnot a row\r\n\r\n"
+                                              << 1 << "1234v24"; // 11 + 2 + 9 + 2
     // 18 characters (13 non-blank), then 981 of the x's count.
     const QString xs(2000, 'x');
-    QTest::newRow("fingerprint over 999 characters")
-        << "a 10 2 0.1 50 \r\n\r\n" + xs + "\r\n"
-        << "a 10 2 0.1 50 \r\n\r\n" + xs + "\r\n\r\n" << 1 << "1234v994";
+    QTest::newRow("fingerprint over 999 characters") << "a 10 2 0.1 50 \r\n\r\n" + xs + "\r\n"
+                                                     << "a 10 2 0.1 50 \r\n\r\n" + xs + "\r\n\r\n"
+                                                     << 1 << "1234v994";
 }
 
 void TestLayerTable::tableText() {
@@ -389,12 +414,14 @@ void TestLayerTable::tableText() {
 void TestLayerTable::savedFile() {
     const std::string log = logAround(kHead5, "a 1000 5 0.1 50 \r\nb 3000 4 0.1 50 \r\n");
     User user;
-    user.answers << "5" << "5";
+    user.answers << "5"
+                 << "5";
     const LayerAnalysis a = analyseMeshLog(log, user.ask(), user.tell(), kDot);
     // Table text "a 1000 5 0.1 50 \r\nb 3000 4 0.1 50 \r\n\r\n": 13 + 13 + 2 non-blanks.
     QCOMPARE(q(layerAnalysisFileName(a)), QString("1234v28.txt"));
     const std::string expected =
-        "\r\n*** Brenviks Unique Mesh Identifier = 1234v28  (1234 is the number of cells in the mesh "
+        "\r\n*** Brenviks Unique Mesh Identifier = 1234v28  (1234 is the number of cells in the "
+        "mesh "
         "and 28 is the number of non-space characters in the first 1000 characters of the layer "
         "table)\r\n*** Weighted Average Layers per Face = 4.25 out of 5 perfect layers over 4000 "
         "faces\r\n*** Percent of perfect layering = 85%\r\n\r\n" +
@@ -405,7 +432,8 @@ void TestLayerTable::savedFile() {
     const LayerSaveOutcome saved = saveLayerAnalysis(a, folder);
     QVERIFY(saved.saved);
     QCOMPARE(q(saved.message), q("Saved this Analysis and Mesh Log excerpt as 1234v28.txt\r\n\r\n"
-                                 "In folder: " + folder));
+                                 "In folder: " +
+                                 folder));
     QFile file(dir.filePath("1234v28.txt"));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray::fromStdString(expected));
@@ -420,8 +448,8 @@ void TestLayerTable::savedFile() {
 void TestLayerTable::failedSaveIsNotReportedAsSaved() {
     User user;
     user.answers << "5";
-    const LayerAnalysis a = analyseMeshLog(logAround(kHead5, "a 1000 5 0.1 50 \r\n"), user.ask(),
-                                           user.tell(), kDot);
+    const LayerAnalysis a =
+        analyseMeshLog(logAround(kHead5, "a 1000 5 0.1 50 \r\n"), user.ask(), user.tell(), kDot);
     QTemporaryDir dir;
     const std::string missing = dir.filePath("no such folder").toStdString();
     const LayerSaveOutcome saved = saveLayerAnalysis(a, missing);

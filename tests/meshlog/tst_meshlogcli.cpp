@@ -33,7 +33,7 @@ Run runCli(const QString& folder, const QStringList& args) {
 
 class TestMeshlogCli : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void printsThePanelTextAndWritesTheFile();
     void rejectedInputs_data();
     void rejectedInputs();
@@ -50,8 +50,9 @@ void TestMeshlogCli::printsThePanelTextAndWritesTheFile() {
     const auto text = readWholeFile(log.toStdString());
     QVERIFY(text.has_value());
     const LayerAnalysis a = analyseMeshLog(
-        *text, [](const std::string&, const std::string&) { return std::optional<std::string>("4"); },
-        {}, Separators{".", ","});
+        *text,
+        [](const std::string&, const std::string&) { return std::optional<std::string>("4"); }, {},
+        Separators{".", ","});
     QCOMPARE(run.out, QByteArray::fromStdString(a.shownText));
     QVERIFY(run.out.contains("*** Weighted Average Layers per Face = 1.32 out of 4 perfect layers "
                              "over 3682 faces\r\n*** Percent of perfect layering = 33.1%\r\n"));
@@ -67,11 +68,11 @@ void TestMeshlogCli::rejectedInputs_data() {
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("errStart");
     const QString bike = fixturePath("motorBikeCoarse_parallel_cut_edge_crlf.log");
-    QTest::newRow("below the best guess")
-        << QStringList{bike, "--most", "2"} << 1
-        << "Can't have Most Layers less than my best guess\n";
-    QTest::newRow("serial log") << QStringList{fixturePath("motorBikeCoarse_serial.log")} << 1
-                                << "Can not find 'Finalising parallel run' in the Windows Clipboard";
+    QTest::newRow("below the best guess") << QStringList{bike, "--most", "2"} << 1
+                                          << "Can't have Most Layers less than my best guess\n";
+    QTest::newRow("serial log")
+        << QStringList{fixturePath("motorBikeCoarse_serial.log")} << 1
+        << "Can not find 'Finalising parallel run' in the Windows Clipboard";
     QTest::newRow("missing file") << QStringList{fixturePath("nothing-here.log")} << 1 << "";
     QTest::newRow("no file") << QStringList{} << 2 << "Usage:";
     QTest::newRow("--most without a value") << QStringList{bike, "--most"} << 2 << "Usage:";

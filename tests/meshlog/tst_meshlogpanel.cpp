@@ -77,7 +77,7 @@ struct Rig {
 
 class TestMeshLogPanel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void realLogSavedAsTheCliSavesIt_data();
     void realLogSavedAsTheCliSavesIt();
@@ -89,7 +89,7 @@ private slots:
     void failedSaveIsNeverReportedAsSaved();
     void panelInTheMainWindow();
 
-private:
+  private:
     QByteArray cliFile_; // velmora-cli meshlog on the whole LF log, answer 3
 };
 

@@ -17,16 +17,16 @@
 #include "results/ui/richtextbox.h"
 
 #include <QCoreApplication>
-#include <cmath>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
+#include <cmath>
 
 namespace velmora {
 
 class MonitorSession {
-public:
+  public:
     MonitorSession(Toolkit& toolkit, const QString& programFolder, bool manualTicks = true)
         : window(toolkit, state, programFolder),
           holder(toolkit, state, data, [this] { return panelRanges(*window.monitoringPanel()); }),

@@ -10,13 +10,13 @@
 
 class TestAnalyzeCli : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void initTestCase();
     void stableForcesFile();
     void refusals_data();
     void refusals();
 
-private:
+  private:
     struct Run {
         int code;
         QByteArray out, err;
@@ -54,13 +54,15 @@ void TestAnalyzeCli::initTestCase() {
 
 void TestAnalyzeCli::stableForcesFile() {
     const QString file = dir_.filePath("forces.csv");
-    const Run r = run({file, "--ma", "2", "--orsi", "10", "--pct", "1", "2", "4", "8", "16", "--colours"});
+    const Run r =
+        run({file, "--ma", "2", "--orsi", "10", "--pct", "1", "2", "4", "8", "16", "--colours"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
     const QString date =
         QLocale::system().toString(QFileInfo(file).lastModified(), QLocale::ShortFormat);
     const QString text =
-        "From CSV file: 'forces' dated: " + date + " containing 30 iterations.\r\n"
+        "From CSV file: 'forces' dated: " + date +
+        " containing 30 iterations.\r\n"
         "Showing % stable values over 10 iterations using a moving average over 2 iterations.\r\n"
         "  TFx 2.000_0.%at10i         2.000_0.%at11i 2.000_0.%at30i \r\n"
         "  TFy 0.500_0.%at10i         0.500_0.%at11i 0.500_0.%at30i \r\n"
@@ -80,17 +82,21 @@ void TestAnalyzeCli::refusals_data() {
     QTest::addColumn<QString>("message");
     QTest::newRow("no file") << QStringList{"--ma", "2"} << 2 << "Usage";
     QTest::newRow("unknown option") << QStringList{"forces.csv", "--fast"} << 2 << "Usage";
-    QTest::newRow("four percentages") << QStringList{"forces.csv", "--pct", "1", "2", "3", "4"} << 2 << "Usage";
+    QTest::newRow("four percentages")
+        << QStringList{"forces.csv", "--pct", "1", "2", "3", "4"} << 2 << "Usage";
     QTest::newRow("window of 1")
         << QStringList{"forces.csv", "--ma", "1"} << 1
         << "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 \n";
     QTest::newRow("too few rows")
         << QStringList{"forces.csv", "--ma", "50", "--orsi", "500"} << 1
-        << "Using a moving average over 50 iterations on 30 iterations does not allow results yet, need 21 more iterations of input data.\n"
-           "There are only 30 iterations of data in the file and we are looking for 500 iteration stable results so I skipped this file\n";
+        << "Using a moving average over 50 iterations on 30 iterations does not allow results yet, "
+           "need 21 more iterations of input data.\n"
+           "There are only 30 iterations of data in the file and we are looking for 500 iteration "
+           "stable results so I skipped this file\n";
     QTest::newRow("empty file")
         << QStringList{"empty.csv", "--orsi", "500"} << 1
-        << "There are only 0 iterations of data in the file and we are looking for 500 iteration stable results so I skipped this file\n";
+        << "There are only 0 iterations of data in the file and we are looking for 500 iteration "
+           "stable results so I skipped this file\n";
     QTest::newRow("y+ file") << QStringList{"yplus.csv"} << 1 << "is not a forces";
     QTest::newRow("missing file") << QStringList{"missing.csv"} << 1 << "Can not read";
 }
@@ -105,8 +111,10 @@ void TestAnalyzeCli::refusals() {
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, QByteArray());
     const QString err = QString::fromUtf8(r.err);
-    if (message.endsWith('\n')) QCOMPARE(err, message);
-    else QVERIFY2(err.contains(message), qPrintable(err));
+    if (message.endsWith('\n'))
+        QCOMPARE(err, message);
+    else
+        QVERIFY2(err.contains(message), qPrintable(err));
 }
 
 QTEST_GUILESS_MAIN(TestAnalyzeCli)

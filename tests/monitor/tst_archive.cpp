@@ -24,7 +24,7 @@ std::string local(const QString& path) {
 
 class TestArchive : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void firstFreeName_data();
     void firstFreeName();
     void moveKeepsBytesAndNumbersDuplicates();
@@ -49,8 +49,10 @@ void TestArchive::firstFreeName() {
     QFETCH(QString, expected);
     QTemporaryDir dir;
     for (const QString& p : present) {
-        if (p.endsWith('/')) QVERIFY(QDir(dir.path()).mkdir(p.chopped(1)));
-        else QVERIFY(put(dir.filePath(p), "x"));
+        if (p.endsWith('/'))
+            QVERIFY(QDir(dir.path()).mkdir(p.chopped(1)));
+        else
+            QVERIFY(put(dir.filePath(p), "x"));
     }
     QCOMPARE(QString::fromStdString(firstFreeArchiveName(local(dir.path()), "run")), expected);
 }
@@ -62,9 +64,11 @@ void TestArchive::moveKeepsBytesAndNumbersDuplicates() {
     for (int i = 1; i <= 3; ++i) {
         const QByteArray bytes = "Time (s),Ux\r\n1," + QByteArray::number(i) + "\r\n";
         QVERIFY(put(source, bytes));
-        const ArchiveResult r = archiveResultFile(local(source), local(dir.filePath("OldCSVs")), "f");
+        const ArchiveResult r =
+            archiveResultFile(local(source), local(dir.filePath("OldCSVs")), "f");
         QVERIFY2(r.ok, r.error.c_str());
-        const QString expected = dir.filePath(i == 1 ? "OldCSVs/f.csv" : QString("OldCSVs/f-%1.csv").arg(i));
+        const QString expected =
+            dir.filePath(i == 1 ? "OldCSVs/f.csv" : QString("OldCSVs/f-%1.csv").arg(i));
         QCOMPARE(QString::fromStdString(r.archivedPath), expected);
         QCOMPARE(get(expected), bytes);
         QVERIFY(!QFile::exists(source));
@@ -94,7 +98,8 @@ void TestArchive::copyRoute() {
     QTemporaryDir dir;
     const QString source = dir.filePath("f.csv");
     QByteArray big(300000, 'x'); // several copy blocks
-    for (int i = 0; i < big.size(); i += 97) big[i] = '\n';
+    for (int i = 0; i < big.size(); i += 97)
+        big[i] = '\n';
     QVERIFY(put(source, big));
 
     // A target that exists is never overwritten; the original stays.

@@ -27,16 +27,16 @@ const QByteArray kResidHeader = "Time (s),Ux,Uy,p";
 
 struct CliRun {
     int code = -1;
-    QString text;                // the results text
-    QStringList colourLines;     // "colour START LENGTH R,G,B[ white]"
+    QString text;            // the results text
+    QStringList colourLines; // "colour START LENGTH R,G,B[ white]"
 };
 
 // velmora-cli analyze with the parameters the tests' MonParms.txt holds.
 CliRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
     QProcess p;
     p.start(QStringLiteral(VELMORA_CLI),
-            {"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi),
-             "--pct", "1", "2", "4", "8", "16", "--colours"});
+            {"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi), "--pct",
+             "1", "2", "4", "8", "16", "--colours"});
     CliRun r;
     if (!p.waitForFinished(60000)) return r;
     r.code = p.exitCode();
@@ -51,7 +51,7 @@ CliRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
 // Forwards to a scripted toolkit and runs a hook inside every message box, as
 // if a timer fired while the box is open.
 class HookedToolkit final : public Toolkit {
-public:
+  public:
     ScriptedToolkit inner;
     std::function<void()> whileBoxIsOpen;
 
@@ -89,7 +89,7 @@ QString maMessage(int rows, int more) {
 
 class TestMonitorCycle : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void readAnalyseShowArchive_data();
     void readAnalyseShowArchive();
@@ -104,7 +104,7 @@ private slots:
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
 
-private:
+  private:
     QScopedPointer<QTemporaryDir> dir_;
     QString path(const QString& name) const { return dir_->filePath(name); }
     QString archived(const QString& name) const { return dir_->filePath("OldCSVs/" + name); }
@@ -321,7 +321,8 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
     QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"f.csv"});
     QCOMPARE(QFileInfo(archived("f.csv")).lastModified(), archiveTime);
     QCOMPARE(s.data.applyPending, std::int16_t(0));
-    QCOMPARE(fileBytes(path("MonParms.txt")), QByteArray("20\r\n100\r\n1\r\n2\r\n4\r\n8\r\n16\r\n0\r\n"));
+    QCOMPARE(fileBytes(path("MonParms.txt")),
+             QByteArray("20\r\n100\r\n1\r\n2\r\n4\r\n8\r\n16\r\n0\r\n"));
 }
 
 void TestMonitorCycle::archiveFailureKeepsFileAndTellsOnce() {

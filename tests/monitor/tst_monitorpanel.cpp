@@ -24,14 +24,16 @@ const QColor kGreen(0, 255, 0);
 
 QStringList boxTexts(MonitoringPanel& p) {
     QStringList out{p.maItsTB()->text(), p.peItsTB()->text()};
-    for (int i = 0; i < 5; ++i) out << p.pTB(i)->text();
+    for (int i = 0; i < 5; ++i)
+        out << p.pTB(i)->text();
     return out;
 }
 
 void setBoxTexts(MonitoringPanel& p, const QStringList& texts) {
     p.maItsTB()->setText(texts[0]);
     p.peItsTB()->setText(texts[1]);
-    for (int i = 0; i < 5; ++i) p.pTB(i)->setText(texts[2 + i]);
+    for (int i = 0; i < 5; ++i)
+        p.pTB(i)->setText(texts[2 + i]);
 }
 
 QString notANumber(const QString& box, const QString& text) {
@@ -51,7 +53,7 @@ QString noDataYet(int ma) {
 
 class TestMonitorPanel : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void init();
     void checkBeforeApplying_data();
     void checkBeforeApplying();
@@ -67,7 +69,7 @@ private slots:
     void monitoringLabelQuestion_data();
     void monitoringLabelQuestion();
 
-private:
+  private:
     QScopedPointer<QTemporaryDir> dir_;
     QString path(const QString& name) const { return dir_->filePath(name); }
 };
@@ -82,8 +84,9 @@ void TestMonitorPanel::checkBeforeApplying_data() {
     QTest::addColumn<QString>("message");
     const QString ma = "# of Iterations in moving average filter";
     QTest::newRow("accepted") << QStringList{"2", "16383", "1", "2", "4", "8", "16"} << QString();
-    QTest::newRow("ranges repeat") << QStringList{"50", "500", "1", "2", "2", "8", "16"}
-                                   << "Please make sure that percentages increase from top to bottom";
+    QTest::newRow("ranges repeat")
+        << QStringList{"50", "500", "1", "2", "2", "8", "16"}
+        << "Please make sure that percentages increase from top to bottom";
     QTest::newRow("moving average of 1")
         << QStringList{"1", "500", "1", "2", "4", "8", "16"}
         << "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 ";
@@ -171,8 +174,8 @@ void TestMonitorPanel::scaleButtons() {
     if (comma) tk.useCommaLocale();
     const QString d = tk.decimal;
     MonitorSession s(tk, dir_->path()); // no MonParms.txt: the defaults
-    QCOMPARE(boxTexts(s.panel()), (QStringList{"50", "500", "1", "1" + d + "8", "3" + d + "2",
-                                               "5" + d + "7", "10"}));
+    QCOMPARE(boxTexts(s.panel()),
+             (QStringList{"50", "500", "1", "1" + d + "8", "3" + d + "2", "5" + d + "7", "10"}));
     s.panel().larger10x()->click();
     QCOMPARE(tk.messageTexts(), QStringList{noDataYet(50)});
     QCOMPARE(boxTexts(s.panel()).mid(2), (QStringList{"10", "18", "32", "57", "100"}));
@@ -196,7 +199,7 @@ void TestMonitorPanel::scaleButtons() {
 
 void TestMonitorPanel::monParmsAtLoad_data() {
     QTest::addColumn<bool>("comma");
-    QTest::addColumn<QByteArray>("file"); // empty: no MonParms.txt
+    QTest::addColumn<QByteArray>("file");   // empty: no MonParms.txt
     QTest::addColumn<QStringList>("texts"); // "," stands for the locale's separator
     QTest::addColumn<bool>("minimise");
     for (const bool comma : {false, true}) {
@@ -222,7 +225,8 @@ void TestMonitorPanel::monParmsAtLoad() {
     if (comma) tk.useCommaLocale();
     if (!file.isEmpty()) QVERIFY(writeFile(path("MonParms.txt"), file));
     MonitorSession s(tk, dir_->path());
-    for (QString& t : texts) t.replace(",", tk.decimal);
+    for (QString& t : texts)
+        t.replace(",", tk.decimal);
     QCOMPARE(boxTexts(s.panel()), texts);
     QCOMPARE(s.panel().minWhileMon()->isChecked(), minimise);
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
@@ -271,7 +275,8 @@ void TestMonitorPanel::monParmsThatCannotBeWritten() {
     QCOMPARE(tk.messages.size(), 2);
     QCOMPARE(tk.messages[1].text, noDataYet(30));
     const QString told = tk.messages[0].text;
-    QVERIFY2(told.startsWith("Can not write the file: '" + s.state.appDir + "MonParms.txt'\n"
+    QVERIFY2(told.startsWith("Can not write the file: '" + s.state.appDir +
+                             "MonParms.txt'\n"
                              "The monitoring parameters were not saved ("),
              qPrintable(told));
     QVERIFY(QFileInfo(path("MonParms.txt")).isDir());

@@ -64,7 +64,8 @@ std::string randomResultFile(int rows, std::uint64_t seed, std::vector<std::stri
                 line.append(buf, res.ptr);
             } else {
                 const int n = pick(rng) % 6;
-                for (int j = 0; j < n; ++j) line += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
+                for (int j = 0; j < n; ++j)
+                    line += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
             }
         }
         if (pick(rng) < 5) line += ',';
@@ -72,14 +73,19 @@ std::string randomResultFile(int rows, std::uint64_t seed, std::vector<std::stri
         if (line.empty()) line = "x";
         lines.push_back(line);
     }
-    for (const auto& l : lines) content += ends[pick(rng) % 3] + l;
+    for (const auto& l : lines)
+        content += ends[pick(rng) % 3] + l;
     return content;
 }
 
 // Whether two ingestions stored the same rows, bit for bit (row 0 included).
 bool sameSeries(const MonitorData& a, const MonitorData& b, QString& where) {
     if (a.rowCount != b.rowCount || a.rowsRead != b.rowsRead || a.columnCount != b.columnCount) {
-        where = QString("rows %1/%2, read %3/%4").arg(a.rowCount).arg(b.rowCount).arg(a.rowsRead).arg(b.rowsRead);
+        where = QString("rows %1/%2, read %3/%4")
+                    .arg(a.rowCount)
+                    .arg(b.rowCount)
+                    .arg(a.rowsRead)
+                    .arg(b.rowsRead);
         return false;
     }
     for (int k = 1; k <= a.columnCount; ++k) {
@@ -101,7 +107,7 @@ bool sameSeries(const MonitorData& a, const MonitorData& b, QString& where) {
 
 class TestResultFile : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void datposFields_data();
     void datposFields();
     void headerKinds_data();
@@ -125,16 +131,26 @@ void TestResultFile::datposFields_data() {
     QTest::addColumn<int>("k");
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("field");
-    QTest::newRow("middle") << "a,b,c" << 2 << "dot" << "b";
-    QTest::newRow("last") << "a,b,c" << 3 << "dot" << "c";
-    QTest::newRow("beyond") << "a,b,c" << 4 << "dot" << "not there";
-    QTest::newRow("trailing comma, last") << "a,b,c," << 3 << "dot" << "c";
-    QTest::newRow("trailing comma, beyond") << "a,b,c," << 4 << "dot" << "not there";
-    QTest::newRow("empty middle field") << "a,,b" << 2 << "dot" << "";
-    QTest::newRow("empty line has one field") << "" << 1 << "dot" << "";
-    QTest::newRow("empty line, second") << "" << 2 << "dot" << "not there";
-    QTest::newRow("comma locale: first . only") << "1.2.3,x" << 1 << "comma" << "1,2.3";
-    QTest::newRow("dot locale unchanged") << "1.5,x" << 1 << "dot" << "1.5";
+    QTest::newRow("middle") << "a,b,c" << 2 << "dot"
+                            << "b";
+    QTest::newRow("last") << "a,b,c" << 3 << "dot"
+                          << "c";
+    QTest::newRow("beyond") << "a,b,c" << 4 << "dot"
+                            << "not there";
+    QTest::newRow("trailing comma, last") << "a,b,c," << 3 << "dot"
+                                          << "c";
+    QTest::newRow("trailing comma, beyond") << "a,b,c," << 4 << "dot"
+                                            << "not there";
+    QTest::newRow("empty middle field") << "a,,b" << 2 << "dot"
+                                        << "";
+    QTest::newRow("empty line has one field") << "" << 1 << "dot"
+                                              << "";
+    QTest::newRow("empty line, second") << "" << 2 << "dot"
+                                        << "not there";
+    QTest::newRow("comma locale: first . only") << "1.2.3,x" << 1 << "comma"
+                                                << "1,2.3";
+    QTest::newRow("dot locale unchanged") << "1.5,x" << 1 << "dot"
+                                          << "1.5";
 }
 
 void TestResultFile::datposFields() {
@@ -151,19 +167,30 @@ void TestResultFile::headerKinds_data() {
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QStringList>("titles");
-    QTest::newRow("force") << "Time (s),POx (N),POy (N)" << "dot" << "force"
-                           << QStringList{"Time (s)", "POx (N)", "POy (N)"};
-    QTest::newRow("force, 11 characters exactly") << "Time (s),PO" << "dot" << "force"
-                                                  << QStringList{"Time (s)", "PO"};
-    QTest::newRow("coeff") << "Time (s),FO Cd,FO Cl" << "dot" << "coeff"
-                           << QStringList{"Time (s)", "FO Cd", "FO Cl"};
-    QTest::newRow("resid, trailing comma") << "Time (s),Ux,p," << "dot" << "resid"
-                                           << QStringList{"Time (s)", "Ux", "p"};
-    QTest::newRow("no comma after Time") << "Time (s)" << "dot" << "" << QStringList{"Time (s)"};
-    QTest::newRow("case matters") << "time (s),Ux" << "dot" << "" << QStringList{"time (s)", "Ux"};
-    QTest::newRow("y+ file") << "yPlus,Area" << "dot" << "" << QStringList{"yPlus", "Area"};
-    QTest::newRow("titles take the separator") << "Time (s),p.rgh.x" << "comma" << "resid"
-                                               << QStringList{"Time (s)", "p,rgh.x"};
+    QTest::newRow("force") << "Time (s),POx (N),POy (N)"
+                           << "dot"
+                           << "force" << QStringList{"Time (s)", "POx (N)", "POy (N)"};
+    QTest::newRow("force, 11 characters exactly") << "Time (s),PO"
+                                                  << "dot"
+                                                  << "force" << QStringList{"Time (s)", "PO"};
+    QTest::newRow("coeff") << "Time (s),FO Cd,FO Cl"
+                           << "dot"
+                           << "coeff" << QStringList{"Time (s)", "FO Cd", "FO Cl"};
+    QTest::newRow("resid, trailing comma") << "Time (s),Ux,p,"
+                                           << "dot"
+                                           << "resid" << QStringList{"Time (s)", "Ux", "p"};
+    QTest::newRow("no comma after Time") << "Time (s)"
+                                         << "dot"
+                                         << "" << QStringList{"Time (s)"};
+    QTest::newRow("case matters") << "time (s),Ux"
+                                  << "dot"
+                                  << "" << QStringList{"time (s)", "Ux"};
+    QTest::newRow("y+ file") << "yPlus,Area"
+                             << "dot"
+                             << "" << QStringList{"yPlus", "Area"};
+    QTest::newRow("titles take the separator") << "Time (s),p.rgh.x"
+                                               << "comma"
+                                               << "resid" << QStringList{"Time (s)", "p,rgh.x"};
 }
 
 void TestResultFile::headerKinds() {
@@ -183,7 +210,8 @@ void TestResultFile::headerKinds() {
 
 void TestResultFile::headerFieldLimit() {
     std::string thirty = "Time (s)";
-    for (int k = 2; k <= 30; ++k) thirty += ",c" + std::to_string(k);
+    for (int k = 2; k <= 30; ++k)
+        thirty += ",c" + std::to_string(k);
     MonitorData data;
     parse1st(data, thirty, dot);
     QCOMPARE(QString::fromStdString(data.csvKind), QString("resid"));
@@ -257,24 +285,28 @@ void TestResultFile::fieldRoutesAgreeRandomly() {
         std::string f;
         const int how = pick(rng);
         if (how < 60) { // numbers as writers write them
-            const double v = std::bit_cast<double>(rng()) ;
+            const double v = std::bit_cast<double>(rng());
             const double x = std::isfinite(v) ? v : 1.0 / (1 + i);
-            const auto fmt = how < 20 ? std::chars_format::scientific
+            const auto fmt = how < 20   ? std::chars_format::scientific
                              : how < 40 ? std::chars_format::general
                                         : std::chars_format::fixed;
             const auto r = how < 40 ? std::to_chars(buf, buf + sizeof buf, x, fmt, how % 17)
-                                    : std::to_chars(buf, buf + sizeof buf, std::ldexp(x, -1000) * 1e6, fmt, how % 9);
+                                    : std::to_chars(buf, buf + sizeof buf,
+                                                    std::ldexp(x, -1000) * 1e6, fmt, how % 9);
             if (r.ec != std::errc()) continue;
             f.assign(buf, r.ptr);
         } else { // arbitrary short texts of number characters
             const int n = pick(rng) % 9;
-            for (int j = 0; j < n; ++j) f += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
+            for (int j = 0; j < n; ++j)
+                f += alphabet[static_cast<std::size_t>(pick(rng)) % alphabet.size()];
         }
         const double fast = resultFieldValue(f, sep);
         const double literal = resultFieldValueLiteral(f, sep);
         if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(literal))
-            QFAIL(qPrintable(QString("field '%1': %2 vs %3").arg(QString::fromStdString(f))
-                                 .arg(fast, 0, 'g', 17).arg(literal, 0, 'g', 17)));
+            QFAIL(qPrintable(QString("field '%1': %2 vs %3")
+                                 .arg(QString::fromStdString(f))
+                                 .arg(fast, 0, 'g', 17)
+                                 .arg(literal, 0, 'g', 17)));
         ++checked;
     }
     QVERIFY(checked > 150000);
@@ -287,29 +319,31 @@ void TestResultFile::ingestion_data() {
     QTest::addColumn<int>("rowCount");
     QTest::addColumn<QString>("rows"); // rows by ";", values by " ", columns 1..columnCount
     const int ok = int(IngestStatus::ok);
-    QTest::newRow("CR LF") << QByteArray("Time (s),Ux\r\n1,2\r\n3,4\r\n") << "dot" << ok << 2 << "1 2;3 4";
+    QTest::newRow("CR LF") << QByteArray("Time (s),Ux\r\n1,2\r\n3,4\r\n") << "dot" << ok << 2
+                           << "1 2;3 4";
     QTest::newRow("LF") << QByteArray("Time (s),Ux\n1,2\n3,4\n") << "dot" << ok << 2 << "1 2;3 4";
     QTest::newRow("CR") << QByteArray("Time (s),Ux\r1,2\r3,4\r") << "dot" << ok << 2 << "1 2;3 4";
-    QTest::newRow("no final line end") << QByteArray("Time (s),Ux\r\n1,2\r\n3,4") << "dot" << ok << 2
-                                       << "1 2;3 4";
-    QTest::newRow("solver exponents") << QByteArray("Time (s),POx,POy\r\n1,-2.554825e+03,3.630000E+02\r\n")
-                                      << "dot" << ok << 1 << "1 -2554.825 363";
-    QTest::newRow("short row keeps zeros") << QByteArray("Time (s),Ux,Uy\r\n1,2\r\n3,4,5\r\n") << "dot"
-                                           << ok << 2 << "1 2 0;3 4 5";
-    QTest::newRow("non-number field is 0") << QByteArray("Time (s),Ux,Uy\r\n1,abc,5\r\n2,,6\r\n") << "dot"
-                                           << ok << 2 << "1 0 5;2 0 6";
-    QTest::newRow("extra fields ignored") << QByteArray("Time (s),Ux\r\n1,2,3,4\r\n") << "dot" << ok << 1
-                                          << "1 2";
-    QTest::newRow("trailing comma") << QByteArray("Time (s),Ux,Uy\r\n1,2,\r\n") << "dot" << ok << 1
-                                    << "1 2 0";
-    QTest::newRow("empty line is a row") << QByteArray("Time (s),Ux\r\n1,2\r\n\r\n3,4\r\n") << "dot" << ok
-                                         << 3 << "1 2;0 0;3 4";
-    QTest::newRow("blanks and signs") << QByteArray("Time (s),Ux,Uy\r\n 1.5,+2,-3 \r\n") << "dot" << ok << 1
-                                      << "1.5 2 -3";
-    QTest::newRow("comma locale reads the point") << QByteArray("Time (s),Ux,Uy\r\n1.5,2.5e1,1.2.3\r\n")
-                                                  << "comma" << ok << 1 << "1.5 25 0";
-    QTest::newRow("comma locale, grouped") << QByteArray("Time (s),Ux\r\n1.5,\r\n") << "comma" << ok << 1
-                                           << "1.5 0";
+    QTest::newRow("no final line end")
+        << QByteArray("Time (s),Ux\r\n1,2\r\n3,4") << "dot" << ok << 2 << "1 2;3 4";
+    QTest::newRow("solver exponents")
+        << QByteArray("Time (s),POx,POy\r\n1,-2.554825e+03,3.630000E+02\r\n") << "dot" << ok << 1
+        << "1 -2554.825 363";
+    QTest::newRow("short row keeps zeros")
+        << QByteArray("Time (s),Ux,Uy\r\n1,2\r\n3,4,5\r\n") << "dot" << ok << 2 << "1 2 0;3 4 5";
+    QTest::newRow("non-number field is 0")
+        << QByteArray("Time (s),Ux,Uy\r\n1,abc,5\r\n2,,6\r\n") << "dot" << ok << 2 << "1 0 5;2 0 6";
+    QTest::newRow("extra fields ignored")
+        << QByteArray("Time (s),Ux\r\n1,2,3,4\r\n") << "dot" << ok << 1 << "1 2";
+    QTest::newRow("trailing comma")
+        << QByteArray("Time (s),Ux,Uy\r\n1,2,\r\n") << "dot" << ok << 1 << "1 2 0";
+    QTest::newRow("empty line is a row")
+        << QByteArray("Time (s),Ux\r\n1,2\r\n\r\n3,4\r\n") << "dot" << ok << 3 << "1 2;0 0;3 4";
+    QTest::newRow("blanks and signs")
+        << QByteArray("Time (s),Ux,Uy\r\n 1.5,+2,-3 \r\n") << "dot" << ok << 1 << "1.5 2 -3";
+    QTest::newRow("comma locale reads the point")
+        << QByteArray("Time (s),Ux,Uy\r\n1.5,2.5e1,1.2.3\r\n") << "comma" << ok << 1 << "1.5 25 0";
+    QTest::newRow("comma locale, grouped")
+        << QByteArray("Time (s),Ux\r\n1.5,\r\n") << "comma" << ok << 1 << "1.5 0";
     QTest::newRow("header only") << QByteArray("Time (s),Ux\r\n") << "dot" << ok << 0 << "";
     QTest::newRow("empty file") << QByteArray() << "dot" << int(IngestStatus::noLines) << -1 << "";
     QTest::newRow("y+ file") << QByteArray("yPlus,Area\r\n1,2\r\n") << "dot"
@@ -329,9 +363,11 @@ void TestResultFile::ingestion() {
     // A file of the same rows read before leaves freed columns full of 7s for
     // this one to be given: a cell the reading does not store shows.
     QByteArray dirty("Time (s),a,b,c,d,e\r\n");
-    for (int r = 0; r < std::max(rowCount, 0); ++r) dirty += "7,7,7,7,7,7\r\n";
+    for (int r = 0; r < std::max(rowCount, 0); ++r)
+        dirty += "7,7,7,7,7,7\r\n";
     QVERIFY(writeFile(dir.filePath("dirty.csv"), dirty));
-    QCOMPARE(int(readResultFile(data, dir.filePath("dirty.csv").toStdString(), dot).status), int(IngestStatus::ok));
+    QCOMPARE(int(readResultFile(data, dir.filePath("dirty.csv").toStdString(), dot).status),
+             int(IngestStatus::ok));
     data.selectedColumn = 4;
     const IngestResult r = readResultFile(data, path.toStdString(), separatorsNamed(locale));
     QCOMPARE(int(r.status), status);
@@ -369,15 +405,23 @@ void TestResultFile::ingestionMatchesLiteralRoute() {
         MonitorData data;
         IngestOptions options;
         options.parseThreads = threads;
-        QCOMPARE(int(readResultFile(data, path.toStdString(), sep, options).status), int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(data, path.toStdString(), sep, options).status),
+                 int(IngestStatus::ok));
         QCOMPARE(data.rowCount, 3000);
         QCOMPARE(data.rowsRead, 3000);
         for (int r = 1; r <= 3000; ++r) {
             for (int k = 1; k <= 5; ++k) {
                 std::string line = lines[static_cast<std::size_t>(r - 1)];
-                const double expected = datpos(line, k, sep) == "not there" ? 0.0 : literalField(line, k, sep);
-                if (std::bit_cast<std::uint64_t>(data.rawSeries.at(k, r)) != std::bit_cast<std::uint64_t>(expected))
-                    QFAIL(qPrintable(QString("%1 thread(s): row %2 column %3 of '%4'").arg(threads).arg(r).arg(k).arg(QString::fromStdString(lines[static_cast<std::size_t>(r - 1)]))));
+                const double expected =
+                    datpos(line, k, sep) == "not there" ? 0.0 : literalField(line, k, sep);
+                if (std::bit_cast<std::uint64_t>(data.rawSeries.at(k, r)) !=
+                    std::bit_cast<std::uint64_t>(expected))
+                    QFAIL(qPrintable(
+                        QString("%1 thread(s): row %2 column %3 of '%4'")
+                            .arg(threads)
+                            .arg(r)
+                            .arg(k)
+                            .arg(QString::fromStdString(lines[static_cast<std::size_t>(r - 1)]))));
             }
         }
     }
@@ -400,8 +444,10 @@ void TestResultFile::twoThreadsSplitAnywhere() {
     for (std::size_t n = header; n <= content.size(); ++n) {
         QVERIFY(writeFile(path, QByteArray::fromStdString(content.substr(0, n))));
         MonitorData a, b;
-        QCOMPARE(int(readResultFile(a, path.toStdString(), dot, one).status), int(IngestStatus::ok));
-        QCOMPARE(int(readResultFile(b, path.toStdString(), dot, two).status), int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(a, path.toStdString(), dot, one).status),
+                 int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(b, path.toStdString(), dot, two).status),
+                 int(IngestStatus::ok));
         QString where;
         if (!sameSeries(a, b, where))
             QFAIL(qPrintable(QString("first %1 bytes: %2").arg(n).arg(where)));
@@ -422,18 +468,23 @@ void TestResultFile::largeFileTwoThreadsMatchOnePass() {
         MonitorData single, chosen, two;
         IngestOptions options;
         options.parseThreads = 1;
-        QCOMPARE(int(readResultFile(single, path.toStdString(), sep, options).status), int(IngestStatus::ok));
-        QCOMPARE(int(readResultFile(chosen, path.toStdString(), sep).status), int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(single, path.toStdString(), sep, options).status),
+                 int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(chosen, path.toStdString(), sep).status),
+                 int(IngestStatus::ok));
         options.parseThreads = 2;
-        QCOMPARE(int(readResultFile(two, path.toStdString(), sep, options).status), int(IngestStatus::ok));
+        QCOMPARE(int(readResultFile(two, path.toStdString(), sep, options).status),
+                 int(IngestStatus::ok));
         QCOMPARE(single.rowCount, 90000);
         QString where;
         QVERIFY2(sameSeries(single, chosen, where), qPrintable(where));
         QVERIFY2(sameSeries(single, two, where), qPrintable(where));
         // The last row, with its own line end or none, is stored.
         std::string last = lines.back();
-        const double expected = datpos(last, 1, sep) == "not there" ? 0.0 : literalField(last, 1, sep);
-        QCOMPARE(std::bit_cast<std::uint64_t>(two.rawSeries.at(1, 90000)), std::bit_cast<std::uint64_t>(expected));
+        const double expected =
+            datpos(last, 1, sep) == "not there" ? 0.0 : literalField(last, 1, sep);
+        QCOMPARE(std::bit_cast<std::uint64_t>(two.rawSeries.at(1, 90000)),
+                 std::bit_cast<std::uint64_t>(expected));
     }
 }
 
@@ -441,7 +492,8 @@ void TestResultFile::refusedFilesLeaveDataAlone() {
     QTemporaryDir dir;
     const QString path = dir.filePath("forces.csv");
     QByteArray content("Time (s),POx,POy\r\n");
-    for (int r = 1; r <= 100; ++r) content += QByteArray::number(r) + ",1.5,2.5\r\n";
+    for (int r = 1; r <= 100; ++r)
+        content += QByteArray::number(r) + ",1.5,2.5\r\n";
     QVERIFY(writeFile(path, content));
 
     MonitorData data;

@@ -33,7 +33,8 @@ MonitorData residFile(int rows) {
 }
 
 void setCells(MonitorData& d, int k, const std::array<const char*, 7>& cells) {
-    for (int c = 0; c < 7; ++c) d.bandCellText[static_cast<std::size_t>(k * 7 + c)] = cells[static_cast<std::size_t>(c)];
+    for (int c = 0; c < 7; ++c)
+        d.bandCellText[static_cast<std::size_t>(k * 7 + c)] = cells[static_cast<std::size_t>(c)];
 }
 
 bool writeFile(const QString& path, const QByteArray& bytes) {
@@ -48,7 +49,7 @@ bool writeFile(const QString& path, const QByteArray& bytes) {
 
 class TestResultsText : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void headerCases_data();
     void headerCases();
     void headerLengthCountsCharacters();
@@ -66,19 +67,24 @@ void TestResultsText::headerCases_data() {
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("orsiAfter");
     QTest::addColumn<int>("maAfter");
-    QTest::newRow("600 rows") << 600
-                              << "Showing % stable values over 500 iterations using a moving average over 50 iterations."
-                              << "" << 500 << 50;
+    QTest::newRow("600 rows")
+        << 600
+        << "Showing % stable values over 500 iterations using a moving average over 50 iterations."
+        << "" << 500 << 50;
     QTest::newRow("300 rows")
         << 300
-        << "You wanted % over 500 iterations, but there is only enough data to show % over 250 iterations using a moving average over 50 iterations."
+        << "You wanted % over 500 iterations, but there is only enough data to show % over 250 "
+           "iterations using a moving average over 50 iterations."
         << "" << 250 << 50;
     QTest::newRow("50 rows") << 50 << ""
-                             << "Using a moving average over 50 iterations on 50 iterations does not allow results yet, need 1 more iterations of input data."
+                             << "Using a moving average over 50 iterations on 50 iterations does "
+                                "not allow results yet, need 1 more iterations of input data."
                              << 500 << 17;
-    QTest::newRow("empty file") << -1 << ""
-                                << "Using a moving average over 50 iterations on -1 iterations does not allow results yet, need 52 more iterations of input data."
-                                << 500 << 17;
+    QTest::newRow("empty file")
+        << -1 << ""
+        << "Using a moving average over 50 iterations on -1 iterations does not allow results yet, "
+           "need 52 more iterations of input data."
+        << 500 << 17;
 }
 
 void TestResultsText::headerCases() {
@@ -110,8 +116,8 @@ void TestResultsText::headerCases() {
     QVERIFY(out.messages.empty());
     QVERIFY(out.replaceResultsText);
     QCOMPARE(QString::fromStdString(d.headerText),
-             "From CSV file: 'residuals' dated: 01/02/2024 10:30 containing " + QString::number(rows) +
-                 " iterations.\r\n" + second + "\r\n");
+             "From CSV file: 'residuals' dated: 01/02/2024 10:30 containing " +
+                 QString::number(rows) + " iterations.\r\n" + second + "\r\n");
     QCOMPARE(d.headerLength, std::int32_t(d.headerText.size()));
     // Derived series: the trend for every column, the window series for the analysed ones.
     QCOMPARE(d.maSeries.column(1).size(), std::size_t(rows) + 1);
@@ -122,8 +128,10 @@ void TestResultsText::headerCases() {
 
 void TestResultsText::headerLengthCountsCharacters() {
     MonitorData d = residFile(600);
-    d.csvStem = "Kr\xC3\xA4" "fte";                    // "Kräfte": 6 characters, 7 bytes
-    d.csvFileDate = "1/2/24 10:30\xE2\x80\xAF" "AM"; // a narrow no-break space before AM
+    d.csvStem = "Kr\xC3\xA4"
+                "fte"; // "Kräfte": 6 characters, 7 bytes
+    d.csvFileDate = "1/2/24 10:30\xE2\x80\xAF"
+                    "AM"; // a narrow no-break space before AM
     DoResultsHeader(d, boxes("50", "500"), dot);
     const QString shown = QString::fromStdString(d.headerText);
     QCOMPARE(d.headerLength, std::int32_t(shown.size())); // CR LF counts two here as well
@@ -137,26 +145,52 @@ void TestResultsText::parameterChecks_data() {
     QTest::addColumn<bool>("commaLocale");
     QTest::addColumn<QString>("message");
     const QStringList fine{"1", "1.8", "3.2", "5.7", "10"};
-    QTest::newRow("defaults") << "50" << "500" << fine << false << "";
-    QTest::newRow("comma locale") << "50" << "500" << QStringList{"1", "1,8", "3,2", "5,7", "10"} << true << "";
-    QTest::newRow("empty ORSI box reads 0") << "50" << "" << fine << false << "";
-    QTest::newRow("ORSI 16383") << "2" << "16383" << fine << false << "";
-    QTest::newRow("equal ranges") << "50" << "500" << QStringList{"1", "2", "2", "8", "16"} << false
-                                  << "Please make sure that percentages increase from top to bottom";
-    QTest::newRow("window of 1") << "1" << "500" << fine << false
-                                 << "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 ";
-    QTest::newRow("empty window box") << "" << "500" << fine << false
-                                      << "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 ";
-    QTest::newRow("signed window") << "-1" << "500" << fine << false
-                                   << "The box \"# of Iterations in moving average filter\" holds \"-1\", which is not a number. Please type a number without a sign.";
-    QTest::newRow("letters in a range") << "50" << "500" << QStringList{"1", "2", "abc", "8", "16"} << false
-                                        << "The box \"Next largest range to isolate (%), box 3 of 5\" holds \"abc\", which is not a number. Please type a number without a sign.";
-    QTest::newRow("window beyond 16 bits") << "40000" << "500" << fine << false
-                                           << "The box \"# of Iterations in moving average filter\" holds more than 32767 iterations. Please use a smaller number.";
-    QTest::newRow("ORSI above 16383") << "50" << "16384" << fine << false
-                                      << "The box \"# of Iterations for ORSI % calculations\" holds more than 16383 iterations. Please use a smaller number.";
-    QTest::newRow("ORSI not a number") << "50" << "5x" << fine << false
-                                       << "The box \"# of Iterations for ORSI % calculations\" holds \"5x\", which is not a number. Please type a number without a sign.";
+    QTest::newRow("defaults") << "50"
+                              << "500" << fine << false << "";
+    QTest::newRow("comma locale") << "50"
+                                  << "500" << QStringList{"1", "1,8", "3,2", "5,7", "10"} << true
+                                  << "";
+    QTest::newRow("empty ORSI box reads 0") << "50"
+                                            << "" << fine << false << "";
+    QTest::newRow("ORSI 16383") << "2"
+                                << "16383" << fine << false << "";
+    QTest::newRow("equal ranges")
+        << "50"
+        << "500" << QStringList{"1", "2", "2", "8", "16"} << false
+        << "Please make sure that percentages increase from top to bottom";
+    QTest::newRow("window of 1")
+        << "1"
+        << "500" << fine << false
+        << "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 ";
+    QTest::newRow("empty window box")
+        << ""
+        << "500" << fine << false
+        << "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 ";
+    QTest::newRow("signed window")
+        << "-1"
+        << "500" << fine << false
+        << "The box \"# of Iterations in moving average filter\" holds \"-1\", which is not a "
+           "number. Please type a number without a sign.";
+    QTest::newRow("letters in a range")
+        << "50"
+        << "500" << QStringList{"1", "2", "abc", "8", "16"} << false
+        << "The box \"Next largest range to isolate (%), box 3 of 5\" holds \"abc\", which is not "
+           "a number. Please type a number without a sign.";
+    QTest::newRow("window beyond 16 bits")
+        << "40000"
+        << "500" << fine << false
+        << "The box \"# of Iterations in moving average filter\" holds more than 32767 iterations. "
+           "Please use a smaller number.";
+    QTest::newRow("ORSI above 16383")
+        << "50"
+        << "16384" << fine << false
+        << "The box \"# of Iterations for ORSI % calculations\" holds more than 16383 iterations. "
+           "Please use a smaller number.";
+    QTest::newRow("ORSI not a number")
+        << "50"
+        << "5x" << fine << false
+        << "The box \"# of Iterations for ORSI % calculations\" holds \"5x\", which is not a "
+           "number. Please type a number without a sign.";
 }
 
 void TestResultsText::parameterChecks() {
@@ -166,7 +200,8 @@ void TestResultsText::parameterChecks() {
     QFETCH(bool, commaLocale);
     QFETCH(QString, message);
     MonitorBoxTexts b{ma.toStdString(), orsi.toStdString(), {}};
-    for (int i = 0; i < 5; ++i) b.ranges[static_cast<std::size_t>(i)] = ranges[i].toStdString();
+    for (int i = 0; i < 5; ++i)
+        b.ranges[static_cast<std::size_t>(i)] = ranges[i].toStdString();
     QCOMPARE(QString::fromStdString(validateMonParams(b, commaLocale ? comma : dot)), message);
 }
 
@@ -177,8 +212,10 @@ void TestResultsText::failedCheckIsTooLittleData() {
     d.rowCount = 900;
     const auto out = DoResultsHeader(d, boxes("1", "500"), dot);
     QCOMPARE(out.messages.size(), std::size_t(1));
-    QCOMPARE(QString::fromStdString(out.messages[0]),
-             QString("2 is the minimum value for Moving Average iterations.... Please use a number >= 2 "));
+    QCOMPARE(
+        QString::fromStdString(out.messages[0]),
+        QString(
+            "2 is the minimum value for Moving Average iterations.... Please use a number >= 2 "));
     QVERIFY(!out.replaceResultsText);
     QVERIFY(d.usableIters < 1);
     QCOMPARE(int(d.maIters), 50);
@@ -191,24 +228,31 @@ void TestResultsText::tableLayoutAndColours() {
     MonitorData d = residFile(600);
     d.columnTitles = {"", "Time (s)", "Ux", "pressure"};
     d.sizeDerived([](int k) { return k >= 2; });
-    setCells(d, 2, {"1.500_12%at500i", "1.400_10%at510i", "1.450_5.0%at520i", "", "1.460_1.8%at530i",
-                    "1.470_1.0%at540i", "1.480_0.50%at600i"});
-    setCells(d, 3, {"-12.00_8.0%at500i", "", "-11.50_4.9%at505i", "-11.40_3.1%at506i",
-                    "-11.45_1.7%at507i", "", "-11.44_0.9%at600i"});
+    setCells(d, 2,
+             {"1.500_12%at500i", "1.400_10%at510i", "1.450_5.0%at520i", "", "1.460_1.8%at530i",
+              "1.470_1.0%at540i", "1.480_0.50%at600i"});
+    setCells(d, 3,
+             {"-12.00_8.0%at500i", "", "-11.50_4.9%at505i", "-11.40_3.1%at506i",
+              "-11.45_1.7%at507i", "", "-11.44_0.9%at600i"});
     const auto t = writeResultsTable(d, 2, 3, 100);
     const std::string s17(17, ' ');
-    QCOMPARE(QString::fromStdString(t.text), QString::fromStdString("  Ux       " + std::string(" 1.500_12%at500i  1.400_10%at510i  1.450_5.0%at520i ") +
-                         s17 + "  1.460_1.8%at530i 1.470_1.0%at540i  1.480_0.50%at600i \r\n" +
-                         "  pressure -12.00_8.0%at500i " + std::string(15, ' ') +
-                         " -11.50_4.9%at505i -11.40_3.1%at506i -11.45_1.7%at507i " +
-                         std::string(16, ' ') + " -11.44_0.9%at600i  \r\n\r\n"));
-    const Rgb red{255, 0, 0}, pink{255, 128, 255}, blue{0, 0, 255}, teal{0, 192, 192}, green{0, 192, 0};
-    const std::vector<ColouredRange> expected{
-        {129, 15, red, false},  {145, 17, pink, false}, {181, 17, teal, false},
-        {199, 16, green, false}, {282, 17, pink, false}, {300, 17, blue, true},
-        {318, 17, teal, false}};
+    QCOMPARE(
+        QString::fromStdString(t.text),
+        QString::fromStdString("  Ux       " +
+                               std::string(" 1.500_12%at500i  1.400_10%at510i  1.450_5.0%at520i ") +
+                               s17 + "  1.460_1.8%at530i 1.470_1.0%at540i  1.480_0.50%at600i \r\n" +
+                               "  pressure -12.00_8.0%at500i " + std::string(15, ' ') +
+                               " -11.50_4.9%at505i -11.40_3.1%at506i -11.45_1.7%at507i " +
+                               std::string(16, ' ') + " -11.44_0.9%at600i  \r\n\r\n"));
+    const Rgb red{255, 0, 0}, pink{255, 128, 255}, blue{0, 0, 255}, teal{0, 192, 192},
+        green{0, 192, 0};
+    const std::vector<ColouredRange> expected{{129, 15, red, false},  {145, 17, pink, false},
+                                              {181, 17, teal, false}, {199, 16, green, false},
+                                              {282, 17, pink, false}, {300, 17, blue, true},
+                                              {318, 17, teal, false}};
     QCOMPARE(t.ranges.size(), expected.size());
-    for (std::size_t i = 0; i < expected.size(); ++i) QVERIFY2(t.ranges[i] == expected[i], qPrintable(QString::number(i)));
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        QVERIFY2(t.ranges[i] == expected[i], qPrintable(QString::number(i)));
     // The ranges point at the cells themselves.
     const std::string whole = std::string(100, '#') + t.text;
     QCOMPARE(whole.substr(300, 17), std::string("-11.40_3.1%at506i"));

@@ -9,7 +9,8 @@ namespace velmora {
 
 QStringList ScriptedToolkit::messageTexts() const {
     QStringList out;
-    for (const auto& m : messages) out << m.text;
+    for (const auto& m : messages)
+        out << m.text;
     return out;
 }
 

@@ -11,7 +11,7 @@
 namespace velmora {
 
 class ScriptedToolkit final : public Toolkit {
-public:
+  public:
     struct Shown {
         QString text;
         Buttons buttons;

@@ -24,8 +24,12 @@ std::string_view firstCodePoint(std::string_view s) {
     return s.substr(0, std::min(s.size(), codePointLength(static_cast<unsigned char>(s[0]))));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 // Inserts `group` between every three integer digits.
 std::string groupDigits(const std::string& digits, const std::string& group) {
@@ -55,7 +59,8 @@ void fixedDigits(double v, int decimals, std::string& intPart, std::string& frac
         text.resize(static_cast<std::size_t>(n));
     }
     const auto dot = text.find('.');
-    std::string digits = text.substr(0, dot) + text.substr(dot + 1, static_cast<std::size_t>(decimals));
+    std::string digits =
+        text.substr(0, dot) + text.substr(dot + 1, static_cast<std::size_t>(decimals));
     const bool roundUp = text[dot + 1 + static_cast<std::size_t>(decimals)] >= '5';
     if (roundUp) {
         std::size_t i = digits.size();
@@ -96,7 +101,8 @@ std::string generalTextDigits(double v, int significant, const Separators& sep) 
     int exponent = 0;
     std::from_chars(text.data() + ePos + 1 + (text[ePos + 1] == '+' ? 1 : 0),
                     text.data() + text.size(), exponent);
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
 
     std::string out = v < 0 ? "-" : "";
     if (exponent >= -4 && exponent < significant) {
@@ -143,9 +149,11 @@ std::string boxToFileText(std::string text, const Separators& sep) {
 std::optional<double> localeNumber(std::string_view text, const Separators& sep) {
     std::size_t i = 0;
     const std::size_t n = text.size();
-    while (i < n && isBlank(text[i])) ++i;
+    while (i < n && isBlank(text[i]))
+        ++i;
     std::size_t end = n;
-    while (end > i && isBlank(text[end - 1])) --end;
+    while (end > i && isBlank(text[end - 1]))
+        --end;
     text = text.substr(0, end);
 
     std::string clean; // sign, digits, ".", exponent: what from_chars reads
@@ -221,21 +229,26 @@ double leadingNumber(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;
     auto skip = [&] {
-        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+        while (i < n && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n'))
+            ++i;
     };
     skip();
-    if (i + 1 < n && text[i] == '&' && (text[i + 1] == 'H' || text[i + 1] == 'h' ||
-                                        text[i + 1] == 'O' || text[i + 1] == 'o')) {
+    if (i + 1 < n && text[i] == '&' &&
+        (text[i + 1] == 'H' || text[i + 1] == 'h' || text[i + 1] == 'O' || text[i + 1] == 'o')) {
         const bool hex = text[i + 1] == 'H' || text[i + 1] == 'h';
         i += 2;
         double value = 0;
         for (skip(); i < n; ++i, skip()) {
             const char c = text[i];
             int d = -1;
-            if (c >= '0' && c <= '7') d = c - '0';
-            else if (hex && (c == '8' || c == '9')) d = c - '0';
-            else if (hex && c >= 'a' && c <= 'f') d = c - 'a' + 10;
-            else if (hex && c >= 'A' && c <= 'F') d = c - 'A' + 10;
+            if (c >= '0' && c <= '7')
+                d = c - '0';
+            else if (hex && (c == '8' || c == '9'))
+                d = c - '0';
+            else if (hex && c >= 'a' && c <= 'f')
+                d = c - 'a' + 10;
+            else if (hex && c >= 'A' && c <= 'F')
+                d = c - 'A' + 10;
             if (d < 0) break;
             value = value * (hex ? 16 : 8) + d;
         }
@@ -291,12 +304,14 @@ bool isPlainNumber(std::string_view f) {
     const std::size_t n = f.size();
     if (i < n && (f[i] == '-' || f[i] == '+')) ++i;
     std::size_t intStart = i;
-    while (i < n && isDigit(f[i])) ++i;
+    while (i < n && isDigit(f[i]))
+        ++i;
     bool digits = i > intStart;
     if (i < n && f[i] == '.') {
         ++i;
         const std::size_t fracStart = i;
-        while (i < n && isDigit(f[i])) ++i;
+        while (i < n && isDigit(f[i]))
+            ++i;
         digits = digits || i > fracStart;
     }
     if (!digits) return false;
@@ -304,7 +319,8 @@ bool isPlainNumber(std::string_view f) {
         ++i;
         if (i < n && (f[i] == '-' || f[i] == '+')) ++i;
         const std::size_t expStart = i;
-        while (i < n && isDigit(f[i])) ++i;
+        while (i < n && isDigit(f[i]))
+            ++i;
         if (i == expStart) return false;
     }
     return i == n;
@@ -320,13 +336,17 @@ double fastLeadingNumber(std::string_view f) {
     return res.ec == std::errc() ? value : 0.0;
 }
 
-std::string generalText(double v, const Separators& sep) { return generalTextDigits(v, 15, sep); }
+std::string generalText(double v, const Separators& sep) {
+    return generalTextDigits(v, 15, sep);
+}
 
 std::string generalTextSingle(float v, const Separators& sep) {
     return generalTextDigits(static_cast<double>(v), 7, sep);
 }
 
-std::string generalText(std::int64_t v) { return std::to_string(v); }
+std::string generalText(std::int64_t v) {
+    return std::to_string(v);
+}
 
 std::string patternText(double v, std::string_view pattern, const Separators& sep) {
     const auto dot = pattern.find('.');
@@ -352,15 +372,21 @@ std::string digits5(float v, const Separators& sep) {
     const double a = std::fabs(static_cast<double>(v));
     if (a == 0) return {};
     int decimals;
-    if (a <= 1) decimals = 4;
-    else if (a <= 10) decimals = 3;
-    else if (a <= 100) decimals = 2;
-    else if (a <= 1000) decimals = 1;
-    else decimals = 0;
+    if (a <= 1)
+        decimals = 4;
+    else if (a <= 10)
+        decimals = 3;
+    else if (a <= 100)
+        decimals = 2;
+    else if (a <= 1000)
+        decimals = 1;
+    else
+        decimals = 0;
     std::string intPart, fracPart;
     fixedDigits(static_cast<double>(v), decimals, intPart, fracPart);
     // The first decimal always shows; further ones only up to the last non-zero.
-    while (fracPart.size() > 1 && fracPart.back() == '0') fracPart.pop_back();
+    while (fracPart.size() > 1 && fracPart.back() == '0')
+        fracPart.pop_back();
     if (a < 1 && intPart == "0") intPart.clear();
     std::string out = v < 0 ? "-" : "";
     out += intPart;
@@ -371,7 +397,8 @@ std::string digits5(float v, const Separators& sep) {
 std::optional<std::int16_t> roundToInt16(double v) {
     if (!std::isfinite(v)) return std::nullopt;
     const double r = std::nearbyint(v); // default rounding mode: halves to even
-    if (r < std::numeric_limits<std::int16_t>::min() || r > std::numeric_limits<std::int16_t>::max())
+    if (r < std::numeric_limits<std::int16_t>::min() ||
+        r > std::numeric_limits<std::int16_t>::max())
         return std::nullopt;
     return static_cast<std::int16_t>(r);
 }
@@ -379,7 +406,8 @@ std::optional<std::int16_t> roundToInt16(double v) {
 std::optional<std::int32_t> roundToInt32(double v) {
     if (!std::isfinite(v)) return std::nullopt;
     const double r = std::nearbyint(v);
-    if (r < std::numeric_limits<std::int32_t>::min() || r > std::numeric_limits<std::int32_t>::max())
+    if (r < std::numeric_limits<std::int32_t>::min() ||
+        r > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(r);
 }

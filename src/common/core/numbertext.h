@@ -59,7 +59,9 @@ double fastLeadingNumber(std::string_view field);
 std::string generalText(double v, const Separators& sep);
 std::string generalTextSingle(float v, const Separators& sep);
 std::string generalText(std::int64_t v);
-inline std::string generalText(int v) { return generalText(static_cast<std::int64_t>(v)); }
+inline std::string generalText(int v) {
+    return generalText(static_cast<std::int64_t>(v));
+}
 
 // Text by a display pattern: "###,###,###,###", "###,###,##0",
 // "###,###,###,##0.000", "###,###,###,##0.00000", "0.0", "##.00", "##.0".

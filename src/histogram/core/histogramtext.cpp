@@ -25,7 +25,9 @@ std::string general(std::optional<double> v, const Separators& sep) {
     return generalText(*v, sep);
 }
 
-std::optional<double> some(double v) { return v; }
+std::optional<double> some(double v) {
+    return v;
+}
 
 } // namespace
 
@@ -61,7 +63,8 @@ std::string summaryFileName(const std::string& csvName, const HistogramLabels& l
     std::size_t cut = csvName.size();
     for (int chars = 0; chars < 4 && cut > 0; ++chars) {
         --cut;
-        while (cut > 0 && (static_cast<unsigned char>(csvName[cut]) & 0xC0) == 0x80) --cut;
+        while (cut > 0 && (static_cast<unsigned char>(csvName[cut]) & 0xC0) == 0x80)
+            --cut;
     }
     return csvName.substr(0, cut) + "_yPlusAve_" + labels.ypAveLab + ".txt";
 }

@@ -17,12 +17,12 @@ namespace velmora {
 inline constexpr const char* kUndefinedText = "undefined";
 
 struct HistogramLabels {
-    std::string rowsT; // faces, "###,###,###,###" (0 shows as the empty text)
-    std::string areaTotLab; // total area, "###,###,###,##0.000"
-    std::string ypAveLab; // area-weighted mean y+, "###,###,###,##0.000"
-    std::string ypCellAveLab; // plain mean y+, "###,###,###,##0.000"
-    std::string ypMaxLab; // "###,###,###,##0.000"
-    std::string ypMinLab; // "###,###,###,##0.00000"
+    std::string rowsT;                  // faces, "###,###,###,###" (0 shows as the empty text)
+    std::string areaTotLab;             // total area, "###,###,###,##0.000"
+    std::string ypAveLab;               // area-weighted mean y+, "###,###,###,##0.000"
+    std::string ypCellAveLab;           // plain mean y+, "###,###,###,##0.000"
+    std::string ypMaxLab;               // "###,###,###,##0.000"
+    std::string ypMinLab;               // "###,###,###,##0.00000"
     std::array<std::string, 8> numClab; // rows 0..6: "count (pct%)"; 7: face total
     std::array<std::string, 8> perSlab; // rows 0..6: area share "0.0%"; 7: sum of the shares
     std::array<std::string, kRangeCount> bar; // area-weighted mean over each bar (digits5)
@@ -43,7 +43,7 @@ std::vector<std::string> summaryLines(const std::string& csvName, const Histogra
 
 struct SummaryWrite {
     bool ok = false;
-    std::string path; // the file written (or attempted)
+    std::string path;    // the file written (or attempted)
     std::string message; // on failure: the text to show, naming the file
 };
 

@@ -14,7 +14,7 @@ using PoiTexts = std::array<std::string, kPoiCount>;
 
 struct PoiReading {
     std::optional<PoiValues> values; // set when every box reads as a number
-    std::string message; // otherwise the text to show, naming the box ("POI 3")
+    std::string message;             // otherwise the text to show, naming the box ("POI 3")
 };
 
 // Each box is read as "0" followed by its text with the locale's rules, then
@@ -28,6 +28,5 @@ std::optional<std::string> poiOrderMessage(const PoiValues& poi, const Separator
 
 // Both steps as the file click runs them: the thresholds, or the message to show.
 PoiReading checkedPoiValues(const PoiTexts& boxTexts, const Separators& sep);
-
 
 } // namespace velmora

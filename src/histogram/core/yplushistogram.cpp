@@ -17,8 +17,12 @@ namespace {
 
 constexpr std::size_t kBlockSize = std::size_t{2} << 20; // 2 MiB reads
 
-inline bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
-inline bool isDigitOrPoint(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+inline bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
+inline bool isDigitOrPoint(char c) {
+    return (c >= '0' && c <= '9') || c == '.';
+}
 
 // A field that from_chars may read for leadingNumber: it starts like a decimal
 // number, so "inf", "nan" and a leading "+" or blank take the lenient reader.
@@ -28,7 +32,8 @@ inline bool plainStart(const char* p) {
 }
 
 const char* findLineEnd(const char* p, const char* end) {
-    while (p < end && !isLineEnd(*p)) ++p;
+    while (p < end && !isLineEnd(*p))
+        ++p;
     return p;
 }
 
@@ -70,7 +75,8 @@ std::string missingCommaMessage(std::int32_t line) {
 
 HistogramParser::HistogramParser(const PoiValues& poi, ProgressFn progress)
     : progress_(std::move(progress)) {
-    for (std::size_t k = 0; k < poi.size(); ++k) poi_[k] = static_cast<double>(poi[k]);
+    for (std::size_t k = 0; k < poi.size(); ++k)
+        poi_[k] = static_cast<double>(poi[k]);
 }
 
 void HistogramParser::fail(HistogramFailureKind kind, std::string message, std::int32_t line) {
@@ -99,7 +105,8 @@ inline void HistogramParser::add(double y, double a) {
     if (y < r_.yPlusMin) r_.yPlusMin = y;
     // A threshold is the inclusive lower bound of the range above it.
     std::size_t k = 0;
-    while (k < kPoiCount && !(poi_[k] > y)) ++k;
+    while (k < kPoiCount && !(poi_[k] > y))
+        ++k;
     r_.rangeArea[k] += a;
     r_.rangeFaces[k] += 1;
     r_.rangeYPlusArea[k] += ya;
@@ -188,7 +195,8 @@ bool HistogramParser::feed(std::string_view chunk) {
     if (p == end) return true;
     // Complete lines are read in place; the partial tail waits in the carry.
     const char* regionEnd = end;
-    while (regionEnd > p && !isLineEnd(regionEnd[-1])) --regionEnd;
+    while (regionEnd > p && !isLineEnd(regionEnd[-1]))
+        --regionEnd;
     if (!takeRegion(p, regionEnd)) return false;
     // A CR that ends the region is followed by the tail, not by an LF to come.
     if (regionEnd != end) pendingCR_ = false;
@@ -207,7 +215,8 @@ HistogramOutcome HistogramParser::finish() {
         return out;
     }
     HistogramResult r = r_;
-    for (int k = 0; k < kRangeCount; ++k) r.rangeAreaTotal += r.rangeArea[static_cast<std::size_t>(k)];
+    for (int k = 0; k < kRangeCount; ++k)
+        r.rangeAreaTotal += r.rangeArea[static_cast<std::size_t>(k)];
     for (std::size_t k = 0; k < kRangeCount; ++k) {
         if (r.rangeArea[k] > 0)
             r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
@@ -244,7 +253,8 @@ HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
         const int e = errno;
         return failWith(HistogramFailureKind::CannotOpen,
                         "The file '" + path + "' cannot be opened: " +
-                            (e ? std::string(std::strerror(e)) : std::string("unknown reason")) + ".");
+                            (e ? std::string(std::strerror(e)) : std::string("unknown reason")) +
+                            ".");
     }
     std::setvbuf(f.get(), nullptr, _IONBF, 0); // our own blocks are large enough
     HistogramParser parser(poi, progress);
@@ -255,10 +265,10 @@ HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
         if (n < kBlockSize) {
             if (std::ferror(f.get())) {
                 const int e = errno;
-                return failWith(HistogramFailureKind::CannotRead,
-                                "The file '" + path + "' cannot be read: " +
-                                    (e ? std::string(std::strerror(e)) : std::string("read error")) +
-                                    ".");
+                return failWith(
+                    HistogramFailureKind::CannotRead,
+                    "The file '" + path + "' cannot be read: " +
+                        (e ? std::string(std::strerror(e)) : std::string("read error")) + ".");
             }
             if (std::feof(f.get())) break;
         }

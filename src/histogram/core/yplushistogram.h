@@ -53,12 +53,12 @@ enum class HistogramFailureKind { WrongHeader, MissingComma, CannotOpen, CannotR
 
 struct HistogramFailure {
     HistogramFailureKind kind;
-    std::string message; // the text to show the user
+    std::string message;   // the text to show the user
     std::int32_t line = 0; // data line number for MissingComma (1 = first line after the header)
 };
 
 struct HistogramOutcome {
-    std::optional<HistogramResult> result; // set on success
+    std::optional<HistogramResult> result;   // set on success
     std::optional<HistogramFailure> failure; // set on failure
     bool ok() const { return result.has_value(); }
 };
@@ -73,7 +73,7 @@ std::string missingCommaMessage(std::int32_t line);
 // leadingNumber reads it (plain fields go straight to std::from_chars, which
 // gives the same value). Only a partial last line is kept between chunks.
 class HistogramParser {
-public:
+  public:
     explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {});
 
     // False once the run has failed; later chunks are ignored.
@@ -81,7 +81,7 @@ public:
     // Takes the last line (which needs no line end) and computes the shares and means.
     HistogramOutcome finish();
 
-private:
+  private:
     bool takeLine(std::string_view line);
     bool takeDataLine(std::string_view line);
     // Complete lines of [p, end): end[-1] is a line end. Returns false on failure.

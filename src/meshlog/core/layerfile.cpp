@@ -7,9 +7,13 @@
 
 namespace velmora {
 
-std::string layerAnalysisFileName(const LayerAnalysis& a) { return a.meshIdentifier + ".txt"; }
+std::string layerAnalysisFileName(const LayerAnalysis& a) {
+    return a.meshIdentifier + ".txt";
+}
 
-std::string layerAnalysisFileContent(const LayerAnalysis& a) { return a.meshLogText + "\r\n"; }
+std::string layerAnalysisFileContent(const LayerAnalysis& a) {
+    return a.meshLogText + "\r\n";
+}
 
 LayerSaveOutcome saveLayerAnalysis(const LayerAnalysis& a, const std::string& folder) {
     LayerSaveOutcome out;
@@ -21,13 +25,13 @@ LayerSaveOutcome saveLayerAnalysis(const LayerAnalysis& a, const std::string& fo
     out.path = folder.empty() ? name : (std::filesystem::path(folder) / name).string();
     std::string error;
     if (!writeWholeFile(out.path, layerAnalysisFileContent(a), &error)) {
-        out.message = "Could not save this Analysis and Mesh Log excerpt as " + out.path +
-                      "\r\n\r\n" + error;
+        out.message =
+            "Could not save this Analysis and Mesh Log excerpt as " + out.path + "\r\n\r\n" + error;
         return out;
     }
     out.saved = true;
-    out.message = "Saved this Analysis and Mesh Log excerpt as " + name + "\r\n\r\nIn folder: " +
-                  folder;
+    out.message =
+        "Saved this Analysis and Mesh Log excerpt as " + name + "\r\n\r\nIn folder: " + folder;
     return out;
 }
 

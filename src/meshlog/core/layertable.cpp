@@ -10,7 +10,9 @@ namespace {
 constexpr std::string_view kCrLf = "\r\n";
 constexpr std::size_t npos = std::string::npos;
 
-bool isContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 std::size_t codePoints(std::string_view s) {
     return static_cast<std::size_t>(
@@ -114,7 +116,8 @@ std::string& NoDoubleSpaces(std::string& text) {
 
 std::size_t CrLfsInThis(std::string_view text) {
     std::size_t n = 0;
-    for (std::size_t p = text.find(kCrLf); p != npos; p = text.find(kCrLf, p + 2)) ++n;
+    for (std::size_t p = text.find(kCrLf); p != npos; p = text.find(kCrLf, p + 2))
+        ++n;
     return n;
 }
 
@@ -232,9 +235,10 @@ void ParseTable(LayerAnalysis& a, const Separators& sep) {
     }
     a.bestGuess = *guess;
 
-    a.shownBeforeQuestion = "\r\n" + a.analysisText + "\r\n" +
-                            "*** Weighted Average Layers per Face = " +
-                            averageText(a.avgLayersPerFace, sep) + "\r\n\r\n" + a.meshLogText;
+    a.shownBeforeQuestion =
+        "\r\n" + a.analysisText + "\r\n" +
+        "*** Weighted Average Layers per Face = " + averageText(a.avgLayersPerFace, sep) +
+        "\r\n\r\n" + a.meshLogText;
     a.state = LayerAnalysisState::AwaitingMostLayers;
 }
 
@@ -252,7 +256,8 @@ LayerAnalysis readLayerTable(std::string_view pastedText, const Separators& sep)
     // Whole logs hold a "Doing final balancing" long before any table: only the
     // markers after the table's start can end it.
     const std::size_t balancing = text.find("Doing final balancing", start);
-    if (balancing == npos) return stopped(std::move(a), withReminder(meshlogtext::kNoFinalBalancing));
+    if (balancing == npos)
+        return stopped(std::move(a), withReminder(meshlogtext::kNoFinalBalancing));
     std::size_t end = balancing;
     if (const std::size_t baffles = text.find("Converting baffles", start); baffles != npos)
         end = baffles;
@@ -270,7 +275,8 @@ LayerAnalysis readLayerTable(std::string_view pastedText, const Separators& sep)
 
     const std::size_t cells = a.meshLogText.find("cells:");
     if (cells == npos) return stopped(std::move(a), std::string(meshlogtext::kNoCells));
-    const auto cellCount = roundToInt32(leadingNumber(std::string_view(a.meshLogText).substr(cells + 6)));
+    const auto cellCount =
+        roundToInt32(leadingNumber(std::string_view(a.meshLogText).substr(cells + 6)));
     if (!cellCount)
         return stopped(std::move(a), "The number after 'cells:' is too large for a cell count, "
                                      "so there is no analysis and nothing has been saved.");
@@ -343,12 +349,12 @@ void settleMostLayers(LayerAnalysis& a, const AskMostLayers& ask, const TellUser
         patternText(static_cast<double>(percentTimes) / a.mostLayers, "##.0", sep);
     a.perfectPercent = localeNumberSingle(percentText, sep).value_or(0.0f);
 
-    a.analysisText += "\r\n*** Weighted Average Layers per Face = " +
-                      averageText(a.avgLayersPerFace, sep) + " out of " +
-                      generalText(a.mostLayers) + " perfect layers" + " over " +
-                      generalText(a.faceTotal) + " faces" +
-                      "\r\n*** Percent of perfect layering = " +
-                      generalTextSingle(a.perfectPercent, sep) + "%" + "\r\n\r\n";
+    a.analysisText +=
+        "\r\n*** Weighted Average Layers per Face = " + averageText(a.avgLayersPerFace, sep) +
+        " out of " + generalText(a.mostLayers) + " perfect layers" + " over " +
+        generalText(a.faceTotal) + " faces" +
+        "\r\n*** Percent of perfect layering = " + generalTextSingle(a.perfectPercent, sep) + "%" +
+        "\r\n\r\n";
     a.meshLogText = "\r\n" + a.analysisText + a.meshLogText;
     a.shownText = a.meshLogText;
     a.state = LayerAnalysisState::Complete;

@@ -74,7 +74,7 @@ struct LayerAnalysis {
     LayerAnalysisState state = LayerAnalysisState::Stopped;
     std::string message; // the message box text when Stopped
 
-    std::string meshLogText;    // the pasted text (CR LF), cut at the table, finally with the summary
+    std::string meshLogText; // the pasted text (CR LF), cut at the table, finally with the summary
     std::string layerTableText; // from after the heading underline to the end marker
     std::string meshIdentifier; // cell count "v" fingerprint
     std::string analysisText;   // the identifier line, later the whole summary
@@ -96,8 +96,8 @@ struct LayerAnalysis {
 
 // The question for the most layers: (prompt, default answer) -> the typed text,
 // "" on Cancel, or nullopt when no further answer can be had (a headless run).
-using AskMostLayers =
-    std::function<std::optional<std::string>(const std::string& prompt, const std::string& defaultAnswer)>;
+using AskMostLayers = std::function<std::optional<std::string>(const std::string& prompt,
+                                                               const std::string& defaultAnswer)>;
 // A message shown with an OK button while the analysis goes on.
 using TellUser = std::function<void(const std::string& message)>;
 

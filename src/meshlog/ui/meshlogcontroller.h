@@ -17,7 +17,7 @@ class Toolkit;
 
 class MeshLogController : public QObject {
     Q_OBJECT
-public:
+  public:
     // `saveFolder` gives the folder shown in Dir1 at the time of the save.
     MeshLogController(Toolkit& toolkit, MeshLogPanel& panel, std::function<QString()> saveFolder,
                       QObject* parent = nullptr);
@@ -29,7 +29,7 @@ public:
     // The last analysis, as far as it went.
     const LayerAnalysis& lastAnalysis() const { return analysis_; }
 
-private:
+  private:
     void showText(const std::string& text);
     void tell(const std::string& message);
 

@@ -12,7 +12,7 @@ namespace velmora {
 
 class MeshLogPanel : public QFrame {
     Q_OBJECT
-public:
+  public:
     explicit MeshLogPanel(QWidget* parent = nullptr);
 
     QPlainTextEdit* meshLogLab() const { return meshLogLab_; }
@@ -24,7 +24,7 @@ public:
     // box so that its right and bottom margins equal its left margin.
     void fillClientArea(const QSize& client);
 
-private:
+  private:
     QPlainTextEdit* meshLogLab_ = nullptr;
     QPushButton* pasteClipboard_ = nullptr;
     QPushButton* closeMeshLog_ = nullptr;

@@ -45,7 +45,8 @@ ArchiveResult failed(std::string reason) {
 std::string firstFreeArchiveName(const std::string& archiveDir, const std::string& stem) {
     const fs::path dir(archiveDir);
     std::string name = stem + ".csv";
-    for (long n = 2; occupied(dir / name); ++n) name = stem + "-" + std::to_string(n) + ".csv";
+    for (long n = 2; occupied(dir / name); ++n)
+        name = stem + "-" + std::to_string(n) + ".csv";
     return name;
 }
 
@@ -85,7 +86,8 @@ ArchiveResult copyThenRemove(const std::string& sourcePath, const std::string& t
 
     if (reason.empty()) {
         const auto targetSize = fs::file_size(targetPath, ec);
-        if (ec) reason = ec.message();
+        if (ec)
+            reason = ec.message();
         else if (targetSize != copied || copied != sourceSize)
             reason = "the archived copy has " + std::to_string(targetSize) + " bytes, the file " +
                      std::to_string(sourceSize);
@@ -106,7 +108,8 @@ ArchiveResult archiveResultFile(const std::string& sourcePath, const std::string
     std::error_code ec;
     if (!fs::is_directory(archiveDir, ec))
         return failed(ec ? ec.message() : archiveDir + " is not a folder");
-    const std::string target = (fs::path(archiveDir) / firstFreeArchiveName(archiveDir, stem)).string();
+    const std::string target =
+        (fs::path(archiveDir) / firstFreeArchiveName(archiveDir, stem)).string();
     fs::rename(sourcePath, target, ec);
     if (!ec) {
         ArchiveResult r;

@@ -11,9 +11,12 @@ namespace {
 // How the messages name a range box: by its place from the top of the panel.
 std::string rangeBoxName(int i) {
     switch (i) {
-    case 0: return "Smallest percentage range to isolate (%)";
-    case 4: return "Largest percentage range to isolate (%)";
-    default: return "Next largest range to isolate (%), box " + std::to_string(i + 1) + " of 5";
+    case 0:
+        return "Smallest percentage range to isolate (%)";
+    case 4:
+        return "Largest percentage range to isolate (%)";
+    default:
+        return "Next largest range to isolate (%), box " + std::to_string(i + 1) + " of 5";
     }
 }
 
@@ -85,7 +88,8 @@ std::string validateMonParams(const MonitorBoxTexts& boxes, const Separators& se
         pct[i] = *boxNumber(text, sep);
     }
     for (int i = 1; i <= 4; ++i)
-        if (pct[i - 1] >= pct[i]) return "Please make sure that percentages increase from top to bottom";
+        if (pct[i - 1] >= pct[i])
+            return "Please make sure that percentages increase from top to bottom";
 
     const auto ma = boxNumber(boxes.maIters, sep);
     if (!ma) return notANumberMessage(maBoxName, boxes.maIters);

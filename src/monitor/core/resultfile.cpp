@@ -4,8 +4,8 @@
 #include <cerrno>
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -42,7 +42,9 @@ std::vector<std::string> headerFields(std::string line, const Separators& sep, i
     return fields;
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 // The from_chars route gives the literal route's value only when the separators
 // cannot meet the characters of a plain number: after the "." replacement the
@@ -50,17 +52,22 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // of the original text.
 bool fastRouteExact(const Separators& sep) {
     auto clashes = [](std::string_view s) {
-        return !s.empty() && (isDigit(s[0]) || s[0] == '+' || s[0] == '-' || s[0] == 'e' ||
-                              s[0] == 'E');
+        return !s.empty() &&
+               (isDigit(s[0]) || s[0] == '+' || s[0] == '-' || s[0] == 'e' || s[0] == 'E');
     };
     if (sep.decimal.empty() || clashes(sep.decimal) || clashes(sep.thousands)) return false;
     // replaceFirst puts in one code point; the reader must look for exactly that.
     const auto lead = static_cast<unsigned char>(sep.decimal[0]);
-    const std::size_t cp = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : 4;
+    const std::size_t cp = lead < 0x80             ? 1
+                           : (lead & 0xE0) == 0xC0 ? 2
+                           : (lead & 0xF0) == 0xE0 ? 3
+                                                   : 4;
     return sep.decimal.size() == cp && sep.thousands != sep.decimal;
 }
 
-bool isLineEnd(char c) { return c == '\r' || c == '\n'; }
+bool isLineEnd(char c) {
+    return c == '\r' || c == '\n';
+}
 
 // A field the fast route may take: it starts like a plain number, not like
 // "inf", "nan" or "+1".
@@ -78,12 +85,12 @@ std::int64_t countLines(std::string_view text) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     std::int64_t n = 0;
-    for (const char* p = begin; (p = static_cast<const char*>(
-                                     std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))));
          ++p)
         ++n;
-    for (const char* p = begin; (p = static_cast<const char*>(
-                                     std::memchr(p, '\r', static_cast<std::size_t>(end - p))));
+    for (const char* p = begin;
+         (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))));
          ++p)
         if (p + 1 == end || p[1] != '\n') ++n; // a CR of its own
     if (!isLineEnd(text.back())) ++n;
@@ -141,8 +148,10 @@ struct RowParser {
                 }
                 if (!q) {
                     q = p;
-                    while (q != end && *q != ',' && !isLineEnd(*q)) ++q;
-                    v = resultFieldValueLiteral(std::string_view(p, static_cast<std::size_t>(q - p)), sep);
+                    while (q != end && *q != ',' && !isLineEnd(*q))
+                        ++q;
+                    v = resultFieldValueLiteral(
+                        std::string_view(p, static_cast<std::size_t>(q - p)), sep);
                 }
                 column[k][r] = v;
                 ++k;
@@ -152,13 +161,15 @@ struct RowParser {
                 }
                 ++q; // past the comma; a comma that ends the line opens no field
                 if (q == end || isLineEnd(*q) || k > columnCount) {
-                    while (q != end && !isLineEnd(*q)) ++q;
+                    while (q != end && !isLineEnd(*q))
+                        ++q;
                     p = q;
                     break;
                 }
                 p = q;
             }
-            for (; k <= columnCount; ++k) column[k][r] = 0.0;
+            for (; k <= columnCount; ++k)
+                column[k][r] = 0.0;
             p = nextLine(p, end);
         }
         return p;
@@ -172,8 +183,9 @@ struct FreeBuffer {
 // An uninitialised buffer of `bytes`, aligned for huge pages when it is large.
 std::unique_ptr<char[], FreeBuffer> fileBuffer(std::size_t bytes) {
     const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + hugePage - 1) & ~(hugePage - 1);
-    char* p = static_cast<char*>(bytes >= 2 * hugePage ? std::aligned_alloc(hugePage, rounded)
-                                                        : std::malloc(std::max<std::size_t>(bytes, 1)));
+    char* p =
+        static_cast<char*>(bytes >= 2 * hugePage ? std::aligned_alloc(hugePage, rounded)
+                                                 : std::malloc(std::max<std::size_t>(bytes, 1)));
     if (p && bytes >= 2 * hugePage) adviseHugePages(p, rounded);
     return std::unique_ptr<char[], FreeBuffer>(p);
 }
@@ -218,7 +230,8 @@ void parse1st(MonitorData& data, std::string line, const Separators& sep) {
         fields.resize(maxResultColumns);
     }
     data.columnTitles.assign(1, std::string());
-    for (auto& f : fields) data.columnTitles.push_back(std::move(f));
+    for (auto& f : fields)
+        data.columnTitles.push_back(std::move(f));
     data.columnCount = static_cast<std::int16_t>(fields.size());
 }
 
@@ -257,18 +270,17 @@ std::uint64_t availableMemoryBytes() {
 
 IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
                             const IngestOptions& options) {
-    std::uint64_t available = options.availableMemory ? options.availableMemory
-                                                       : availableMemoryBytes();
+    std::uint64_t available =
+        options.availableMemory ? options.availableMemory : availableMemoryBytes();
     if (available == 0) available = std::numeric_limits<std::uint64_t>::max();
 
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(path, ec);
     if (ec) return {IngestStatus::unreadable, ec.message()};
     if (size > available)
-        return {IngestStatus::tooLarge,
-                "The file " + fileNameOf(path) + " is " + megabytes(size) +
-                    " MB, more than the " + megabytes(available) +
-                    " MB of memory that are free, so I skipped this file"};
+        return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " is " + megabytes(size) +
+                                            " MB, more than the " + megabytes(available) +
+                                            " MB of memory that are free, so I skipped this file"};
 
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) return {IngestStatus::unreadable, std::strerror(errno)};
@@ -277,8 +289,9 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     auto buffer = fileBuffer(size);
     if (!buffer) {
         std::fclose(f);
-        return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " is " + megabytes(size) +
-                                            " MB, more than the memory that is free, so I skipped this file"};
+        return {IngestStatus::tooLarge,
+                "The file " + fileNameOf(path) + " is " + megabytes(size) +
+                    " MB, more than the memory that is free, so I skipped this file"};
     }
     std::size_t got = 0;
     while (got < size) {
@@ -302,7 +315,8 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
 
     const char* const end = text.data() + text.size();
     const char* p = text.data();
-    while (p != end && !isLineEnd(*p)) ++p;
+    while (p != end && !isLineEnd(*p))
+        ++p;
     const std::string header(text.data(), p);
 
     const std::string kind = resultFileKind(header);
@@ -312,16 +326,16 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
         const std::uint64_t cells = static_cast<std::uint64_t>(rows + 1) * columns;
         const std::uint64_t needed = got + cells * plannedBytesPerCell;
         if (rows > std::numeric_limits<std::int32_t>::max() || needed > available)
-            return {IngestStatus::tooLarge,
-                    "The file " + fileNameOf(path) + " holds " + std::to_string(rows) +
-                        " iterations of " + std::to_string(columns) +
-                        " columns, which need about " + megabytes(needed) +
-                        " MB of memory, but only " + megabytes(available) +
-                        " MB are free, so I skipped this file"};
+            return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " holds " +
+                                                std::to_string(rows) + " iterations of " +
+                                                std::to_string(columns) +
+                                                " columns, which need about " + megabytes(needed) +
+                                                " MB of memory, but only " + megabytes(available) +
+                                                " MB are free, so I skipped this file"};
     }
 
-    data.rowCount = static_cast<std::int32_t>(std::min<std::int64_t>(
-        rows, std::numeric_limits<std::int32_t>::max()));
+    data.rowCount = static_cast<std::int32_t>(
+        std::min<std::int64_t>(rows, std::numeric_limits<std::int32_t>::max()));
     data.rowsRead = 0;
     data.headerSeen = 1;
     parse1st(data, header, sep);
@@ -351,9 +365,11 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
                                 : options.parseThreads >= 2;
     if (twoThreads && rowCount >= 2) {
         const char* q = p + (end - p) / 2;
-        while (q != end && !isLineEnd(*q)) ++q;
+        while (q != end && !isLineEnd(*q))
+            ++q;
         q = nextLine(q, end);
-        const std::int64_t before = countLines(std::string_view(p, static_cast<std::size_t>(q - p)));
+        const std::int64_t before =
+            countLines(std::string_view(p, static_cast<std::size_t>(q - p)));
         if (q != end && before < rowCount) {
             split = q;
             firstRows = static_cast<std::int32_t>(before);

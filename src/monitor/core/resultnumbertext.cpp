@@ -23,7 +23,8 @@ void plainDigits(double a, std::string& digits, std::size_t& intLen) {
     for (; *p && *p != 'e'; ++p)
         if (*p >= '0' && *p <= '9') mantissa += *p;
     const int exponent = std::atoi(p + 1);
-    while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+    while (mantissa.size() > 1 && mantissa.back() == '0')
+        mantissa.pop_back();
     if (exponent >= 0) {
         intLen = static_cast<std::size_t>(exponent) + 1;
         digits = mantissa;
@@ -47,7 +48,8 @@ std::string significantDigitText(double x, int significant, const Separators& se
     const auto n = static_cast<std::size_t>(significant);
 
     std::size_t first = 0;
-    while (first < d.size() && d[first] == '0') ++first;
+    while (first < d.size() && d[first] == '0')
+        ++first;
     if (first == d.size() || d.size() - first < n) {
         // Fewer significant digits than asked: the text stays whole, with the
         // separator that was appended to an integer.
@@ -76,7 +78,8 @@ std::string significantDigitText(double x, int significant, const Separators& se
         }
     }
     // Every digit after the last kept one becomes 0, and the text is cut.
-    for (std::size_t i = last + 1; i < d.size(); ++i) d[i] = '0';
+    for (std::size_t i = last + 1; i < d.size(); ++i)
+        d[i] = '0';
     if (last < intLen) return sign + d.substr(0, intLen);
     return sign + d.substr(0, intLen) + sep.decimal + d.substr(intLen, last + 1 - intLen);
 }

@@ -28,7 +28,8 @@ ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& b
 
     data.appliedMaIters = data.maIters;
     data.appliedOrsiIters = data.orsiIters;
-    for (std::size_t i = 0; i < 5; ++i) data.appliedFractions[i] = data.rangeFractions[i];
+    for (std::size_t i = 0; i < 5; ++i)
+        data.appliedFractions[i] = data.rangeFractions[i];
 
     data.usableIters = data.rowCount - data.maIters;
 
@@ -53,12 +54,11 @@ ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& b
         return out;
     }
 
-    data.sizeDerived(
-        [&](int k) { return isAnalysedColumn(data.csvKind, k, data.columnCount); });
+    data.sizeDerived([&](int k) { return isAnalysedColumn(data.csvKind, k, data.columnCount); });
 
     data.headerText = "From CSV file: '" + data.csvStem + "' dated: " + data.csvFileDate +
-                      " containing " + std::to_string(data.rowCount) + " iterations.\r\n" +
-                      second + "\r\n";
+                      " containing " + std::to_string(data.rowCount) + " iterations.\r\n" + second +
+                      "\r\n";
     data.headerLength = shownLength(data.headerText);
     out.replaceResultsText = true;
     return out;

@@ -17,8 +17,8 @@ std::int32_t underscorePosition(const std::string& cell) {
 
 } // namespace
 
-ResultsTableText writeResultsTable(MonitorData& data, int first, int last,
-                                   std::int32_t textBefore, const std::array<Rgb, 5>& boxColours) {
+ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::int32_t textBefore,
+                                   const std::array<Rgb, 5>& boxColours) {
     ResultsTableText out;
     auto title = [&](int k) -> const std::string& {
         static const std::string none;

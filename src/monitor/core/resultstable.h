@@ -40,8 +40,7 @@ struct ResultsTableText {
 // `textBefore` is the length (characters as shown) of the results text the table
 // is appended to. Cell c (1..5) that is not blank takes the background of
 // pTB(5 - c) from `boxColours`, cell 3 also white text.
-ResultsTableText writeResultsTable(MonitorData& data, int first, int last,
-                                   std::int32_t textBefore,
+ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::int32_t textBefore,
                                    const std::array<Rgb, 5>& boxColours = designBandColours);
 
 } // namespace velmora

@@ -31,8 +31,8 @@ std::string localPath(const QString& path) {
 MonitorCycle::MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit,
                            MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
                            QObject* parent)
-    : QObject(parent), data_(data), app_(app), toolkit_(toolkit), panel_(panel),
-      results_(results), mainWindow_(mainWindow) {}
+    : QObject(parent), data_(data), app_(app), toolkit_(toolkit), panel_(panel), results_(results),
+      mainWindow_(mainWindow) {}
 
 QString MonitorCycle::folderPath(const QString& name) const {
     return app_.appDir + name;
@@ -88,8 +88,8 @@ void MonitorCycle::run() {
 
 bool MonitorCycle::readNextFile(const Separators& sep, bool& analyse) {
     // Sorted by name, so files are taken in a stable order.
-    const QStringList names = QDir(app_.appDir).entryList({QStringLiteral("*.csv")}, QDir::Files,
-                                                         QDir::Name);
+    const QStringList names =
+        QDir(app_.appDir).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     for (auto it = leftInFolder_.begin(); it != leftInFolder_.end();)
         it = names.contains(it.key()) ? std::next(it) : leftInFolder_.erase(it);
 
@@ -134,7 +134,8 @@ bool MonitorCycle::readNextFile(const Separators& sep, bool& analyse) {
 
 void MonitorCycle::buildHeader(const Separators& sep) {
     const ResultsHeaderOutcome out = DoResultsHeader(data_, panelBoxTexts(panel_), sep);
-    for (const auto& m : out.messages) message(m);
+    for (const auto& m : out.messages)
+        message(m);
     if (out.replaceResultsText) results_.replaceText(QString::fromStdString(data_.headerText));
     results_.startOpenCsvTimer();
 }

@@ -21,21 +21,21 @@ class Toolkit;
 
 class MonitorCycle : public QObject {
     Q_OBJECT
-public:
+  public:
     // `mainWindow` is minimised while results are shown when minWhileMon is ticked.
     MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit, MonitoringPanel& panel,
                  ResultsView& results, QWidget& mainWindow, QObject* parent = nullptr);
 
-public slots:
+  public slots:
     // One cycle; returns at once while another cycle runs (for instance one
     // waiting for the user to close its message box).
     void run();
 
-signals:
+  signals:
     // A file was read and shown; the series of the first table line is wanted.
     void fileShown();
 
-private:
+  private:
     struct FileStamp {
         qint64 size = -1;
         QDateTime modified;

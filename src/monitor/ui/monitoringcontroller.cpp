@@ -37,7 +37,8 @@ MonitoringController::MonitoringController(MainWindow& window, AppState& app, Mo
       results_(results), panel_(*window.monitoringPanel()) {
     cycle_ = new MonitorCycle(data_, app_, toolkit_, panel_, results_, window_, this);
 
-    connect(&window_, &MainWindow::readMonParmsRequested, this, &MonitoringController::readMonParms);
+    connect(&window_, &MainWindow::readMonParmsRequested, this,
+            &MonitoringController::readMonParms);
     connect(window_.csvLookTimer(), &QTimer::timeout, cycle_, &MonitorCycle::run);
     connect(&window_, &MainWindow::monitoringClickedWhileOn, this,
             &MonitoringController::monitoringLabelClickedWhileOn);
@@ -49,7 +50,8 @@ MonitoringController::MonitoringController(MainWindow& window, AppState& app, Mo
         // Enter acts as APPLY, whether the button shows or not.
         connect(box, &QLineEdit::returnPressed, this, &MonitoringController::applyParams);
     }
-    connect(panel_.applyMONparms(), &QPushButton::clicked, this, &MonitoringController::applyParams);
+    connect(panel_.applyMONparms(), &QPushButton::clicked, this,
+            &MonitoringController::applyParams);
     connect(panel_.larger10x(), &QPushButton::clicked, this, [this] { scaleRanges(true); });
     connect(panel_.smaller10x(), &QPushButton::clicked, this, [this] { scaleRanges(false); });
     connect(panel_.beginMonitoring(), &QPushButton::clicked, this,
@@ -65,8 +67,8 @@ void MonitoringController::markParamsChanged() {
         const auto v = boxNumber(text, sep);
         return !v || *v != applied;
     };
-    bool changed = differs(b.maIters, data_.appliedMaIters) ||
-                   differs(b.orsiIters, data_.appliedOrsiIters);
+    bool changed =
+        differs(b.maIters, data_.appliedMaIters) || differs(b.orsiIters, data_.appliedOrsiIters);
     for (std::size_t i = 0; i < 5 && !changed; ++i) {
         const auto v = boxNumberSingle(b.ranges[i], sep);
         changed = !v || *v / 100.0f != data_.appliedFractions[i];
@@ -75,7 +77,8 @@ void MonitoringController::markParamsChanged() {
 }
 
 bool MonitoringController::validateMonParams() {
-    const std::string refusal = velmora::validateMonParams(panelBoxTexts(panel_), toolkit_.separators());
+    const std::string refusal =
+        velmora::validateMonParams(panelBoxTexts(panel_), toolkit_.separators());
     if (refusal.empty()) return true;
     toolkit_.messageBox(QString::fromStdString(refusal));
     return false;

@@ -22,7 +22,7 @@ class Toolkit;
 
 class MonitoringController : public QObject {
     Q_OBJECT
-public:
+  public:
     // Connects to the window before it is shown, so its load reads MonParms.txt.
     MonitoringController(MainWindow& window, AppState& app, MonitorData& data, Toolkit& toolkit,
                          ResultsView& results, QObject* parent = nullptr);
@@ -50,12 +50,12 @@ public:
     bool writeMonParms();
     QString monParmsPath() const;
 
-signals:
+  signals:
     // APPLY ran while a series is selected: it is to be drawn again over the
     // whole file, replotSeries(column, cursor, 0, 0).
     void replotWanted(int column, int cursor);
 
-private:
+  private:
     void setMonitoring(bool on);
 
     MainWindow& window_;

@@ -15,7 +15,7 @@ namespace velmora {
 
 class MonitoringPanel : public QGroupBox {
     Q_OBJECT
-public:
+  public:
     explicit MonitoringPanel(QWidget* parent = nullptr);
 
     QLineEdit* maItsTB() const { return maItsTB_; }
@@ -42,7 +42,7 @@ public:
     // Down to the bottom of MonPic when ShowHelpimage is ticked, else to its top.
     void applyHelpImageState();
 
-private:
+  private:
     QLineEdit* rangeBox(int i, const QString& text, double top);
 
     QLineEdit* maItsTB_ = nullptr;

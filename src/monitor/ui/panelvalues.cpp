@@ -12,7 +12,8 @@ MonitorBoxTexts panelBoxTexts(const MonitoringPanel& panel) {
     MonitorBoxTexts b;
     b.maIters = panel.maItsTB()->text().toStdString();
     b.orsiIters = panel.peItsTB()->text().toStdString();
-    for (int i = 0; i < 5; ++i) b.ranges[static_cast<std::size_t>(i)] = panel.pTB(i)->text().toStdString();
+    for (int i = 0; i < 5; ++i)
+        b.ranges[static_cast<std::size_t>(i)] = panel.pTB(i)->text().toStdString();
     return b;
 }
 
@@ -27,7 +28,8 @@ void setPanelTexts(MonitoringPanel& panel, const MonParmsTexts& texts) {
     panel.maItsTB()->setText(QString::fromStdString(texts.boxes.maIters));
     panel.peItsTB()->setText(QString::fromStdString(texts.boxes.orsiIters));
     for (int i = 0; i < 5; ++i)
-        panel.pTB(i)->setText(QString::fromStdString(texts.boxes.ranges[static_cast<std::size_t>(i)]));
+        panel.pTB(i)->setText(
+            QString::fromStdString(texts.boxes.ranges[static_cast<std::size_t>(i)]));
     panel.minWhileMon()->setChecked(texts.minWhileMon != 0);
 }
 

@@ -13,7 +13,7 @@
 namespace velmora {
 
 class ResultsView {
-public:
+  public:
     virtual ~ResultsView() = default;
 
     // Opens the window if needed and clears what is drawn on its plot.

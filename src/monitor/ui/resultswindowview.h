@@ -8,7 +8,7 @@ namespace velmora {
 class ResultsWindowHolder;
 
 class ResultsWindowView final : public ResultsView {
-public:
+  public:
     explicit ResultsWindowView(ResultsWindowHolder& holder) : holder_(holder) {}
 
     void openAndClearPlot() override;
@@ -19,7 +19,7 @@ public:
     void selectAndFocus(int start, int length) override;
     void setDotDescCaptions(const std::array<QString, 5>& captions) override;
 
-private:
+  private:
     ResultsWindowHolder& holder_;
 };
 
