@@ -6,6 +6,7 @@
 
 #include <QTest>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -59,7 +60,7 @@ void analyse(MonitorData& d, const Boxes& boxes = kDefaultBoxes) {
 
 std::vector<double> repeat(double v, int n) { return std::vector<double>(static_cast<std::size_t>(n), v); }
 
-template <typename T> bool sameBits(const std::vector<T>& a, const std::vector<T>& b) {
+template <typename T, typename A> bool sameBits(const std::vector<T, A>& a, const std::vector<T, A>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
@@ -100,6 +101,7 @@ private slots:
     void analysedColumns_data();
     void analysedColumns();
     void preconditions();
+    void resizedSeriesReadZero();
     void slidingEqualsRescan_data();
     void slidingEqualsRescan();
 };
@@ -289,6 +291,34 @@ void TestStability::preconditions() {
     unsized.windowMin.reset(unsized.columnCount);
     analyse(unsized);
     QCOMPARE(unsized.maSeries.at(2, 3), 0.0);
+}
+
+// Sizing writes nothing: the series must read 0 from fresh memory, also where
+// an analysed file's blocks were just released (the next file of the cycle),
+// for large mapped blocks and small ones alike.
+void TestStability::resizedSeriesReadZero() {
+    const int rows = 140000; // trend and window columns over 1 MiB, band column under
+    std::vector<double> series(rows);
+    for (int i = 0; i < rows; ++i) series[static_cast<std::size_t>(i)] = 3.0 + (i % 7);
+    MonitorData d = oneSeries(series, 5, 20);
+    analyse(d);
+    QVERIFY(d.windowMinAt.at(2, rows) > 0);
+    const auto allZero = [](const auto& column) {
+        return std::all_of(column.begin(), column.end(), [](auto x) { return x == 0; });
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        d.sizeDerived([](int k) { return k == 2; });
+        for (int k = 1; k <= 2; ++k) QVERIFY(allZero(d.maSeries.column(k)));
+        QCOMPARE(d.windowMin.column(2).size(), std::size_t(rows) + 1);
+        QVERIFY(allZero(d.windowMin.column(2)));
+        QVERIFY(allZero(d.windowMax.column(2)));
+        QVERIFY(allZero(d.windowMinAt.column(2)));
+        QVERIFY(allZero(d.windowMaxAt.column(2)));
+        QVERIFY(allZero(d.bandIndex.column(2)));
+        QVERIFY(d.cell(2, 0).empty());
+        analyse(d);
+        QVERIFY(d.windowMax.at(2, rows) > 3.0 && !d.cell(2, 6).empty()); // written again
+    }
 }
 
 void TestStability::slidingEqualsRescan_data() {

@@ -65,6 +65,74 @@ template <typename T> struct BulkAllocator {
     friend bool operator==(const BulkAllocator&, const BulkAllocator&) noexcept { return true; }
 };
 
+// Storage for series that must read 0 until a writer stores into them (the
+// derived series: sized by the header build, filled by the analysis, read by
+// the results and the plot whether or not the analysis ran). Blocks come fresh
+// from the system, which hands out pages of zeros, so nothing is written at
+// sizing and each page is touched once, by its writer; blocks of 1 MiB and more
+// are mapped on their own, aligned to 2 MiB and offered huge pages (faulting a
+// few hundred MB of derived series in 4 KiB pages cost about a second).
+template <typename T> struct ZeroedAllocator {
+    using value_type = T;
+    ZeroedAllocator() = default;
+    template <typename U> ZeroedAllocator(const ZeroedAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t n) {
+        if (n > (static_cast<std::size_t>(-1) - 2 * hugePage) / sizeof(T)) throw std::bad_alloc();
+        const std::size_t bytes = std::max<std::size_t>(n * sizeof(T), 1);
+#if defined(__linux__)
+        if (bytes >= mappedFrom) {
+            const std::size_t rounded = roundedSize(bytes);
+            // Map one huge page more than needed and trim both ends to the alignment.
+            void* m = mmap(nullptr, rounded + hugePage, PROT_READ | PROT_WRITE,
+                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (m == MAP_FAILED) throw std::bad_alloc();
+            const auto start = reinterpret_cast<std::uintptr_t>(m);
+            const std::uintptr_t aligned = (start + hugePage - 1) & ~std::uintptr_t(hugePage - 1);
+            if (aligned > start) munmap(m, aligned - start);
+            const std::size_t tail = hugePage - (aligned - start);
+            if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+#if defined(MADV_HUGEPAGE)
+            madvise(reinterpret_cast<void*>(aligned), rounded, MADV_HUGEPAGE);
+#endif
+            return reinterpret_cast<T*>(aligned);
+        }
+#endif
+        void* p = std::calloc(bytes, 1);
+        if (!p) throw std::bad_alloc();
+        return static_cast<T*>(p);
+    }
+    void deallocate(T* p, std::size_t n) noexcept {
+#if defined(__linux__)
+        const std::size_t bytes = std::max<std::size_t>(n * sizeof(T), 1);
+        if (bytes >= mappedFrom) {
+            munmap(p, roundedSize(bytes));
+            return;
+        }
+#else
+        (void)n;
+#endif
+        std::free(p);
+    }
+
+    // Default-initialise: no write for trivial types (the memory is already 0).
+    template <typename U> void construct(U* p) noexcept(noexcept(U())) { ::new (static_cast<void*>(p)) U; }
+    template <typename U, typename... Args> void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) noexcept { return true; }
+
+    static constexpr bool freshZeros = true;
+
+private:
+    static constexpr std::size_t hugePage = std::size_t(2) << 20;
+    static constexpr std::size_t mappedFrom = std::size_t(1) << 20;
+    static std::size_t roundedSize(std::size_t bytes) { return (bytes + hugePage - 1) & ~(hugePage - 1); }
+};
+
+template <typename A>
+concept FreshZeroAllocator = requires { requires A::freshZeros; };
+
 // One series per column; a column is either sized (rows 0..rowCount) or empty.
 template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
 public:
@@ -76,14 +144,21 @@ public:
         columns_.resize(static_cast<std::size_t>(columnCount) + 1);
         rows_ = 0;
     }
-    // Sizes column k to rows 0..rowCount, all 0.
+    // Sizes column k to rows 0..rowCount, all 0. With ZeroedAllocator the old
+    // block is released first and the new one is 0 without being written.
     void sizeColumn(int k, std::int32_t rowCount) {
         auto& c = columns_.at(static_cast<std::size_t>(k));
-        c.assign(static_cast<std::size_t>(rowCount) + 1, T{});
+        if constexpr (FreshZeroAllocator<Alloc>) {
+            c = Column();
+            c.resize(static_cast<std::size_t>(rowCount) + 1);
+        } else {
+            c.assign(static_cast<std::size_t>(rowCount) + 1, T{});
+        }
         rows_ = rowCount;
     }
     // Sizes column k to rows 0..rowCount for a writer that stores every element:
-    // with BulkAllocator they are left unwritten, otherwise they are 0.
+    // with BulkAllocator or ZeroedAllocator they are left unwritten (old values
+    // where the block is reused), otherwise they are 0.
     void sizeColumnForOverwrite(int k, std::int32_t rowCount) {
         auto& c = columns_.at(static_cast<std::size_t>(k));
         c.clear();
@@ -148,16 +223,18 @@ struct MonitorData {
 
     // --- series ---
     ColumnSeries<double, BulkAllocator<double>> rawSeries; // every column 1..columnCount
-    ColumnSeries<double> maSeries;  // every column 1..columnCount
-    std::vector<double> warmupSum;  // one running sum per column: the sum at the last warm-up row
-    ColumnSeries<double> windowMin; // analysed columns, rows orsiIters..rowCount
-    ColumnSeries<double> windowMax;
+    // Derived series: 0 until the analysis writes them (see ZeroedAllocator).
+    template <typename T> using DerivedSeries = ColumnSeries<T, ZeroedAllocator<T>>;
+    DerivedSeries<double> maSeries;  // every column 1..columnCount
+    std::vector<double> warmupSum;   // one running sum per column: the sum at the last warm-up row
+    DerivedSeries<double> windowMin; // analysed columns, rows orsiIters..rowCount
+    DerivedSeries<double> windowMax;
     // The first-met iterations are not read by any window; they are kept only
     // when keepWindowAt is set (tests compare them with the plain rescan).
     bool keepWindowAt = false;
-    ColumnSeries<std::int32_t> windowMinAt;
-    ColumnSeries<std::int32_t> windowMaxAt;
-    ColumnSeries<std::int16_t> bandIndex; // analysed columns; 9999 where the trend is 0
+    DerivedSeries<std::int32_t> windowMinAt;
+    DerivedSeries<std::int32_t> windowMaxAt;
+    DerivedSeries<std::int16_t> bandIndex; // analysed columns; 9999 where the trend is 0
 
     // abs(windowMax - windowMin) / abs(maSeries) at (k, j); 999999 where the trend is 0.
     // Derived on demand rather than stored: it is read only for single iterations.
