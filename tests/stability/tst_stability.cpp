@@ -329,7 +329,7 @@ void TestStability::slidingEqualsRescan_data() {
     const int cases[][3] = {{2, 1, 2},    {2, 2, 2},    {3, 1, 3},     {2, 0, 50},
                             {2, 1, 60},   {2, 2, 80},   {3, 3, 90},    {5, 7, 300},
                             {7, 10, 7},   {4, 16, 400}, {13, 64, 1000}, {50, 37, 2000},
-                            {2, 500, 3000}};
+                            {2, 500, 3000}}; // the last two are large enough for two threads
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "ma " + std::to_string(c[0]) + " orsi " + std::to_string(c[1]) +

@@ -3,10 +3,14 @@
 #include "monitor/core/resultnumbertext.h"
 #include "stability/core/stabilitycells.h"
 
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <exception>
 #include <limits>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -177,34 +181,46 @@ private:
 
 } // namespace
 
-void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
-    if (!stabilityPreconditionsHold(d)) return;
-    const int cols = d.columnCount;
-    const std::int32_t rows = d.rowCount;
-    const int maIters = d.maIters;
-    const std::int32_t orsi = d.orsiIters;
+namespace {
 
-    for (int c = 1; c <= cols; ++c)
-        movingAverage(d.rawSeries.column(c).data(), d.maSeries.column(c).data(), d.warmupSum[c],
-                      rows, maIters);
+// Below this many cells (rows x columns) a second thread costs more than it saves.
+constexpr std::int64_t parallelCells = 16384;
 
+// Everything of one column: its trend, and for an analysed column its windows,
+// bands, first iterations and cells. Columns share nothing but read-only input,
+// and each writes only its own series and its own entries of the tables.
+class ColumnAnalysis {
+public:
+    ColumnAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th)
+        : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)),
+          minQ_(static_cast<std::size_t>(d.orsiIters) + 2),
+          maxQ_(static_cast<std::size_t>(d.orsiIters) + 2) {}
+
+    void run(int c) {
+        movingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(), d_.warmupSum[c],
+                      d_.rowCount, d_.maIters);
+        if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c);
+    }
+
+private:
     // The minimum and maximum of each window come from two monotonic queues of
     // iterations. The min queue keeps values strictly increasing from an
     // earlier equal on (an equal newcomer stays behind it), so its front is the
     // earliest smallest value: what the strict comparisons of a rescan find.
     // Starting a rescan at 1e10 / -1e10 means a front beyond those never counts;
     // NaN never compares, so it never enters.
-    const std::int16_t bandOfNoTrend = bandOf(999999, th);
-    IndexRing minQ(static_cast<std::size_t>(orsi) + 2);
-    IndexRing maxQ(static_cast<std::size_t>(orsi) + 2);
-    for (int c = 1; c <= cols; ++c) {
-        if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
+    void windows(int c) {
+        MonitorData& d = d_;
+        const std::int32_t rows = d.rowCount;
+        const std::int32_t orsi = d.orsiIters;
         const double* v = d.maSeries.column(c).data();
         double* wMin = d.windowMin.column(c).data();
         double* wMax = d.windowMax.column(c).data();
         std::int16_t* band = d.bandIndex.column(c).data();
         std::int32_t* minAt = d.keepWindowAt ? d.windowMinAt.column(c).data() : nullptr;
         std::int32_t* maxAt = d.keepWindowAt ? d.windowMaxAt.column(c).data() : nullptr;
+        IndexRing& minQ = minQ_;
+        IndexRing& maxQ = maxQ_;
         minQ.clear();
         maxQ.clear();
         bool seen[5] = {false, false, false, false, false};
@@ -247,24 +263,71 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
             std::int16_t b;
             if (v[j] == 0) {
                 band[j] = 9999;
-                b = bandOfNoTrend;
+                b = bandOfNoTrend_;
             } else {
-                b = bandOf(std::fabs(mx - mn) / std::fabs(v[j]), th);
+                b = bandOf(std::fabs(mx - mn) / std::fabs(v[j]), th_);
                 band[j] = b;
             }
 
             if (j == orsi) {
-                d.bandCellText[static_cast<std::size_t>(c) * 7] = bandCellTextAt(d, c, j, sep);
+                d.bandCellText[static_cast<std::size_t>(c) * 7] = bandCellTextAt(d, c, j, sep_);
             } else if (b <= 4 && !seen[b]) {
                 seen[b] = true;
                 d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
                 d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
                 d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
-                    bandCellTextAt(d, c, j, sep);
+                    bandCellTextAt(d, c, j, sep_);
             }
         }
-        d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep);
+        d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep_);
     }
+
+    MonitorData& d_;
+    const Separators& sep_;
+    const BandThresholds& th_;
+    const std::int16_t bandOfNoTrend_;
+    IndexRing minQ_;
+    IndexRing maxQ_;
+};
+
+} // namespace
+
+void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
+    if (!stabilityPreconditionsHold(d)) return;
+    const int cols = d.columnCount;
+
+    // Columns are independent: on a large file two threads take the next
+    // column in turn (the first touch of the fresh series pages is half the
+    // cost, and it is shared out with the columns). The values are those of
+    // one pass.
+    std::atomic<int> next{1};
+    const auto work = [&] {
+        ColumnAnalysis columns(d, sep, th);
+        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1)) columns.run(c);
+    };
+    std::exception_ptr failure;
+    std::thread second;
+    if (static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1) {
+        try {
+            second = std::thread([&] {
+                try {
+                    work();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // no thread to be had: this one does every column
+        }
+    }
+    try {
+        work();
+    } catch (...) {
+        if (second.joinable()) second.join();
+        throw;
+    }
+    if (second.joinable()) second.join();
+    if (failure) std::rethrow_exception(failure);
 }
 
 } // namespace velmora

@@ -49,7 +49,8 @@ std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pT
 // bandJumpIter and bandCellText for the analysed columns of data.csvKind.
 // Preconditions: the derived series are sized (MonitorData::sizeDerived with
 // isAnalysedColumn) and zero, maIters >= 2, rowCount >= maIters, orsiIters >= 0;
-// when they do not hold nothing is written. O(rowCount) per column.
+// when they do not hold nothing is written. O(rowCount) per column; the columns
+// of a large data set are shared between two threads.
 void runStabilityAnalysis(MonitorData& data, const Separators& sep,
                           const BandThresholds& thresholds);
 
