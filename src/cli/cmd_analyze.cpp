@@ -23,8 +23,9 @@ namespace velmora::cli {
 namespace {
 
 int usageError() {
-    std::fputs("Usage: velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n",
-               stderr);
+    std::fputs(
+        "Usage: velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n",
+        stderr);
     return 2;
 }
 
@@ -38,7 +39,9 @@ int rejected(const std::string& message) {
     return 1;
 }
 
-void print(const std::string& text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
 
 // The file's modification time as the results header shows it.
 std::string fileDateText(const std::string& path) {
@@ -78,7 +81,8 @@ int runAnalyze(int argc, char** argv) {
             orsiGiven = true;
         } else if (std::strcmp(a, "--pct") == 0) {
             if (pctGiven || i + 5 >= argc) return usageError();
-            for (auto& r : boxes.ranges) r = fileToBoxText(argv[++i], sep);
+            for (auto& r : boxes.ranges)
+                r = fileToBoxText(argv[++i], sep);
             pctGiven = true;
         } else if (std::strcmp(a, "--colours") == 0) {
             if (colours) return usageError();
@@ -119,8 +123,10 @@ int runAnalyze(int argc, char** argv) {
     data.csvFileDate = fileDateText(*file);
 
     const ResultsHeaderOutcome header = DoResultsHeader(data, boxes, sep);
-    for (const auto& m : header.messages) printError(m);
-    if (data.rowCount < data.orsiIters) return rejected(shortFileMessage(data.rowsRead, data.orsiIters));
+    for (const auto& m : header.messages)
+        printError(m);
+    if (data.rowCount < data.orsiIters)
+        return rejected(shortFileMessage(data.rowsRead, data.orsiIters));
     if (data.usableIters < 1) return 1;
 
     if (!analyse(data, boxes, sep)) return rejected("The percentage ranges are not numbers");

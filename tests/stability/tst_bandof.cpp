@@ -23,7 +23,8 @@ const Separators kComma{",", "."};
 // The box texts as a user of that locale types them.
 Boxes localBoxes(const Boxes& dotTexts, const Separators& sep) {
     Boxes b = dotTexts;
-    for (auto& t : b) replaceFirst(t, ".", sep.decimal);
+    for (auto& t : b)
+        replaceFirst(t, ".", sep.decimal);
     return b;
 }
 
@@ -42,7 +43,7 @@ const std::vector<Boxes>& thresholdSets() {
 
 class TestBandOf : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void literalRoute_data();
     void literalRoute();
     void numericEqualsLiteral_data();
@@ -116,8 +117,17 @@ void TestBandOf::numericEqualsLiteral() {
     const auto th = BandThresholds::fromBoxTexts(boxes, sep);
     QVERIFY(th);
 
-    std::vector<double> xs = {0.0, -0.0, 0.0104999, 0.0105, 0.015, 0.0000149, 0.0000151,
-                              999999.0, 1e-300, 4.9e-324, std::numeric_limits<double>::max(),
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              0.0104999,
+                              0.0105,
+                              0.015,
+                              0.0000149,
+                              0.0000151,
+                              999999.0,
+                              1e-300,
+                              4.9e-324,
+                              std::numeric_limits<double>::max(),
                               std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
     const double inf = std::numeric_limits<double>::infinity();
@@ -149,8 +159,10 @@ void TestBandOf::numericEqualsLiteral() {
     std::mt19937_64 rng(20240611u + static_cast<unsigned>(set));
     std::uniform_real_distribution<double> logMag(-9.0, 7.0);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
-    for (int i = 0; i < 6000; ++i) xs.push_back(std::pow(10.0, logMag(rng)));
-    for (int i = 0; i < 3000; ++i) xs.push_back(unit(rng) * 0.5);
+    for (int i = 0; i < 6000; ++i)
+        xs.push_back(std::pow(10.0, logMag(rng)));
+    for (int i = 0; i < 3000; ++i)
+        xs.push_back(unit(rng) * 0.5);
     // Short decimals land on rounding edges far more often than random bits.
     for (int i = 0; i < 3000; ++i)
         xs.push_back(std::round(unit(rng) * 20000) / std::pow(10.0, 2 + static_cast<int>(i % 5)));

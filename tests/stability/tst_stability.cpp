@@ -48,7 +48,8 @@ MonitorData makeData(const std::string& kind, const std::vector<std::vector<doub
 MonitorData oneSeries(const std::vector<double>& series, int maIters, int orsiIters,
                       const std::string& kind = "resid") {
     std::vector<double> time(series.size());
-    for (std::size_t i = 0; i < time.size(); ++i) time[i] = 0.5 * static_cast<double>(i + 1);
+    for (std::size_t i = 0; i < time.size(); ++i)
+        time[i] = 0.5 * static_cast<double>(i + 1);
     return makeData(kind, {time, series}, maIters, orsiIters);
 }
 
@@ -58,9 +59,12 @@ void analyse(MonitorData& d, const Boxes& boxes = kDefaultBoxes) {
     runStabilityAnalysis(d, kDot, *th);
 }
 
-std::vector<double> repeat(double v, int n) { return std::vector<double>(static_cast<std::size_t>(n), v); }
+std::vector<double> repeat(double v, int n) {
+    return std::vector<double>(static_cast<std::size_t>(n), v);
+}
 
-template <typename T, typename A> bool sameBits(const std::vector<T, A>& a, const std::vector<T, A>& b) {
+template <typename T, typename A>
+bool sameBits(const std::vector<T, A>& a, const std::vector<T, A>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
@@ -90,7 +94,7 @@ std::string firstDifference(const MonitorData& a, const MonitorData& b) {
 
 class TestStability : public QObject {
     Q_OBJECT
-private slots:
+  private slots:
     void movingAverage_data();
     void movingAverage();
     void firstBands_data();
@@ -115,8 +119,8 @@ void TestStability::movingAverage_data() {
                                  << QList<double>{1, 1.5, 2.5, 3.5, 4.5} << 1.0;
     QTest::newRow("1..5 over 3") << QList<double>{1, 2, 3, 4, 5} << 3
                                  << QList<double>{1, 1.5, 2, 3, 4} << 3.0;
-    QTest::newRow("rows just at the window") << QList<double>{2, 4, 6} << 3
-                                             << QList<double>{2, 3, 4} << 6.0;
+    QTest::newRow("rows just at the window")
+        << QList<double>{2, 4, 6} << 3 << QList<double>{2, 3, 4} << 6.0;
     // A running sum carries its rounding on: 0.25000000000000006 and
     // 0.20000000000000004 where a fresh sum of each window gives 0.25 and 0.2.
     QTest::newRow("running sum, not recomputed")
@@ -145,7 +149,7 @@ void TestStability::firstBands_data() {
     QTest::addColumn<QList<double>>("raw");
     QTest::addColumn<int>("maIters");
     QTest::addColumn<int>("orsiIters");
-    QTest::addColumn<QList<int>>("first"); // firstBandIter, bands 0..4
+    QTest::addColumn<QList<int>>("first");  // firstBandIter, bands 0..4
     QTest::addColumn<QStringList>("cells"); // cells 0..6
     // Stable from the start: recorded one after the first window, never at it.
     QTest::newRow("constant") << QList<double>(20, 5.0) << 2 << 4 << QList<int>{5, 0, 0, 0, 0}
@@ -154,8 +158,9 @@ void TestStability::firstBands_data() {
     // Band 1 at the first window is not recorded there; band 1 counts at 4.
     QTest::newRow("band at the first window")
         << QList<double>{100, 103, 103, 103, 103, 103, 103} << 2 << 2 << QList<int>{5, 4, 3, 0, 0}
-        << QStringList{"101.5_1.5%at2i", "", "", "103.0_2.9%at3i", "103.0_1.5%at4i",
-                       "103.0_0.%at5i", "103.0_0.%at7i"};
+        << QStringList{
+               "101.5_1.5%at2i", "", "", "103.0_2.9%at3i", "103.0_1.5%at4i", "103.0_0.%at5i",
+               "103.0_0.%at7i"};
     // 2/102 = 0.0196 rounds to 2.0%: inside the 2% range, so band 1, not 2.
     QTest::newRow("spread equal to a range")
         << QList<double>{100, 100, 100, 100, 100, 102, 102, 102, 102, 102} << 2 << 2
@@ -166,9 +171,8 @@ void TestStability::firstBands_data() {
     // stay 0; band 4 entered again later does not move.
     QTest::newRow("skipped bands")
         << QList<double>{100, 100, 100, 130, 130, 130, 130, 130, 100, 100} << 2 << 1
-        << QList<int>{2, 0, 0, 0, 4}
-        << QStringList{"100.0_0.%at1i", "115.0_13%at4i", "", "", "", "100.0_0.%at2i",
-                       "100.0_15%at10i"};
+        << QList<int>{2, 0, 0, 0, 4} << QStringList{"100.0_0.%at1i", "115.0_13%at4i", "", "", "",
+                                                    "100.0_0.%at2i", "100.0_15%at10i"};
 }
 
 void TestStability::firstBands() {
@@ -183,15 +187,18 @@ void TestStability::firstBands() {
         QCOMPARE(d.firstBand(2, b), first[b]);
         QCOMPARE(d.bandJump(2, b), first[b]);
     }
-    for (int c = 0; c < 7; ++c) QCOMPARE(QString::fromStdString(d.cell(2, c)), cells[c]);
-    for (int c = 0; c < 7; ++c) QVERIFY(d.cell(1, c).empty()); // the time column
+    for (int c = 0; c < 7; ++c)
+        QCOMPARE(QString::fromStdString(d.cell(2, c)), cells[c]);
+    for (int c = 0; c < 7; ++c)
+        QVERIFY(d.cell(1, c).empty()); // the time column
 }
 
 // A trend of exactly 0 never divides: spread 999999, band index 9999, and the
 // band of 999999 decides what is recorded there (normally 5: nothing).
 void TestStability::zeroTrend() {
     std::vector<double> raw;
-    for (int i = 0; i < 10; ++i) raw.push_back(i % 2 ? -1.0 : 1.0);
+    for (int i = 0; i < 10; ++i)
+        raw.push_back(i % 2 ? -1.0 : 1.0);
     MonitorData d = oneSeries(raw, 2, 2);
     analyse(d);
     for (int j = 2; j <= 10; ++j) {
@@ -199,9 +206,11 @@ void TestStability::zeroTrend() {
         QCOMPARE(d.bandIndex.at(2, j), std::int16_t(9999));
         QCOMPARE(d.spreadFraction(2, j), 999999.0);
     }
-    for (int b = 0; b < 5; ++b) QCOMPARE(d.firstBand(2, b), 0);
+    for (int b = 0; b < 5; ++b)
+        QCOMPARE(d.firstBand(2, b), 0);
     QCOMPARE(QString::fromStdString(d.cell(2, 0)), QString("0.000_100000000%at2i"));
-    for (int c = 1; c <= 5; ++c) QVERIFY(d.cell(2, c).empty());
+    for (int c = 1; c <= 5; ++c)
+        QVERIFY(d.cell(2, c).empty());
 
     // With a range that holds 999999 the no-trend iterations fall in it.
     MonitorData wide = oneSeries(raw, 2, 2);
@@ -263,7 +272,8 @@ void TestStability::analysedColumns() {
     QFETCH(int, columnCount);
     QFETCH(QList<int>, analysed);
     std::vector<std::vector<double>> cols;
-    for (int k = 1; k <= columnCount; ++k) cols.push_back(repeat(k, 12));
+    for (int k = 1; k <= columnCount; ++k)
+        cols.push_back(repeat(k, 12));
     MonitorData d = makeData(kind.toStdString(), cols, 2, 3);
     analyse(d);
     for (int k = 1; k <= columnCount; ++k) {
@@ -299,7 +309,8 @@ void TestStability::preconditions() {
 void TestStability::resizedSeriesReadZero() {
     const int rows = 140000; // trend and window columns over 1 MiB, band column under
     std::vector<double> series(rows);
-    for (int i = 0; i < rows; ++i) series[static_cast<std::size_t>(i)] = 3.0 + (i % 7);
+    for (int i = 0; i < rows; ++i)
+        series[static_cast<std::size_t>(i)] = 3.0 + (i % 7);
     MonitorData d = oneSeries(series, 5, 20);
     analyse(d);
     QVERIFY(d.windowMinAt.at(2, rows) > 0);
@@ -308,7 +319,8 @@ void TestStability::resizedSeriesReadZero() {
     };
     for (int pass = 0; pass < 2; ++pass) {
         d.sizeDerived([](int k) { return k == 2; });
-        for (int k = 1; k <= 2; ++k) QVERIFY(allZero(d.maSeries.column(k)));
+        for (int k = 1; k <= 2; ++k)
+            QVERIFY(allZero(d.maSeries.column(k)));
         QCOMPARE(d.windowMin.column(2).size(), std::size_t(rows) + 1);
         QVERIFY(allZero(d.windowMin.column(2)));
         QVERIFY(allZero(d.windowMax.column(2)));
@@ -326,10 +338,11 @@ void TestStability::slidingEqualsRescan_data() {
     QTest::addColumn<int>("orsiIters");
     QTest::addColumn<int>("rows");
     QTest::addColumn<bool>("oddRanges");
-    const int cases[][3] = {{2, 1, 2},    {2, 2, 2},    {3, 1, 3},     {2, 0, 50},
-                            {2, 1, 60},   {2, 2, 80},   {3, 3, 90},    {5, 7, 300},
-                            {7, 10, 7},   {4, 16, 400}, {13, 64, 1000}, {50, 37, 2000},
-                            {2, 500, 3000}}; // the last two are large enough for two threads
+    const int cases[][3] = {
+        {2, 1, 2},      {2, 2, 2},      {3, 1, 3},     {2, 0, 50}, {2, 1, 60},
+        {2, 2, 80},     {3, 3, 90},     {5, 7, 300},   {7, 10, 7}, {4, 16, 400},
+        {13, 64, 1000}, {50, 37, 2000}, {2, 500, 3000}}; // the last two are large enough for two
+                                                         // threads
     int n = 0;
     for (const auto& c : cases) {
         const std::string name = "ma " + std::to_string(c[0]) + " orsi " + std::to_string(c[1]) +
@@ -354,23 +367,24 @@ void TestStability::slidingEqualsRescan() {
         std::mt19937_64 rng(seed * 7919u + static_cast<unsigned>(rows));
         std::uniform_int_distribution<int> pick(0, 9);
         std::normal_distribution<double> noise(0.0, 1.0);
-        std::vector<std::vector<double>> cols(9, std::vector<double>(static_cast<std::size_t>(rows)));
+        std::vector<std::vector<double>> cols(9,
+                                              std::vector<double>(static_cast<std::size_t>(rows)));
         const double beyond[] = {2e10, -2e10, 1e10, -1e10, 5e9, 1e11, -1e11, 3.0};
         double run = 0;
         for (int i = 0; i < rows; ++i) {
             const auto r = static_cast<std::size_t>(i);
             cols[0][r] = 0.01 * (i + 1);
-            cols[1][r] = static_cast<double>(pick(rng) % 3);                     // ties
+            cols[1][r] = static_cast<double>(pick(rng) % 3); // ties
             if (pick(rng) == 0) run = static_cast<double>(pick(rng) - 3);
-            cols[2][r] = run;                                                    // constant runs, zeros
-            cols[3][r] = pick(rng) < 7 ? 0.0 : (pick(rng) < 5 ? 1.0 : -1.0);     // mostly zeros
-            cols[4][r] = -100.0 + 5 * noise(rng);                                // negatives
-            cols[5][r] = beyond[pick(rng) % 8];                                  // beyond 1e10
+            cols[2][r] = run;                                                // constant runs, zeros
+            cols[3][r] = pick(rng) < 7 ? 0.0 : (pick(rng) < 5 ? 1.0 : -1.0); // mostly zeros
+            cols[4][r] = -100.0 + 5 * noise(rng);                            // negatives
+            cols[5][r] = beyond[pick(rng) % 8];                              // beyond 1e10
             cols[6][r] = 1.0 + 0.3 * std::exp(-i / (rows / 6.0 + 1)) * noise(rng) +
-                         0.002 * noise(rng);                                     // converging
-            const bool late = i > rows * 3 / 4;                                  // overflow late
+                         0.002 * noise(rng);    // converging
+            const bool late = i > rows * 3 / 4; // overflow late
             cols[7][r] = late && pick(rng) == 0 ? (pick(rng) < 5 ? 1e308 : -1e308) : noise(rng);
-            cols[8][r] = std::round(noise(rng) * 4) / 4;                         // ties around 0
+            cols[8][r] = std::round(noise(rng) * 4) / 4; // ties around 0
         }
         MonitorData fast = makeData("resid", cols, maIters, orsiIters);
         MonitorData plain = makeData("resid", cols, maIters, orsiIters);
@@ -381,7 +395,8 @@ void TestStability::slidingEqualsRescan() {
         if (!diff.empty()) QFAIL(("seed " + std::to_string(seed) + ": " + diff).c_str());
         if (rows >= 1000) { // the converging column passes through several bands
             int recorded = 0;
-            for (int b = 0; b < 5; ++b) recorded += fast.firstBand(7, b) > orsiIters ? 1 : 0;
+            for (int b = 0; b < 5; ++b)
+                recorded += fast.firstBand(7, b) > orsiIters ? 1 : 0;
             QVERIFY(recorded >= 2);
         }
     }

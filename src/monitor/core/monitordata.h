@@ -55,14 +55,20 @@ template <typename T> struct BulkAllocator {
         if (!p) throw std::bad_alloc();
         return static_cast<T*>(p);
     }
-    void deallocate(T* p, std::size_t) noexcept { std::free(p); }
+    void deallocate(T* p, std::size_t) noexcept {
+        std::free(p);
+    }
 
     // Default-initialise: no write for trivial types.
-    template <typename U> void construct(U* p) noexcept(noexcept(U())) { ::new (static_cast<void*>(p)) U; }
+    template <typename U> void construct(U* p) noexcept(noexcept(U())) {
+        ::new (static_cast<void*>(p)) U;
+    }
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
-    friend bool operator==(const BulkAllocator&, const BulkAllocator&) noexcept { return true; }
+    friend bool operator==(const BulkAllocator&, const BulkAllocator&) noexcept {
+        return true;
+    }
 };
 
 // Storage for series that must read 0 until a writer stores into them (the
@@ -116,26 +122,34 @@ template <typename T> struct ZeroedAllocator {
     }
 
     // Default-initialise: no write for trivial types (the memory is already 0).
-    template <typename U> void construct(U* p) noexcept(noexcept(U())) { ::new (static_cast<void*>(p)) U; }
+    template <typename U> void construct(U* p) noexcept(noexcept(U())) {
+        ::new (static_cast<void*>(p)) U;
+    }
     template <typename U, typename... Args> void construct(U* p, Args&&... args) {
         ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
     }
-    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) noexcept { return true; }
+    friend bool operator==(const ZeroedAllocator&, const ZeroedAllocator&) noexcept {
+        return true;
+    }
 
     static constexpr bool freshZeros = true;
 
-private:
+  private:
     static constexpr std::size_t hugePage = std::size_t(2) << 20;
     static constexpr std::size_t mappedFrom = std::size_t(1) << 20;
-    static std::size_t roundedSize(std::size_t bytes) { return (bytes + hugePage - 1) & ~(hugePage - 1); }
+    static std::size_t roundedSize(std::size_t bytes) {
+        return (bytes + hugePage - 1) & ~(hugePage - 1);
+    }
 };
 
 template <typename A>
-concept FreshZeroAllocator = requires { requires A::freshZeros; };
+concept FreshZeroAllocator = requires {
+    requires A::freshZeros;
+};
 
 // One series per column; a column is either sized (rows 0..rowCount) or empty.
 template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
-public:
+  public:
     using Column = std::vector<T, Alloc>;
 
     // Drops every column and makes room for columns 0..columnCount, all empty.
@@ -174,7 +188,7 @@ public:
         if (!hasColumn(k)) return T{};
         const auto& c = columns_[static_cast<std::size_t>(k)];
         return r >= 0 && static_cast<std::size_t>(r) < c.size() ? c[static_cast<std::size_t>(r)]
-                                                                  : T{};
+                                                                : T{};
     }
     // The whole sized column k (rows 0..rowCount), for writers and fast readers.
     Column& column(int k) { return columns_.at(static_cast<std::size_t>(k)); }
@@ -182,11 +196,12 @@ public:
     int columnCount() const { return static_cast<int>(columns_.size()) - 1; }
     std::size_t bytes() const {
         std::size_t n = 0;
-        for (const auto& c : columns_) n += c.capacity() * sizeof(T);
+        for (const auto& c : columns_)
+            n += c.capacity() * sizeof(T);
         return n;
     }
 
-private:
+  private:
     std::vector<Column> columns_;
     std::int32_t rows_ = 0;
 };
@@ -288,7 +303,7 @@ struct MonitorData {
         bandCellText.assign((static_cast<std::size_t>(columnCount) + 1) * 7, std::string());
     }
 
-private:
+  private:
     static std::int32_t bandValue(const std::vector<std::int32_t>& t, int k, int b) {
         const auto i = static_cast<std::size_t>(k) * 5 + static_cast<std::size_t>(b);
         return k >= 0 && b >= 0 && b < 5 && i < t.size() ? t[i] : 0;

@@ -73,8 +73,8 @@ double boundaryOf(double t, const Separators& sep) {
 
 } // namespace
 
-std::optional<BandThresholds> BandThresholds::fromBoxTexts(const std::array<std::string, 5>& pTBtexts,
-                                                           const Separators& sep) {
+std::optional<BandThresholds>
+BandThresholds::fromBoxTexts(const std::array<std::string, 5>& pTBtexts, const Separators& sep) {
     BandThresholds th;
     for (std::size_t k = 0; k < 5; ++k) {
         const auto t = thresholdOf(pTBtexts[k], sep);
@@ -114,16 +114,14 @@ bool stabilityPreconditionsHold(const MonitorData& d) {
         d.bandCellText.size() < (static_cast<std::size_t>(cols) + 1) * 7)
         return false;
     const auto sized = [rows](const auto& series, int k) {
-        return series.hasColumn(k) &&
-               series.column(k).size() == static_cast<std::size_t>(rows) + 1;
+        return series.hasColumn(k) && series.column(k).size() == static_cast<std::size_t>(rows) + 1;
     };
     for (int c = 1; c <= cols; ++c) {
         if (!sized(d.rawSeries, c) || !sized(d.maSeries, c)) return false;
         if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
         if (!sized(d.windowMin, c) || !sized(d.windowMax, c) || !sized(d.bandIndex, c))
             return false;
-        if (d.keepWindowAt && (!sized(d.windowMinAt, c) || !sized(d.windowMaxAt, c)))
-            return false;
+        if (d.keepWindowAt && (!sized(d.windowMinAt, c) || !sized(d.windowMaxAt, c))) return false;
     }
     return true;
 }
@@ -157,10 +155,11 @@ void movingAverage(const double* raw, double* ma, double& warmupSum, std::int32_
 
 // Indices of a sliding window in a ring; each index enters and leaves once.
 class IndexRing {
-public:
+  public:
     explicit IndexRing(std::size_t capacity) {
         std::size_t cap = 1;
-        while (cap < capacity) cap <<= 1;
+        while (cap < capacity)
+            cap <<= 1;
         buf_.assign(cap, 0);
         mask_ = cap - 1;
     }
@@ -172,7 +171,7 @@ public:
     void pushBack(std::int32_t k) { buf_[tail_++ & mask_] = k; }
     void clear() { head_ = tail_ = 0; }
 
-private:
+  private:
     std::vector<std::int32_t> buf_;
     std::size_t mask_ = 0;
     std::size_t head_ = 0;
@@ -190,7 +189,7 @@ constexpr std::int64_t parallelCells = 16384;
 // bands, first iterations and cells. Columns share nothing but read-only input,
 // and each writes only its own series and its own entries of the tables.
 class ColumnAnalysis {
-public:
+  public:
     ColumnAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th)
         : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)),
           minQ_(static_cast<std::size_t>(d.orsiIters) + 2),
@@ -202,7 +201,7 @@ public:
         if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c);
     }
 
-private:
+  private:
     // The minimum and maximum of each window come from two monotonic queues of
     // iterations. The min queue keeps values strictly increasing from an
     // earlier equal on (an equal newcomer stays behind it), so its front is the
@@ -228,18 +227,23 @@ private:
         const auto push = [&](std::int32_t k) {
             const double x = v[k];
             if (std::isnan(x)) return;
-            while (!minQ.empty() && v[minQ.back()] > x) minQ.popBack();
+            while (!minQ.empty() && v[minQ.back()] > x)
+                minQ.popBack();
             minQ.pushBack(k);
-            while (!maxQ.empty() && v[maxQ.back()] < x) maxQ.popBack();
+            while (!maxQ.empty() && v[maxQ.back()] < x)
+                maxQ.popBack();
             maxQ.pushBack(k);
         };
-        for (std::int32_t k = 1; k < orsi && k <= rows; ++k) push(k);
+        for (std::int32_t k = 1; k < orsi && k <= rows; ++k)
+            push(k);
 
         for (std::int32_t j = orsi; j <= rows; ++j) {
             if (j >= 1) push(j);
             const std::int32_t first = j - orsi; // iterations before it have left
-            while (!minQ.empty() && minQ.front() < first) minQ.popFront();
-            while (!maxQ.empty() && maxQ.front() < first) maxQ.popFront();
+            while (!minQ.empty() && minQ.front() < first)
+                minQ.popFront();
+            while (!maxQ.empty() && maxQ.front() < first)
+                maxQ.popFront();
 
             double mn = 1e10;
             std::int32_t mnAt = 0;
@@ -303,7 +307,8 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
     std::atomic<int> next{1};
     const auto work = [&] {
         ColumnAnalysis columns(d, sep, th);
-        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1)) columns.run(c);
+        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
+            columns.run(c);
     };
     std::exception_ptr failure;
     std::thread second;
