@@ -5,6 +5,7 @@
 #include "histogram/core/histogramtext.h"
 #include "histogram/core/poithresholds.h"
 #include "histogram/core/yplushistogram.h"
+#include "histogram/motorbikelabels.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -62,40 +63,13 @@ class TestHistogramText : public QObject {
     void barGeometry();
 };
 
-// Expected texts computed independently (double sums in file order,
-// single-precision shares and means, half-up rounding of the exact value).
+// Expected texts computed independently of the program.
 void TestHistogramText::fixtureLabels_data() {
     QTest::addColumn<bool>("comma");
     QTest::addColumn<QStringList>("expected");
-    const QStringList dot{"RowsT=10,351",
-                          "areaTotLab=10.145",
-                          "ypAveLab=321.439",
-                          "ypCellAveLab=359.080",
-                          "ypMaxLab=1,976.800",
-                          "ypMinLab=0.34336",
-                          "numClab(0)=0 (0.0%)",
-                          "numClab(1)=1 (0.0%)",
-                          "numClab(2)=34 (0.3%)",
-                          "numClab(3)=163 (1.6%)",
-                          "numClab(4)=151 (1.5%)",
-                          "numClab(5)=4,890 (47.2%)",
-                          "numClab(6)=5,112 (49.4%)",
-                          "numClab(7)=10,351",
-                          "perSlab(0)=0.0%",
-                          "perSlab(1)=0.0%",
-                          "perSlab(2)=0.4%",
-                          "perSlab(3)=1.7%",
-                          "perSlab(4)=1.7%",
-                          "perSlab(5)=52.6%",
-                          "perSlab(6)=43.6%",
-                          "perSlab(7)=100.0%",
-                          "bar(0)=",
-                          "bar(1)=.3434",
-                          "bar(2)=5.273",
-                          "bar(3)=14.39",
-                          "bar(4)=25.34",
-                          "bar(5)=163.2",
-                          "bar(6)=539.0"};
+    QStringList dot = testdata::kMotorBikeLabels;
+    dot << QStringList{"bar(0)=",      "bar(1)=.3434", "bar(2)=5.273", "bar(3)=14.39",
+                       "bar(4)=25.34", "bar(5)=163.2", "bar(6)=539.0"};
     QStringList comma;
     for (const QString& line : dot) {
         QString t = line;

@@ -3,6 +3,7 @@
 // is shown as a message, leaves the figures and the drawing as they were, and
 // the program goes on.
 #include "app/windowsession.h"
+#include "histogram/motorbikelabels.h"
 
 #include "app/filelist.h"
 #include "app/folderlist.h"
@@ -23,29 +24,7 @@ namespace {
 const QStringList kPoiDot{"0.1", "1", "8", "20", "30", "300"};
 const QStringList kPoiComma{"0,1", "1", "8", "20", "30", "300"};
 
-// Label texts of yplus_motorBike.csv with the POIs above, full-stop locale.
-const QStringList kFixtureLabels{"RowsT=10,351",
-                                 "areaTotLab=10.145",
-                                 "ypAveLab=321.439",
-                                 "ypCellAveLab=359.080",
-                                 "ypMaxLab=1,976.800",
-                                 "ypMinLab=0.34336",
-                                 "numClab(0)=0 (0.0%)",
-                                 "numClab(1)=1 (0.0%)",
-                                 "numClab(2)=34 (0.3%)",
-                                 "numClab(3)=163 (1.6%)",
-                                 "numClab(4)=151 (1.5%)",
-                                 "numClab(5)=4,890 (47.2%)",
-                                 "numClab(6)=5,112 (49.4%)",
-                                 "numClab(7)=10,351",
-                                 "perSlab(0)=0.0%",
-                                 "perSlab(1)=0.0%",
-                                 "perSlab(2)=0.4%",
-                                 "perSlab(3)=1.7%",
-                                 "perSlab(4)=1.7%",
-                                 "perSlab(5)=52.6%",
-                                 "perSlab(6)=43.6%",
-                                 "perSlab(7)=100.0%"};
+const QStringList& kFixtureLabels = testdata::kMotorBikeLabels;
 
 QString swapSeparators(QString t) {
     return t.replace(',', '\x01').replace('.', ',').replace('\x01', '.');
