@@ -218,6 +218,20 @@ void TestHistogramText::undefinedFigures() {
     const auto lines = summaryLines("z.csv", zeroArea, kComma);
     QCOMPARE(lines[3], std::string("yPlus area Average = undefined"));
     QCOMPARE(lines[4], std::string("yPlus cell Average = 27,5"));
+
+    // Areas that add up beyond the range of a double: no total, so no shares
+    // and no area-weighted means, where a finite share of 0 would be wrong.
+    const HistogramLabels h = histogramLabels(resultOf("1,1e308\r\n2,1e308\r\n500,1\r\n"), kDot);
+    QVERIFY(noNanOrInf(h));
+    QCOMPARE(h.areaTotLab, std::string("undefined"));
+    QCOMPARE(h.ypAveLab, std::string("undefined"));
+    QCOMPARE(h.ypCellAveLab, std::string("167.667"));
+    QCOMPARE(h.numClab[2], std::string("2 (66.7%)"));
+    QCOMPARE(h.perSlab[2], std::string("undefined"));
+    QCOMPARE(h.perSlab[6], std::string("undefined"));
+    QCOMPARE(h.perSlab[7], std::string("undefined"));
+    QCOMPARE(h.bar[2], std::string("undefined")); // y+ times area beyond a double too
+    QCOMPARE(h.bar[6], std::string("500.0"));
 }
 
 void TestHistogramText::poiBoxes_data() {

@@ -3,6 +3,7 @@
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
 #include "histogram/core/yplushistogram.h"
+#include "histogram/yplusreference.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,80 +23,10 @@ std::string fixture(const char* name) {
     return std::string(VELMORA_FIXTURES) + "/yplus/" + name;
 }
 
-// The histogram as its definition reads: whole lines, the first comma, the
-// lenient reader on each side, sums in file order.
-struct Reference {
-    bool ok = true;
-    std::string message;
-    HistogramResult r;
-    std::vector<std::int32_t> progress;
-};
-
-Reference referenceHistogram(std::string_view text, const PoiValues& poi) {
-    Reference ref;
-    const auto lines = splitLines(text);
-    const std::string header = lines.empty() ? std::string() : lines[0];
-    if (header != "yPlus,Area" && header != "yPlus [-],Area") {
-        ref.ok = false;
-        ref.message = wrongHeaderMessage(header);
-        return ref;
-    }
-    HistogramResult& r = ref.r;
-    for (std::size_t i = 1; i < lines.size(); ++i) {
-        const std::int32_t n = ++r.faceCount;
-        const auto comma = lines[i].find(',');
-        if (comma == std::string::npos) {
-            ref.ok = false;
-            ref.message = missingCommaMessage(n);
-            return ref;
-        }
-        const double y = leadingNumber(std::string_view(lines[i]).substr(0, comma));
-        const double a = leadingNumber(std::string_view(lines[i]).substr(comma + 1));
-        r.yPlusSum += y;
-        r.areaTotal += a;
-        r.yPlusAreaSum += y * a;
-        if (y > r.yPlusMax) r.yPlusMax = y;
-        if (y < r.yPlusMin) r.yPlusMin = y;
-        int k = 0;
-        while (k < 6 && !(static_cast<double>(poi[static_cast<std::size_t>(k)]) > y))
-            ++k;
-        r.rangeArea[static_cast<std::size_t>(k)] += a;
-        r.rangeFaces[static_cast<std::size_t>(k)] += 1;
-        r.rangeYPlusArea[static_cast<std::size_t>(k)] += y * a;
-        if (n % 10000 == 0) ref.progress.push_back(n);
-    }
-    for (std::size_t k = 0; k < 7; ++k)
-        r.rangeAreaTotal += r.rangeArea[k];
-    for (std::size_t k = 0; k < 7; ++k) {
-        if (r.rangeArea[k] > 0)
-            r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
-        if (r.rangeAreaTotal != 0)
-            r.rangeShare[k] = static_cast<float>(r.rangeArea[k] / r.rangeAreaTotal);
-        r.shareSum += r.rangeShare[k];
-        r.faceSum += r.rangeFaces[k];
-    }
-    return ref;
-}
-
 // Bit-for-bit equality of every field; a failure names the field.
 void compareResults(const HistogramResult& a, const HistogramResult& b) {
-    auto same = [](double x, double y) { return std::memcmp(&x, &y, sizeof x) == 0; };
-    QCOMPARE(a.faceCount, b.faceCount);
-    QVERIFY2(same(a.areaTotal, b.areaTotal), "areaTotal");
-    QVERIFY2(same(a.yPlusSum, b.yPlusSum), "yPlusSum");
-    QVERIFY2(same(a.yPlusAreaSum, b.yPlusAreaSum), "yPlusAreaSum");
-    QVERIFY2(same(a.yPlusMin, b.yPlusMin), "yPlusMin");
-    QVERIFY2(same(a.yPlusMax, b.yPlusMax), "yPlusMax");
-    QVERIFY2(same(a.rangeAreaTotal, b.rangeAreaTotal), "rangeAreaTotal");
-    for (std::size_t k = 0; k < 7; ++k) {
-        QCOMPARE(a.rangeFaces[k], b.rangeFaces[k]);
-        QVERIFY2(same(a.rangeArea[k], b.rangeArea[k]), "rangeArea");
-        QVERIFY2(same(a.rangeYPlusArea[k], b.rangeYPlusArea[k]), "rangeYPlusArea");
-        QVERIFY2(same(a.rangeShare[k], b.rangeShare[k]), "rangeShare");
-        QVERIFY2(same(a.rangeMeanYPlus[k], b.rangeMeanYPlus[k]), "rangeMeanYPlus");
-    }
-    QVERIFY2(same(a.shareSum, b.shareSum), "shareSum");
-    QCOMPARE(a.faceSum, b.faceSum);
+    const char* difference = firstDifference(a, b);
+    QVERIFY2(difference == nullptr, difference);
 }
 
 // Feeds `text` in the given chunk sizes (cycled), collecting progress reports.

@@ -87,8 +87,7 @@ bool allZero(std::string_view digits) {
 }
 
 std::string generalTextDigits(double v, int significant, const Separators& sep) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
+    if (!std::isfinite(v)) return kUndefinedText;
     if (v == 0) return "0";
     char buf[64];
     // d.ddddde±XX: the value rounded to `significant` digits and its decimal exponent.
@@ -371,6 +370,7 @@ std::string patternText(double v, std::string_view pattern, const Separators& se
 std::string digits5(float v, const Separators& sep) {
     const double a = std::fabs(static_cast<double>(v));
     if (a == 0) return {};
+    if (!std::isfinite(a)) return kUndefinedText;
     int decimals;
     if (a <= 1)
         decimals = 4;

@@ -10,6 +10,12 @@
 
 namespace velmora {
 
+// Shown (and written) in place of a figure that has no value: an average or a
+// share when the face count or the total area is 0, the smallest and largest y+
+// of a file without faces, and any number that is not finite (a sum beyond the
+// range of a double). Safe inside a file name.
+inline constexpr const char* kUndefinedText = "undefined";
+
 // The locale's decimal and thousands separators, UTF-8 (usually one character each).
 struct Separators {
     std::string decimal = ".";
@@ -55,7 +61,8 @@ double fastLeadingNumber(std::string_view field);
 
 // General text form: up to 15 (double) or 7 (single) significant digits, no
 // trailing zeros, the locale's decimal separator, exponent form ("1E-05") for
-// very small and very large magnitudes.
+// very small and very large magnitudes. A value that is not finite gives
+// kUndefinedText.
 std::string generalText(double v, const Separators& sep);
 std::string generalTextSingle(float v, const Separators& sep);
 std::string generalText(std::int64_t v);
@@ -68,7 +75,8 @@ inline std::string generalText(int v) {
 // "#" optional digit, "0" digit always shown, "," grouping, "." decimal separator.
 std::string patternText(double v, std::string_view pattern, const Separators& sep);
 
-// Four or five significant digits, by magnitude (see the table in the .cpp).
+// Four or five significant digits, by magnitude (see the table in the .cpp);
+// kUndefinedText for a value that is not finite.
 std::string digits5(float v, const Separators& sep);
 
 // Nearest integer, halves to even; nullopt when the result does not fit (or v is

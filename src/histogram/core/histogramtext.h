@@ -11,11 +11,6 @@
 
 namespace velmora {
 
-// Shown (and written) in place of a figure that has no value: an average or a
-// share when the face count or the total area is 0, the smallest and largest y+
-// of a file without faces. Safe inside a file name.
-inline constexpr const char* kUndefinedText = "undefined";
-
 struct HistogramLabels {
     std::string rowsT;                  // faces, "###,###,###,###" (0 shows as the empty text)
     std::string areaTotLab;             // total area, "###,###,###,##0.000"

@@ -220,9 +220,10 @@ HistogramOutcome HistogramParser::finish() {
     for (std::size_t k = 0; k < kRangeCount; ++k) {
         if (r.rangeArea[k] > 0)
             r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
-        // Shares of a surface of total area 0 are undefined: kept at 0 and
-        // reported through sharesDefined().
-        if (r.rangeAreaTotal != 0) {
+        // Shares of a surface of total area 0, or of one whose areas add up
+        // beyond the range of a double, are undefined: kept at 0 and reported
+        // through sharesDefined().
+        if (r.sharesDefined()) {
             const double share = r.rangeArea[k] / r.rangeAreaTotal;
             r.rangeShare[k] = std::isfinite(share) ? static_cast<float>(share) : 0.0f;
         }

@@ -4,6 +4,7 @@
 // One streaming pass in large blocks; memory does not grow with the file.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -32,7 +33,8 @@ struct HistogramResult {
     std::array<double, kRangeCount> rangeArea{};
     std::array<double, kRangeCount> rangeYPlusArea{};
     double rangeAreaTotal = 0;
-    // Fractions of rangeAreaTotal; all 0 when the total area is 0 (see sharesDefined).
+    // Fractions of rangeAreaTotal; all 0 when the total area is 0 or beyond the
+    // range of a double (see sharesDefined).
     std::array<float, kRangeCount> rangeShare{};
     // Area-weighted mean y+ per range; 0 for a range without area.
     std::array<float, kRangeCount> rangeMeanYPlus{};
@@ -45,7 +47,7 @@ struct HistogramResult {
     std::optional<double> cellMean() const;
     // Face percentage of range k: 100 * rangeFaces(k) / faceCount, in floating point.
     std::optional<double> facePercent(int k) const;
-    bool sharesDefined() const { return rangeAreaTotal != 0; }
+    bool sharesDefined() const { return rangeAreaTotal != 0 && std::isfinite(rangeAreaTotal); }
     bool hasFaces() const { return faceCount > 0; }
 };
 

@@ -38,9 +38,9 @@ void plainDigits(double a, std::string& digits, std::size_t& intLen) {
 } // namespace
 
 std::string significantDigitText(double x, int significant, const Separators& sep) {
-    if (std::isnan(x)) return "NaN";
+    // A trend or spread whose sums went beyond the range of a double has no value.
+    if (!std::isfinite(x)) return kUndefinedText;
     const std::string sign = std::signbit(x) && x != 0 ? "-" : "";
-    if (std::isinf(x)) return sign + "Infinity";
 
     std::string d;
     std::size_t intLen = 0;

@@ -1,0 +1,118 @@
+// Result-file ingestion and the analysis after it: the input is the file, its
+// first three bytes choose the locale, the moving-average and the ORSI window.
+// One pass and two threads must read the same values, every stored value is a
+// finite number, every field reads by the fast route as by the literal one, and
+// the sliding-window analysis gives the cells of the plain rescan, none of them
+// showing a non-finite number.
+#include "fuzzsupport.h"
+#include "monitor/core/resultfile.h"
+#include "monitor/core/resultsheader.h"
+#include "monitor/core/resultstable.h"
+#include "stability/core/stability.h"
+#include "stability/core/stabilityrescan.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace velmora;
+using namespace velmora::fuzz;
+
+namespace {
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+IngestResult ingest(MonitorData& d, const std::string& path, const Separators& sep, int threads) {
+    IngestOptions options;
+    options.availableMemory = std::uint64_t(512) << 20;
+    options.parseThreads = threads;
+    return readResultFile(d, path, sep, options);
+}
+
+void sameIngestion(const MonitorData& a, const MonitorData& b) {
+    check(a.rowCount == b.rowCount && a.rowsRead == b.rowsRead && a.columnCount == b.columnCount &&
+              a.csvKind == b.csvKind && a.columnTitles == b.columnTitles,
+          "two-thread ingestion differs in its counts or titles");
+    for (int k = 1; k <= a.columnCount; ++k)
+        for (std::int32_t i = 0; i <= a.rowCount; ++i)
+            check(sameBits(a.rawSeries.at(k, i), b.rawSeries.at(k, i)),
+                  "two-thread ingestion differs in a value");
+}
+
+// Every field of every line, by the fast and by the literal route.
+void fieldsReadAlike(std::string_view text, const Separators& sep) {
+    std::size_t fields = 0;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= text.size() && fields < 2000; ++i) {
+        if (i < text.size() && text[i] != ',' && text[i] != '\n' && text[i] != '\r') continue;
+        const std::string_view f = text.substr(start, i - start);
+        const double fast = resultFieldValue(f, sep);
+        const double literal = resultFieldValueLiteral(f, sep);
+        check(sameBits(fast, literal), "field reads differently by the fast route", f);
+        check(std::isfinite(fast), "field reads as a non-finite value", f);
+        start = i + 1;
+        ++fields;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 3) return 0;
+    const Separators& sep = data[0] & 1 ? kComma : kDot;
+    const std::string_view text(reinterpret_cast<const char*>(data) + 3, size - 3);
+    const std::string& path = writeScratch("result.csv", text);
+
+    MonitorData one, two;
+    const IngestResult r1 = ingest(one, path, sep, 1);
+    const IngestResult r2 = ingest(two, path, sep, 2);
+    check(r1.status == r2.status, "two-thread ingestion differs in its status");
+    fieldsReadAlike(text, sep);
+    if (r1.status != IngestStatus::ok && r1.status != IngestStatus::unknownKind) return 0;
+
+    sameIngestion(one, two);
+    check(one.rowsRead <= one.rowCount && one.rowsRead >= 0, "more rows read than counted");
+    check(one.columnCount >= 0 && one.columnCount <= maxResultColumns, "column count out of range");
+    check(static_cast<int>(one.columnTitles.size()) >= one.columnCount + 1, "titles missing");
+    for (int k = 1; k <= one.columnCount; ++k)
+        for (std::int32_t i = 0; i <= one.rowCount; ++i)
+            check(std::isfinite(one.rawSeries.at(k, i)), "a stored value is not finite");
+    if (r1.status != IngestStatus::ok) return 0;
+
+    // The analysis as the monitoring cycle runs it, with small windows.
+    MonitorBoxTexts boxes;
+    boxes.maIters = std::to_string(2 + data[1] % 6);
+    boxes.orsiIters = std::to_string(data[2] % 12);
+    boxes.ranges = {"1", "2", "4", "8", "16"};
+    for (MonitorData* d : {&one, &two}) {
+        d->csvFileName = "f.csv";
+        d->csvStem = "f";
+        d->csvFileDate = "01/01/2026 00:00";
+        d->keepWindowAt = true;
+    }
+    DoResultsHeader(one, boxes, sep);
+    DoResultsHeader(two, boxes, sep);
+    check(!hasNonFiniteText(one.headerText.substr(0, one.headerText.find("f.csv"))),
+          "non-finite number in the header", one.headerText);
+    if (one.usableIters < 1 || one.rowCount < one.orsiIters) return 0;
+
+    const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep);
+    check(thresholds.has_value(), "design ranges do not read");
+    runStabilityAnalysis(one, sep, *thresholds);
+    runStabilityAnalysisRescan(two, sep, *thresholds);
+    check(one.bandCellText == two.bandCellText, "analysis cells differ from the plain rescan");
+    check(one.firstBandIter == two.firstBandIter, "first band iterations differ from the rescan");
+    for (const auto& cell : one.bandCellText)
+        check(!hasNonFiniteText(cell), "non-finite number in a result cell", cell);
+
+    const int first = firstAnalysedColumn(one.csvKind, one.columnCount);
+    const int last = lastAnalysedColumn(one.csvKind, one.columnCount);
+    const ResultsTableText table = writeResultsTable(one, first, last, one.headerLength);
+    for (const auto& r : table.ranges)
+        check(r.start >= one.headerLength && r.length > 0 &&
+                  r.start + r.length <=
+                      one.headerLength + static_cast<std::int32_t>(table.text.size()),
+              "a coloured range lies outside the table");
+    return 0;
+}
