@@ -43,7 +43,8 @@ struct AnalysisOutcome {
     // header); empty unless analysed.
     ResultsTableText table;
 
-    // Both treat the data set like one with too little data: no results.
+    // False for both refusals: the data set is treated like one with too
+    // little data, and the results shown before stay as they are.
     bool analysed() const { return status == AnalysisStatus::analysed; }
     // The results text as the results window holds it after the analysis.
     std::string resultsText() const { return header + table.text; }
