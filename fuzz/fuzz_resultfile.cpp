@@ -5,9 +5,9 @@
 // the sliding-window analysis gives the cells of the plain rescan, none of them
 // showing a non-finite number.
 #include "fuzzsupport.h"
+#include "monitor/core/analysispipeline.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/core/resultsheader.h"
-#include "monitor/core/resultstable.h"
 #include "stability/core/stability.h"
 #include "stability/core/stabilityrescan.h"
 
@@ -91,28 +91,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         d->csvFileDate = "01/01/2026 00:00";
         d->keepWindowAt = true;
     }
-    DoResultsHeader(one, boxes, sep);
-    DoResultsHeader(two, boxes, sep);
-    check(!hasNonFiniteText(one.headerText.substr(0, one.headerText.find("f.csv"))),
-          "non-finite number in the header", one.headerText);
-    if (one.usableIters < 1 || one.rowCount < one.orsiIters) return 0;
+    const AnalysisOutcome outcome = analyseDataSet(one, boxes, sep);
+    for (const auto& m : outcome.messages)
+        check(!hasNonFiniteText(m), "non-finite number in a message", m);
+    check(!hasNonFiniteText(outcome.header.substr(0, outcome.header.find("f.csv"))),
+          "non-finite number in the header", outcome.header);
+    if (!outcome.analysed()) return 0;
 
+    DoResultsHeader(two, boxes, sep);
     const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep);
     check(thresholds.has_value(), "design ranges do not read");
-    runStabilityAnalysis(one, sep, *thresholds);
     runStabilityAnalysisRescan(two, sep, *thresholds);
     check(one.bandCellText == two.bandCellText, "analysis cells differ from the plain rescan");
     check(one.firstBandIter == two.firstBandIter, "first band iterations differ from the rescan");
     for (const auto& cell : one.bandCellText)
         check(!hasNonFiniteText(cell), "non-finite number in a result cell", cell);
 
-    const int first = firstAnalysedColumn(one.csvKind, one.columnCount);
-    const int last = lastAnalysedColumn(one.csvKind, one.columnCount);
-    const ResultsTableText table = writeResultsTable(one, first, last, one.headerLength);
+    const auto& table = outcome.table;
+    const auto headerLength = static_cast<std::int32_t>(outcome.header.size());
     for (const auto& r : table.ranges)
-        check(r.start >= one.headerLength && r.length > 0 &&
-                  r.start + r.length <=
-                      one.headerLength + static_cast<std::int32_t>(table.text.size()),
-              "a coloured range lies outside the table");
+        check(r.start >= 0 && r.length > 0 &&
+                  r.start + r.length <= headerLength + static_cast<std::int32_t>(table.text.size()),
+              "a coloured range lies outside the results text");
     return 0;
 }
