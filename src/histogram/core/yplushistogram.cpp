@@ -1,6 +1,7 @@
 #include "histogram/core/yplushistogram.h"
 
 #include "common/core/numbertext.h"
+#include "common/core/textfile.h"
 
 #include <cerrno>
 #include <charconv>
@@ -62,7 +63,7 @@ std::optional<double> HistogramResult::facePercent(int k) const {
 std::string wrongHeaderMessage(std::string_view headerLine) {
     std::string m = "The first line of the file must be 'yPlus,Area' or 'yPlus [-],Area' and this "
                     "files' first line is '";
-    m += headerLine;
+    m += echoedText(headerLine);
     m += "'.  I quit now.... ;)";
     return m;
 }

@@ -1,5 +1,7 @@
 #include "meshlog/core/layertable.h"
 
+#include "common/core/textfile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -192,7 +194,7 @@ void ParseTable(LayerAnalysis& a, const Separators& sep) {
             a.message = "Can not read row " + std::to_string(r + 1) +
                         " of the layer table, so there is no analysis and nothing has been "
                         "saved:\r\n\r\n" +
-                        lines[r] + "\r\n\r\nEach row needs " +
+                        echoedText(lines[r]) + "\r\n\r\nEach row needs " +
                         (a.columns == LayerColumns::Six ? "six" : "five") +
                         " fields separated by blanks: the patch name, then numbers.";
             return;

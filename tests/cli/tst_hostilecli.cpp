@@ -1,0 +1,259 @@
+// velmora-cli on hostile files: every job ends within a second with its result
+// or a clear message, never a crash, a hang, or a text of a non-finite number.
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+// Sanitizer builds run several times slower; the second is for the normal build.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int kSecond = 6000;
+#else
+constexpr int kSecond = 1000;
+#endif
+
+const QByteArray kHeader = "Time (s),p,Ux\r\n";
+
+QByteArray rows(int n, const char* p = "1.5", const char* ux = "2.5") {
+    QByteArray out;
+    for (int i = 1; i <= n; ++i)
+        out += QByteArray::number(i) + "," + p + "," + ux + "\r\n";
+    return out;
+}
+
+// Fixed pseudo-random bytes, so a failure can be repeated.
+QByteArray randomBytes(int n) {
+    QRandomGenerator g(20261213);
+    QByteArray out(n, '\0');
+    for (auto& c : out)
+        c = static_cast<char>(g.bounded(256));
+    return out;
+}
+
+// "nan" or "inf" in any case, outside the file's own name.
+bool showsNonFinite(QByteArray text, const QString& name) {
+    text.replace(name.toUtf8(), "");
+    const QByteArray lower = text.toLower();
+    return lower.contains("nan") || lower.contains("inf");
+}
+
+} // namespace
+
+class TestHostileCli : public QObject {
+    Q_OBJECT
+  private slots:
+    void initTestCase() { QVERIFY(dir_.isValid()); }
+    void hostileFiles_data();
+    void hostileFiles();
+    void fileGrowingWhileRead();
+    void fileWithoutReadPermission();
+
+  private:
+    struct Run {
+        bool finished = false;
+        QProcess::ExitStatus status = QProcess::CrashExit;
+        int code = -1;
+        qint64 ms = 0;
+        QByteArray out, err;
+    };
+    Run run(const QStringList& args);
+    QString write(const QString& name, const QByteArray& content);
+    QTemporaryDir dir_;
+};
+
+TestHostileCli::Run TestHostileCli::run(const QStringList& args) {
+    Run r;
+    QProcess p;
+    p.setWorkingDirectory(dir_.path()); // histogram summaries and mesh analyses land here
+    QElapsedTimer clock;
+    clock.start();
+    p.start(VELMORA_CLI, args);
+    r.finished = p.waitForFinished(30000);
+    r.ms = clock.elapsed();
+    if (!r.finished) p.kill();
+    r.status = p.exitStatus();
+    r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+QString TestHostileCli::write(const QString& name, const QByteArray& content) {
+    QFile f(dir_.filePath(name));
+    if (!f.open(QIODevice::WriteOnly)) return {};
+    f.write(content);
+    return f.fileName();
+}
+
+void TestHostileCli::hostileFiles_data() {
+    QTest::addColumn<QString>("job");
+    QTest::addColumn<QByteArray>("content"); // "<dir>": a folder of that name; "<none>": no file
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("out"); // a text stdout holds
+    QTest::addColumn<QByteArray>("err"); // a text stderr holds
+    const QByteArray notResult = "is not a forces, force-coefficient or residual file";
+    const QByteArray yHeader = "The first line of the file must be 'yPlus,Area'";
+    const QByteArray mesh = "Please put the complete end of the meshing Log";
+
+    QTest::newRow("analyze 10 MB data line")
+        << "analyze" << kHeader + "1," + QByteArray(10 << 20, '7') + "\r\n" + rows(40) << 0
+        << QByteArray("containing 41 iterations") << QByteArray();
+    QTest::newRow("analyze 10,000 header fields")
+        << "analyze"
+        << "Time (s)," + QByteArray("f,").repeated(10000) + "\r\n" + rows(40) << 1 << QByteArray()
+        << notResult;
+    QByteArray wide = "1," + QByteArray("1.5,").repeated(10000) + "\r\n";
+    QTest::newRow("analyze 10,000 data fields")
+        << "analyze" << kHeader + wide.repeated(40) << 0 << QByteArray("  p  1.500_0.%at10i")
+        << QByteArray();
+    QTest::newRow("analyze random bytes")
+        << "analyze" << randomBytes(1 << 16) << 1 << QByteArray() << notResult;
+    QTest::newRow("analyze NUL bytes in fields")
+        << "analyze" << kHeader + QByteArray("1,\0\0,2\r\n", 9) + rows(40) << 0
+        << QByteArray("containing 41 iterations") << QByteArray();
+    QByteArray utf16("\xff\xfe");
+    for (char c : kHeader + rows(40))
+        utf16 += QByteArray(1, c) + QByteArray(1, '\0');
+    QTest::newRow("analyze UTF-16 with byte-order mark")
+        << "analyze" << utf16 << 1 << QByteArray() << notResult;
+    QTest::newRow("analyze header only")
+        << "analyze" << kHeader << 1 << QByteArray()
+        << QByteArray("There are only 0 iterations of data in the file");
+    QTest::newRow("analyze empty") << "analyze" << QByteArray() << 1 << QByteArray()
+                                   << QByteArray("There are only 0 iterations of data in the file");
+    // Sums beyond the range of a double: the figures have no value and say so.
+    QTest::newRow("analyze 1e308 and -1e308")
+        << "analyze" << kHeader + rows(40, "1e308", "-1e308") << 0
+        << QByteArray("  p  undefined_undefined%at10i") << QByteArray();
+    QTest::newRow("analyze nan and inf texts")
+        << "analyze" << kHeader + rows(20, "nan", "inf") + rows(20, "-Infinity", "NaN") << 0
+        << QByteArray("  p  0.000_100000000%at10i") << QByteArray();
+    QTest::newRow("analyze directory named like a CSV file")
+        << "analyze" << QByteArray("<dir>") << 1 << QByteArray() << QByteArray("Can not read");
+    QTest::newRow("analyze file gone before reading")
+        << "analyze" << QByteArray("<none>") << 1 << QByteArray() << QByteArray("Can not read");
+
+    QTest::newRow("histogram 10 MB header")
+        << "histogram"
+        << "yPlus" + QByteArray(10 << 20, 'x') + ",Area\r\n1,2\r\n"
+        << 1 << QByteArray() << yHeader;
+    QTest::newRow("histogram random bytes")
+        << "histogram" << randomBytes(1 << 16) << 1 << QByteArray() << yHeader;
+    QTest::newRow("histogram UTF-16 with byte-order mark")
+        << "histogram" << QByteArray("\xff\xfey\0P\0l\0u\0s\0,\0A\0r\0e\0a\0\r\0\n\0", 26) << 1
+        << QByteArray() << yHeader;
+    QTest::newRow("histogram NUL bytes")
+        << "histogram" << QByteArray("yPlus,Area\r\n1\0,2\r\n\0\0,\0\r\n", 24) << 0
+        << QByteArray("RowsT=2\n") << QByteArray();
+    QTest::newRow("histogram header only") << "histogram" << QByteArray("yPlus,Area\r\n") << 0
+                                           << QByteArray("ypAveLab=undefined\n") << QByteArray();
+    QTest::newRow("histogram 1e308 and -1e308")
+        << "histogram" << QByteArray("yPlus,Area\r\n1e308,1e308\r\n1e308,1e308\r\n-1e308,1\r\n")
+        << 0 << QByteArray("areaTotLab=undefined\n") << QByteArray();
+    QTest::newRow("histogram nan and inf texts")
+        << "histogram" << QByteArray("yPlus,Area\r\nnan,inf\r\n-Infinity,NaN\r\n1,1\r\n") << 0
+        << QByteArray("ypCellAveLab=0.333\n") << QByteArray();
+    QTest::newRow("histogram directory named like a CSV file")
+        << "histogram" << QByteArray("<dir>") << 1 << QByteArray() << QByteArray("cannot be read");
+
+    QTest::newRow("meshlog 10 MB line")
+        << "meshlog" << QByteArray(10 << 20, 'p') << 1 << QByteArray() << mesh;
+    QTest::newRow("meshlog random bytes")
+        << "meshlog" << randomBytes(1 << 16) << 1 << QByteArray() << mesh;
+}
+
+void TestHostileCli::hostileFiles() {
+    QFETCH(QString, job);
+    QFETCH(QByteArray, content);
+    QFETCH(int, code);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+
+    // A fresh name per case, free of "nan" and "inf".
+    static int n = 0;
+    const QString name = QString("host%1.csv").arg(++n);
+    const QString path = dir_.filePath(name);
+    if (content == "<dir>")
+        QVERIFY(QDir(dir_.path()).mkdir(name));
+    else if (content != "<none>")
+        QVERIFY(!write(name, content).isEmpty());
+    QStringList args{job, path};
+    if (job == "analyze")
+        args << "--ma"
+             << "5"
+             << "--orsi"
+             << "10";
+    if (job == "meshlog")
+        args << "--most"
+             << "3";
+
+    const Run r = run(args);
+    QVERIFY2(r.finished, "did not end");
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QVERIFY2(r.ms < kSecond, qPrintable(QString("took %1 ms").arg(r.ms)));
+    QCOMPARE(r.code, code);
+    QVERIFY2(r.out.contains(out), r.out.left(400).constData());
+    QVERIFY2(r.err.contains(err), r.err.left(400).constData());
+    QVERIFY2(!showsNonFinite(r.out, name), r.out.left(400).constData());
+    // A message repeats at most a short excerpt of the file's text.
+    QVERIFY2(r.err.size() < 2000, qPrintable(QString("%1 bytes of message").arg(r.err.size())));
+    if (code != 0) QVERIFY(!r.err.isEmpty());
+    if (job == "histogram" && code == 0) {
+        // The summary file beside the CSV holds no non-finite text either.
+        const QString summary =
+            QString::fromUtf8(r.out.mid(r.out.indexOf("summary=") + 8).trimmed());
+        QFile f(dir_.filePath(summary));
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(summary));
+        QVERIFY(!showsNonFinite(f.readAll(), name));
+    }
+}
+
+void TestHostileCli::fileGrowingWhileRead() {
+    // A solver keeps appending rows while the file is analysed: the rows counted
+    // are read, later ones are not, and the analysis is whole.
+    const QString path = write("growing.csv", kHeader + rows(40));
+    QVERIFY(!path.isEmpty());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::Append));
+    QProcess p;
+    QElapsedTimer clock;
+    clock.start();
+    p.start(VELMORA_CLI, {"analyze", path, "--ma", "5", "--orsi", "10"});
+    QVERIFY(p.waitForStarted());
+    int i = 41;
+    while (p.state() != QProcess::NotRunning && i < 200000) {
+        f.write(QByteArray::number(i++) + ",1.5,2.5\r\n");
+        f.flush();
+        p.waitForFinished(0);
+    }
+    if (p.state() != QProcess::NotRunning) QVERIFY(p.waitForFinished(kSecond));
+    QVERIFY2(clock.elapsed() < kSecond, qPrintable(QString("%1 rows written").arg(i)));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray out = p.readAllStandardOutput();
+    QVERIFY2(out.contains("  p  1.500_0.%at10i"), out.constData());
+    QVERIFY(!showsNonFinite(out, "growing.csv"));
+}
+
+void TestHostileCli::fileWithoutReadPermission() {
+    if (geteuid() == 0) QSKIP("running as root: read permissions do not apply");
+    const QString path = write("locked.csv", kHeader + rows(40));
+    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+    const Run r = run({"analyze", path, "--ma", "5", "--orsi", "10"});
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.code, 1);
+    QVERIFY2(r.err.startsWith("Can not read " + path.toUtf8()), r.err.constData());
+    const Run h = run({"histogram", path});
+    QCOMPARE(h.code, 1);
+    QVERIFY2(h.err.contains("locked.csv"), h.err.constData());
+}
+
+QTEST_GUILESS_MAIN(TestHostileCli)
+#include "tst_hostilecli.moc"
