@@ -1,4 +1,4 @@
-// Makes the monitoring panel's help picture, src/app/resources/monpic.png: the
+// Makes the monitoring panel's help picture, src/monitor/ui/resources/monpic.png: the
 // program is wired as main() wires it, on a temporary program folder that holds
 // one result file; one monitoring cycle reads it and fills the results window;
 // the top of its results text rTB is grabbed and notes on the columns are drawn
@@ -8,7 +8,7 @@
 // Built only on request:
 //   cmake -B BUILD -DVELMORA_TOOLS=ON && cmake --build BUILD --target make_monpic
 //   tool_resultfile_gen BUILD/bench/tool_resultfile_gen force 1500 forces.csv --seed 7
-//   QT_QPA_PLATFORM=offscreen BUILD/make_monpic forces.csv src/app/resources/monpic.png
+//   QT_QPA_PLATFORM=offscreen BUILD/make_monpic forces.csv src/monitor/ui/resources/monpic.png
 // and, after a rebuild that takes in the new picture, a look at the panel with
 // the picture shown:
 //   QT_QPA_PLATFORM=offscreen BUILD/make_monpic --panel panel.png
@@ -16,16 +16,16 @@
 // first table line should reach every range, so that every note points at a
 // filled cell.
 #include "app/appstate.h"
-#include "app/clicklabel.h"
-#include "app/fonts.h"
 #include "app/mainwindow.h"
 #include "app/qttoolkit.h"
+#include "app/resultswindowview.h"
+#include "common/ui/clicklabel.h"
+#include "common/ui/fonts.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/monitoringcontroller.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
-#include "monitor/ui/resultswindowview.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"

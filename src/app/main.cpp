@@ -1,10 +1,10 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/qttoolkit.h"
+#include "app/resultswindowview.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/ui/monitoringcontroller.h"
 #include "monitor/ui/panelvalues.h"
-#include "monitor/ui/resultswindowview.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/resultswindowholder.h"
 

@@ -2,11 +2,11 @@
 // file fills the labels, draws pb and pbt and writes the summary; every failure
 // is shown as a message, leaves the figures and the drawing as they were, and
 // the program goes on.
-#include "app/windowsession.h"
 #include "histogram/motorbikelabels.h"
+#include "support/windowsession.h"
 
-#include "app/filelist.h"
-#include "app/folderlist.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
 #include "histogram/ui/barpicture.h"
 #include "histogram/ui/histogramarea.h"
 #include "histogram/ui/poiscalepicture.h"

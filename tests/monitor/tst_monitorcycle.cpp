@@ -1,7 +1,7 @@
 // The monitoring cycle through the windows: result files dropped into a
 // program folder of the test's own are read, analysed, shown and archived;
 // files that end early, the guard, APPLY, and the faults of archiving.
-#include "monitorsession.h"
+#include "support/monitorsession.h"
 
 #include "support/scriptedtoolkit.h"
 

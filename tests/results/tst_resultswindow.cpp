@@ -2,7 +2,7 @@
 // reopening, the horizontal layout, the legend from the range boxes, the
 // view-reset timer and the size watch; and a picture of it with a real text.
 #include "app/appstate.h"
-#include "app/twips.h"
+#include "common/ui/twips.h"
 #include "results/resultstextfixture.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"

@@ -1,7 +1,7 @@
 #include "monitor/ui/monitorcycle.h"
 
 #include "app/appstate.h"
-#include "app/toolkit.h"
+#include "common/ui/toolkit.h"
 #include "monitor/core/archive.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/core/resultfile.h"

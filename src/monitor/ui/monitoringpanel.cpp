@@ -1,8 +1,8 @@
 #include "monitor/ui/monitoringpanel.h"
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "app/twips.h"
+#include "common/ui/controls.h"
+#include "common/ui/fonts.h"
+#include "common/ui/twips.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +13,7 @@
 // The help picture lives in the application's resources, linked from a static
 // library, so they are registered explicitly.
 static void initAppResources() {
-    Q_INIT_RESOURCE(velmora_app);
+    Q_INIT_RESOURCE(monpic);
 }
 
 namespace velmora {
@@ -109,7 +109,7 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
 
     monPic_ =
         makeLabel(this, QStringLiteral("MonPic"), QString(), {0, kPicTop, kFrameWidth, kPicHeight});
-    monPic_->setPixmap(QPixmap(QStringLiteral(":/app/monpic.png")));
+    monPic_->setPixmap(QPixmap(QStringLiteral(":/monitor/monpic.png")));
     monPic_->setScaledContents(true);
 
     monitorLabel1_ = makeLabel(this, QStringLiteral("MonitorLabel1"),

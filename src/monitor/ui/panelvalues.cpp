@@ -1,6 +1,6 @@
 #include "monitor/ui/panelvalues.h"
 
-#include "app/controls.h"
+#include "common/ui/controls.h"
 #include "monitor/ui/monitoringpanel.h"
 
 #include <QCheckBox>

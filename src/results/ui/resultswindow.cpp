@@ -1,10 +1,10 @@
 #include "results/ui/resultswindow.h"
 
 #include "app/appstate.h"
-#include "app/fonts.h"
-#include "app/toolkit.h"
-#include "app/twips.h"
 #include "common/core/numbertext.h"
+#include "common/ui/fonts.h"
+#include "common/ui/toolkit.h"
+#include "common/ui/twips.h"
 #include "monitor/core/monitordata.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"

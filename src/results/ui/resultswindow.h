@@ -7,8 +7,8 @@
 // Created by ResultsWindowHolder, which keeps what must outlive one opening;
 // the window deletes itself when it is closed.
 
-#include "app/controls.h"
-#include "results/ui/panelranges.h"
+#include "common/ui/controls.h"
+#include "common/ui/panelranges.h"
 
 #include <QWidget>
 

@@ -3,7 +3,7 @@
 // again after the user closed it, and keeps what outlives one opening
 // (placedOnce, the saved rectangle, Timer1000's memory).
 
-#include "results/ui/panelranges.h"
+#include "common/ui/panelranges.h"
 #include "results/ui/resultswindowmemory.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "results/ui/richtextbox.h"
 
-#include "app/fonts.h"
+#include "common/ui/fonts.h"
 #include "results/ui/storedtextwalker.h"
 
 #include <QMouseEvent>
