@@ -103,6 +103,7 @@ class TestMonitorCycle : public QObject {
     void archiveFailureKeepsFileAndTellsOnce();
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
+    void closingMainWindowClosesResults();
 
   private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -411,4 +412,19 @@ void TestMonitorCycle::burstOfFilesOnePerTick() {
 }
 
 QTEST_MAIN(TestMonitorCycle)
+// The program's wiring closes the results window at shutdown; a session that
+// built its own wiring once left it open.
+void TestMonitorCycle::closingMainWindowClosesResults() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("run.csv"), resultFile(kCoeffHeader, 4, 120)));
+    s.tick();
+    QVERIFY(s.holder.window() && s.holder.window()->isVisible());
+    s.window.close();
+    QCoreApplication::processEvents();
+    QVERIFY(!s.window.isVisible());
+    QCOMPARE(s.holder.window(), nullptr);
+}
+
 #include "tst_monitorcycle.moc"

@@ -1,8 +1,8 @@
 #include "results/ui/resultswindow.h"
 
-#include "app/appstate.h"
 #include "common/core/numbertext.h"
 #include "common/ui/fonts.h"
+#include "common/ui/programvalues.h"
 #include "common/ui/toolkit.h"
 #include "common/ui/twips.h"
 #include "monitor/core/monitordata.h"
@@ -63,7 +63,7 @@ void setWindowsRange(QScrollBar* bar, int min, int max, int page, int smallChang
 
 } // namespace
 
-ResultsWindow::ResultsWindow(Toolkit& toolkit, AppState& app, MonitorData& data,
+ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
                              ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent)
     : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(data), memory_(memory),
       panel_(std::move(panel)) {
