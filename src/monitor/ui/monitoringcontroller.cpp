@@ -7,6 +7,7 @@
 #include "common/ui/toolkit.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
 #include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
@@ -87,7 +88,7 @@ void MonitoringController::applyParams() {
     std::array<QString, 5> captions;
     for (int i = 0; i < 5; ++i)
         captions[static_cast<std::size_t>(i)] =
-            QStringLiteral("1st ") + panel_.pTB(i)->text() + QStringLiteral("% stable iteration");
+            QString::fromStdString(stableIterationCaption(panel_.pTB(i)->text().toStdString()));
     results_.setDotDescCaptions(captions);
     cycle_->run();
     if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);

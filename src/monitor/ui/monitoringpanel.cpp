@@ -2,7 +2,9 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/fonts.h"
+#include "common/ui/rgbcolour.h"
 #include "common/ui/twips.h"
+#include "monitor/core/resultstable.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -34,9 +36,9 @@ QLabel* rightCaption(QWidget* parent, const QString& name, const QString& text, 
 } // namespace
 
 QColor MonitoringPanel::bandColour(int b) {
-    static const QColor colours[] = {QColor(0, 192, 0),     QColor(0, 192, 192), QColor(0, 0, 255),
-                                     QColor(255, 128, 255), QColor(255, 0, 0),   QColor(0, 0, 0)};
-    return colours[qBound(0, b, 5)];
+    // pTB(5), the hidden sixth box, is black.
+    if (b < 0 || b >= static_cast<int>(designBandColours.size())) return Qt::black;
+    return toQColor(designBandColours[static_cast<std::size_t>(b)]);
 }
 
 QLineEdit* MonitoringPanel::rangeBox(int i, const QString& text, double top) {

@@ -6,6 +6,7 @@
 #include "common/ui/toolkit.h"
 #include "common/ui/twips.h"
 #include "monitor/core/monitordata.h"
+#include "monitor/core/resultstable.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindowmemory.h"
@@ -288,7 +289,7 @@ void ResultsWindow::applyPanelRanges() {
     setDotColours(r.colours);
     std::array<QString, 5> captions;
     for (std::size_t i = 0; i < 5; ++i)
-        captions[i] = QStringLiteral("1st ") + r.texts[i] + QStringLiteral("% stable iteration");
+        captions[i] = QString::fromStdString(stableIterationCaption(r.texts[i].toStdString()));
     setDotDescCaptions(captions);
 }
 
