@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "common/ui/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
