@@ -2,9 +2,9 @@
 // POIs-last.txt, POIs-defaults.txt and MonParms.txt; its first byte chooses the
 // locale. What is restored, written back and read again must come back the same,
 // and parameters that pass the check must be usable by the analysis.
-#include "app/core/poifiles.h"
 #include "common/core/textfile.h"
 #include "fuzzsupport.h"
+#include "histogram/core/poifiles.h"
 #include "monitor/core/monparms.h"
 #include "stability/core/stability.h"
 

@@ -6,6 +6,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cerrno>
+
 using namespace velmora;
 
 namespace {
@@ -31,6 +34,8 @@ class TestArchive : public QObject {
     void failedMoveLeavesTheFile_data();
     void failedMoveLeavesTheFile();
     void copyRoute();
+    void injectedFaults_data();
+    void injectedFaults();
 };
 
 void TestArchive::firstFreeName_data() {
@@ -123,6 +128,64 @@ void TestArchive::copyRoute() {
     r = copyThenRemove(local(source), local(dir.filePath("again.csv")));
     QVERIFY(!r.ok);
     QVERIFY(!QFile::exists(dir.filePath("again.csv")));
+}
+
+void TestArchive::injectedFaults_data() {
+    QTest::addColumn<int>("renameError"); // 0: the system's rename
+    QTest::addColumn<int>("fullAfter");   // bytes the disk takes before it is full; -1 no limit
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("rename refused") << int(EACCES) << -1 << false << "Permission denied";
+    QTest::newRow("across devices, copied whole") << int(EXDEV) << -1 << true << "";
+    QTest::newRow("across devices, disk full midway")
+        << int(EXDEV) << 100000 << false << "No space left on device";
+    QTest::newRow("across devices, disk full at once")
+        << int(EXDEV) << 0 << false << "No space left on device";
+}
+
+void TestArchive::injectedFaults() {
+    QFETCH(int, renameError);
+    QFETCH(int, fullAfter);
+    QFETCH(bool, ok);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkdir("OldCSVs"));
+    // Larger than one copy buffer, so that a full disk can cut it midway.
+    QByteArray bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += QByteArray::number(i) + ",1.5,2.5\r\n";
+    const QString source = dir.filePath("run.csv");
+    QVERIFY(put(source, bytes));
+
+    std::size_t written = 0;
+    ArchiveIo io;
+    io.rename = [&](const std::string&, const std::string&) {
+        return std::error_code(renameError, std::generic_category());
+    };
+    io.write = [&](const char* b, std::size_t n, std::FILE* out) {
+        const std::size_t room =
+            fullAfter < 0
+                ? n
+                : std::min(n, std::size_t(fullAfter) - std::min(written, std::size_t(fullAfter)));
+        const std::size_t done = std::fwrite(b, 1, room, out);
+        written += done;
+        if (done < n) errno = ENOSPC;
+        return done;
+    };
+    const ArchiveResult r =
+        archiveResultFile(local(source), local(dir.filePath("OldCSVs")), "run", io);
+    QCOMPARE(r.ok, ok);
+    QCOMPARE(QString::fromStdString(r.error), reason);
+    if (ok) {
+        QVERIFY(!QFile::exists(source));
+        QCOMPARE(get(dir.filePath("OldCSVs/run.csv")), bytes);
+    } else {
+        // The file stays whole where it was, and no part of a copy is left.
+        QCOMPARE(get(source), bytes);
+        QCOMPARE(QDir(dir.filePath("OldCSVs")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                 QStringList());
+    }
+    if (fullAfter > 0) QCOMPARE(written, std::size_t(fullAfter)); // the copy did start
 }
 
 QTEST_MAIN(TestArchive)

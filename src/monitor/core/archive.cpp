@@ -50,7 +50,8 @@ std::string firstFreeArchiveName(const std::string& archiveDir, const std::strin
     return name;
 }
 
-ArchiveResult copyThenRemove(const std::string& sourcePath, const std::string& targetPath) {
+ArchiveResult copyThenRemove(const std::string& sourcePath, const std::string& targetPath,
+                             const ArchiveIo& io) {
     std::error_code ec;
     const auto sourceSize = fs::file_size(sourcePath, ec);
     if (ec) return failed(ec.message());
@@ -70,9 +71,14 @@ ArchiveResult copyThenRemove(const std::string& sourcePath, const std::string& t
     char buffer[1 << 16];
     for (;;) {
         const std::size_t n = std::fread(buffer, 1, sizeof buffer, in);
-        if (n > 0 && std::fwrite(buffer, 1, n, out) != n) {
-            reason = std::strerror(errno);
-            break;
+        if (n > 0) {
+            errno = 0;
+            const std::size_t written =
+                io.write ? io.write(buffer, n, out) : std::fwrite(buffer, 1, n, out);
+            if (written != n) {
+                reason = errno ? std::strerror(errno) : "the copy was cut short";
+                break;
+            }
         }
         copied += n;
         if (n < sizeof buffer) {
@@ -104,13 +110,16 @@ ArchiveResult copyThenRemove(const std::string& sourcePath, const std::string& t
 }
 
 ArchiveResult archiveResultFile(const std::string& sourcePath, const std::string& archiveDir,
-                                const std::string& stem) {
+                                const std::string& stem, const ArchiveIo& io) {
     std::error_code ec;
     if (!fs::is_directory(archiveDir, ec))
         return failed(ec ? ec.message() : archiveDir + " is not a folder");
     const std::string target =
         (fs::path(archiveDir) / firstFreeArchiveName(archiveDir, stem)).string();
-    fs::rename(sourcePath, target, ec);
+    if (io.rename)
+        ec = io.rename(sourcePath, target);
+    else
+        fs::rename(sourcePath, target, ec);
     if (!ec) {
         ArchiveResult r;
         r.ok = true;
@@ -118,7 +127,7 @@ ArchiveResult archiveResultFile(const std::string& sourcePath, const std::string
         return r;
     }
     if (ec != std::errc::cross_device_link) return failed(ec.message());
-    return copyThenRemove(sourcePath, target);
+    return copyThenRemove(sourcePath, target, io);
 }
 
 } // namespace velmora

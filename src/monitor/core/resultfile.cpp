@@ -252,6 +252,17 @@ double resultFieldValue(std::string_view field, const Separators& sep) {
     return resultFieldValueLiteral(field, sep);
 }
 
+bool lastLineOpen(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    const bool open = std::fseek(f, -1, SEEK_END) == 0 && [f] {
+        const int c = std::fgetc(f);
+        return c != EOF && !isLineEnd(static_cast<char>(c));
+    }();
+    std::fclose(f);
+    return open;
+}
+
 std::uint64_t availableMemoryBytes() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;

@@ -74,6 +74,10 @@ constexpr std::uint64_t plannedBytesPerCell = 40;
 IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
                             const IngestOptions& options = {});
 
+// True when the file's last byte is not a line end: a writer may still be
+// adding to it. False for an empty file and for one that cannot be read.
+bool lastLineOpen(const std::string& path);
+
 // Available memory in bytes as the system reports it; 0 when unknown.
 std::uint64_t availableMemoryBytes();
 

@@ -96,6 +96,15 @@ MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
         const auto left = leftInFolder_.constFind(name);
         if (left != leftInFolder_.cend() && *left == stampOf(path)) continue;
 
+        // A file whose last line is unfinished and that changed in the last
+        // seconds is still being written: it waits, so that it is neither
+        // analysed half-written nor moved away from under its writer. One that
+        // has stayed as it is that long was finished without a final line end.
+        if (lastLineOpen(localPath(path)) &&
+            QFileInfo(path).lastModified().msecsTo(QDateTime::currentDateTime()) <
+                kUnfinishedSettleMs)
+            continue;
+
         const IngestResult read = readResultFile(data_, localPath(path), sep);
         // A file still locked by its writer, or unreadable for now, waits for
         // a later cycle; the next file gets its turn meanwhile.
@@ -143,7 +152,7 @@ void MonitorCycle::archiveCurrentFile() {
     if (name.isEmpty()) return;
     const QString path = folderPath(name);
     const ArchiveResult moved =
-        archiveResultFile(localPath(path), localPath(archiveFolder()), data_.csvStem);
+        archiveResultFile(localPath(path), localPath(archiveFolder()), data_.csvStem, archiveIo_);
     if (moved.ok) {
         leftInFolder_.remove(name);
         return;

@@ -4,6 +4,8 @@
 // the results and moves the file to OldCSVs. APPLY runs the same cycle on the
 // data in memory (applyPending set): no file is listed, read or moved then.
 
+#include "monitor/core/archive.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -27,6 +29,13 @@ class MonitorCycle : public QObject {
     MonitorCycle(MonitorData& data, const ProgramValues& app, Toolkit& toolkit,
                  MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
                  QObject* parent = nullptr);
+
+    // How long a file whose last line is unfinished must stay unchanged before
+    // it counts as finished, in milliseconds.
+    static constexpr qint64 kUnfinishedSettleMs = 3000;
+
+    // Replaces what archiving asks of the file system (tests put faults in).
+    void setArchiveIo(ArchiveIo io) { archiveIo_ = std::move(io); }
 
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one
@@ -70,6 +79,7 @@ class MonitorCycle : public QObject {
     // while they stay unchanged, and the user hears of each name once.
     QHash<QString, FileStamp> leftInFolder_;
     QSet<QString> toldArchiveFailure_;
+    ArchiveIo archiveIo_;
 };
 
 } // namespace velmora
