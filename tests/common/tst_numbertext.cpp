@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <random>
 
 using namespace velmora;
@@ -206,6 +207,11 @@ void TestNumberText::generalTextRule_data() {
     QTest::newRow("big exp") << false << 1.5e20 << false << "1.5E+20";
     QTest::newRow("fifteen digits") << false << 321.43912345678912 << false << "321.439123456789";
     QTest::newRow("negative") << false << -2.25 << false << "-2.25";
+    // No figure is shown or written as "NaN" or "Infinity".
+    QTest::newRow("infinity") << false << std::numeric_limits<double>::infinity() << false
+                              << "undefined";
+    QTest::newRow("NaN single") << true << std::numeric_limits<double>::quiet_NaN() << true
+                                << "undefined";
     QTest::newRow("zero") << false << 0.0 << false << "0";
     QTest::newRow("single 0.01") << false << static_cast<double>(0.01f) << true << "0.01";
     QTest::newRow("single 300") << false << 300.0 << true << "300";
@@ -232,6 +238,9 @@ void TestNumberText::patternTextRule_data() {
     QTest::addColumn<QString>("expected");
     QTest::newRow("blank zero") << false << 0.0 << "###,###,###,###"
                                 << "";
+    QTest::newRow("minus infinity")
+        << false << -std::numeric_limits<double>::infinity() << "###,###,###,##0.000"
+        << "undefined";
     QTest::newRow("grouped count") << false << 10351.0 << "###,###,###,###"
                                    << "10,351";
     QTest::newRow("grouped count comma") << true << 2341234.0 << "###,###,###,###"
@@ -283,6 +292,7 @@ void TestNumberText::digits5Rule_data() {
     QTest::newRow("0.123456") << false << 0.123456f << ".1235";
     QTest::newRow("0.5") << false << 0.5f << ".5";
     QTest::newRow("0.5 comma") << true << 0.5f << ",5";
+    QTest::newRow("NaN") << false << std::numeric_limits<float>::quiet_NaN() << "undefined";
     QTest::newRow("1") << false << 1.0f << "1.0";
     QTest::newRow("5.55") << false << 5.55f << "5.55";
     QTest::newRow("55.555") << false << 55.555f << "55.56";

@@ -3,6 +3,8 @@
 
 #include <QTest>
 
+#include <limits>
+
 using namespace velmora;
 
 class TestResultNumberText : public QObject {
@@ -54,6 +56,13 @@ void TestResultNumberText::digitTexts_data() {
                                        << "0.00000015";
     QTest::newRow("fifteen digits first") << 0.1 + 0.2 << "0.3"
                                           << "0.3";
+    // A trend or spread whose sums went beyond the range of a double.
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "undefined"
+                              << "undefined";
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << "undefined"
+                                    << "undefined";
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "undefined"
+                         << "undefined";
 }
 
 void TestResultNumberText::digitTexts() {
@@ -77,6 +86,8 @@ void TestResultNumberText::valueCells_data() {
     QTest::newRow("zero") << 0.0 << "0.000";
     QTest::newRow("0.41") << 0.41 << "0.410";
     QTest::newRow("0.0123") << 0.0123 << "0.0123";
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << "undefined";
+    QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << "undefined";
 }
 
 void TestResultNumberText::valueCells() {
