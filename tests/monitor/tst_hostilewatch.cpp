@@ -454,7 +454,7 @@ void TestHostileWatch::soak() {
           rssAt100, rssAt1000, clock.elapsed());
     QCOMPARE(lost, 0);
     QCOMPARE(inArchive + inFolder, int(files.size()));
-    QVERIFY(inFolder > 0); // the faults did bite
+    QVERIFY(inFolder > 0);         // the faults did bite
 #if !defined(__SANITIZE_ADDRESS__) // the sanitizer keeps freed memory in quarantine
     QVERIFY2(rssAt1000 - rssAt100 < 4096, "memory grew by more than 4 MiB from 100 to 1000 files");
 #endif
