@@ -57,6 +57,7 @@ class TestYPlusReader : public QObject {
   private slots:
     void realFixturesCrLfAndLf();
     void paraviewRawFileHasWrongHeader();
+    void fileWithoutLineEndsStopsEarly();
     void headerRule_data();
     void headerRule();
     void facesAndRanges_data();
@@ -105,6 +106,22 @@ void TestYPlusReader::paraviewRawFileHasWrongHeader() {
              std::string("The first line of the file must be 'yPlus,Area' or 'yPlus [-],Area' and "
                          "this files' first line is '\"yPlus\",\"Area\",\"Cell Type\"'.  I quit "
                          "now.... ;)"));
+}
+
+void TestYPlusReader::fileWithoutLineEndsStopsEarly() {
+    // Megabytes without a line end: the reader gives up within the first
+    // kilobytes, with the message the whole line would give.
+    const std::string chunk(1024, '\xe2');
+    HistogramParser parser(kDefaultPoi);
+    int fed = 0;
+    while (fed < 4096 && parser.feed(chunk))
+        ++fed;
+    QVERIFY2(fed < 4, qPrintable(QString("%1 KiB taken").arg(fed)));
+    const auto out = parser.finish();
+    QVERIFY(!out.ok());
+    QCOMPARE(out.failure->kind, HistogramFailureKind::WrongHeader);
+    QCOMPARE(out.failure->message, wrongHeaderMessage(std::string(4096 * 1024, '\xe2')));
+    QVERIFY(out.failure->message.size() < 400);
 }
 
 void TestYPlusReader::headerRule_data() {

@@ -60,6 +60,12 @@ std::optional<double> HistogramResult::facePercent(int k) const {
     return 100.0 * rangeFaces[static_cast<std::size_t>(k)] / faceCount;
 }
 
+namespace {
+// Bytes of a first line that always hold more characters than its message
+// repeats (a UTF-8 character has at most four bytes).
+constexpr std::size_t kLongestHeaderKept = 4 * kEchoedTextChars + 4;
+} // namespace
+
 std::string wrongHeaderMessage(std::string_view headerLine) {
     std::string m = "The first line of the file must be 'yPlus,Area' or 'yPlus [-],Area' and this "
                     "files' first line is '";
@@ -188,6 +194,13 @@ bool HistogramParser::feed(std::string_view chunk) {
     while (p < end && (!carry_.empty() || !headerDone_)) {
         const char* le = findLineEnd(p, end);
         carry_.append(p, static_cast<std::size_t>(le - p));
+        // A first line far longer than the headers the reader accepts is wrong
+        // already, and its message repeats only the line's start: a file
+        // without line ends is not held in memory to the end.
+        if (!headerDone_ && carry_.size() > kLongestHeaderKept) {
+            fail(HistogramFailureKind::WrongHeader, wrongHeaderMessage(carry_));
+            return false;
+        }
         if (le == end) return true;
         if (!takeLine(carry_)) return false;
         carry_.clear();
