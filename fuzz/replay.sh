@@ -6,6 +6,8 @@ cd "$(dirname "$0")/.."
 fuzz/build.sh
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Scratch files of the readers on a memory file system where there is one.
+[ -d /dev/shm ] && export TMPDIR=${TMPDIR:-/dev/shm}
 for bin in build-fuzz/fuzz/fuzz_*; do
   t=$(basename "$bin" | sed 's/^fuzz_//')
   inputs=(fuzz/corpus/"$t"/*)
