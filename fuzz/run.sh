@@ -24,12 +24,14 @@ for t in "${targets[@]}"; do
   crashes=build-fuzz/crashes/$t
   mkdir -p "$work" "$crashes"
   log=build-fuzz/fuzz-$t.log
+  stamp=build-fuzz/fuzz-$t.start
+  touch "$stamp"
   nice -n 19 build-fuzz/fuzz/fuzz_"$t" "$work" fuzz/corpus/"$t" \
     -dict=fuzz/dict/"$t".dict -max_total_time="$seconds" -max_len=65536 -timeout=10 \
     -rss_limit_mb=2048 -artifact_prefix="$crashes"/ -print_final_stats=1 >"$log" 2>&1 || true
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
   ft=$(grep -o 'ft: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
-  found=$(find "$crashes" -type f | wc -l)
+  found=$(find "$crashes" -type f -newer "$stamp" | wc -l) # this run's crashes only
   printf '%-12s %12s %8s %8s %8s\n' "$t" "${execs:-0}" "${cov:-0}" "${ft:-0}" "$found"
 done

@@ -360,7 +360,8 @@ void TestHostileWatch::soak() {
             // does: a piece that ended at a line end would be a finished file.
             auto cut = [&](int k) {
                 qsizetype at = d.bytes.size() * k / d.pieces;
-                while (k < d.pieces && (d.bytes[at - 1] == '\r' || d.bytes[at - 1] == '\n'))
+                while (k > 0 && k < d.pieces &&
+                       (d.bytes[at - 1] == '\r' || d.bytes[at - 1] == '\n'))
                     ++at;
                 return at;
             };
