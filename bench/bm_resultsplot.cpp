@@ -3,8 +3,8 @@
 // iterations; the same lines drawn with every segment against the lines
 // reduced per pixel column; and the read-out alone (the mouse-move path) at
 // 1 k and 1 M rows, whose cost must not grow with the rows.
-#include "app/appstate.h"
 #include "app/qttoolkit.h"
+#include "common/ui/programvalues.h"
 #include "monitor/core/monitordata.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
@@ -40,7 +40,7 @@ PanelRanges designPanel() {
 // A residual-like series of `rows` iterations (one analysed column "Ux"),
 // analysed with windows 50 / 500.
 struct PlotFixture {
-    AppState app;
+    ProgramValues app;
     QtToolkit toolkit;
     MonitorData data;
     std::unique_ptr<ResultsWindowHolder> holder;

@@ -12,7 +12,8 @@
 
 namespace velmora {
 
-struct AppState;
+struct AnalysisOutcome;
+struct ProgramValues;
 struct MonitorData;
 struct Separators;
 class MonitoringPanel;
@@ -23,8 +24,9 @@ class MonitorCycle : public QObject {
     Q_OBJECT
   public:
     // `mainWindow` is minimised while results are shown when minWhileMon is ticked.
-    MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit, MonitoringPanel& panel,
-                 ResultsView& results, QWidget& mainWindow, QObject* parent = nullptr);
+    MonitorCycle(MonitorData& data, const ProgramValues& app, Toolkit& toolkit,
+                 MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
+                 QObject* parent = nullptr);
 
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one
@@ -42,10 +44,16 @@ class MonitorCycle : public QObject {
         bool operator==(const FileStamp&) const = default;
     };
 
-    // Reads the first usable file of the folder; false when there is none.
-    bool readNextFile(const Separators& sep, bool& analyse);
-    void buildHeader(const Separators& sep);
-    void analyseAndShow(bool applying, const Separators& sep);
+    enum class NextFile {
+        none,          // no file to take
+        archiveOnly,   // nothing to analyse: straight to OldCSVs
+        withoutHeader, // an empty file: the row-count test only
+        withHeader     // read; its header is built from the panel
+    };
+    // Reads the first usable file of the folder into the data set.
+    NextFile readNextFile(const Separators& sep);
+    // Shows the analysed results and archives the file that gave them.
+    void show(const AnalysisOutcome& out, bool applying);
     void archiveCurrentFile();
     QString folderPath(const QString& name) const;
     QString archiveFolder() const;
@@ -53,7 +61,7 @@ class MonitorCycle : public QObject {
     void message(const std::string& text);
 
     MonitorData& data_;
-    AppState& app_;
+    const ProgramValues& app_;
     Toolkit& toolkit_;
     MonitoringPanel& panel_;
     ResultsView& results_;

@@ -1,7 +1,9 @@
 #include "results/ui/resultsplot.h"
 
-#include "app/toolkit.h"
+#include "common/ui/rgbcolour.h"
+#include "common/ui/toolkit.h"
 #include "monitor/core/monitordata.h"
+#include "monitor/core/resultstable.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
 #include "results/core/serieschoice.h"
@@ -19,13 +21,6 @@
 namespace velmora {
 
 namespace {
-
-QColor toQColor(const Rgb& c) {
-    return {c.r, c.g, c.b};
-}
-Rgb toRgb(const QColor& c) {
-    return {c.red(), c.green(), c.blue()};
-}
 
 BandPens bandPens(const PanelRanges& r) {
     BandPens pens;
