@@ -3,6 +3,7 @@
 #include "common/ui/rgbcolour.h"
 #include "common/ui/toolkit.h"
 #include "monitor/core/monitordata.h"
+#include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
@@ -37,10 +38,12 @@ std::array<std::string, 5> rangeTexts(const PanelRanges& r) {
     return t;
 }
 
+// Without a panel to read (a window on its own): the range boxes as designed.
 PanelRanges designRanges() {
     PanelRanges r;
+    const auto texts = monParmsDesignTexts().boxes.ranges;
     for (std::size_t i = 0; i < 5; ++i) {
-        r.texts[i] = QString::number(1 << i);
+        r.texts[i] = QString::fromStdString(texts[i]);
         r.colours[i] = toQColor(designBandColours[i]);
     }
     return r;
@@ -127,9 +130,11 @@ void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) 
     const Separators sep = toolkit_.separators();
     std::array<std::string, 5> texts = rangeTexts(ranges);
     const auto thresholds = BandThresholds::fromBoxTexts(texts, sep);
+    // Boxes that do not read as numbers colour the read-out as the design's would.
     const BandThresholds bands =
-        thresholds ? *thresholds
-                   : *BandThresholds::fromBoxTexts({"1", "2", "4", "8", "16"}, Separators{});
+        thresholds
+            ? *thresholds
+            : *BandThresholds::fromBoxTexts(monParmsDesignTexts().boxes.ranges, Separators{});
 
     // Label sizes in plot units, from the one read-out font.
     const QFontMetrics fm(c.rBoxVals->font());
