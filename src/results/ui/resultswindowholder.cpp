@@ -7,7 +7,8 @@ namespace velmora {
 ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app,
                                          MonitorData& data, PanelRangesReader panel,
                                          QObject* parent)
-    : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)) {}
+    : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)),
+      plot_(toolkit, data, *this, panel_) {}
 
 ResultsWindowHolder::~ResultsWindowHolder() {
     delete window_.data();
@@ -19,6 +20,8 @@ ResultsWindow* ResultsWindowHolder::ensure() {
     if (!window_) {
         window_ = new ResultsWindow(toolkit_, app_, data_, memory_, panel_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
+        // A layout while a column is selected draws it again over the whole file.
+        connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotWhole);
         emit windowCreated(window_);
     }
     return window_;

@@ -1,9 +1,10 @@
 #pragma once
 // Owns the one results window of the program: creates it on first use and
 // again after the user closed it, and keeps what outlives one opening
-// (placedOnce, the saved rectangle, Timer1000's memory).
+// (placedOnce, the saved rectangle, Timer1000's memory, the plot's state).
 
 #include "common/ui/panelranges.h"
+#include "results/ui/resultsplot.h"
 #include "results/ui/resultswindowmemory.h"
 
 #include <QObject>
@@ -30,6 +31,9 @@ class ResultsWindowHolder : public QObject {
     // Closes the window if it is open (the rectangle is saved as on any close).
     void closeIfOpen();
 
+    // The plot's routines and view state (they outlive the window too).
+    ResultsPlot& plot() { return plot_; }
+
     ResultsWindowMemory& memory() { return memory_; }
     const ResultsWindowMemory& memory() const { return memory_; }
 
@@ -44,6 +48,7 @@ class ResultsWindowHolder : public QObject {
     PanelRangesReader panel_;
     ResultsWindowMemory memory_;
     QPointer<ResultsWindow> window_;
+    ResultsPlot plot_;
 };
 
 } // namespace velmora
