@@ -267,6 +267,9 @@ void TestFoReader::refusals_data() {
     QTest::newRow("empty") << "force.dat" << QByteArray() << "has no column line";
     QTest::newRow("unknown columns")
         << "coefficient.dat" << QByteArray("# Time a b\n1 2 3\n") << "names no column I know";
+    QTest::newRow("moment without force")
+        << "moment.dat" << QByteArray("# Time (total_x total_y total_z)\n1 (1 2 3)\n")
+        << "holds moment.dat but no force.dat";
     QTest::newRow("binary") << "solverInfo.dat"
                             << QByteArray("\x7f"
                                           "ELF\x02\x01\x01\0\0\0",
@@ -289,7 +292,9 @@ void TestFoReader::refusals() {
     const FoReadResult r = s->read(d, kDot);
     QVERIFY(!r.ok);
     QVERIFY2(QString::fromStdString(r.message).contains(message), r.message.c_str());
-    QVERIFY(QString::fromStdString(r.message).contains(name));
+    // The file, or for a pair that cannot be made, its folder.
+    QVERIFY(QString::fromStdString(r.message).contains(name) ||
+            QString::fromStdString(r.message).contains(tmp.filePath("fo")));
     QCOMPARE(d.rowCount, 7);
     QCOMPARE(d.csvKind, std::string("resid"));
 }

@@ -7,10 +7,14 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <filesystem>
 #include <limits>
 #include <map>
+#include <memory>
 #include <optional>
+#include <system_error>
+#include <thread>
 
 namespace velmora {
 
@@ -45,29 +49,34 @@ std::optional<double> timeFolderValue(const std::string& name) {
     return v;
 }
 
+// Bytes of a file, read once into memory that is not cleared first.
+struct Bytes {
+    std::unique_ptr<char[]> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.get(), size}; }
+};
+
 // Reads bytes [from, from + count) of a file; nullopt with the system's reason.
-std::optional<std::string> readBytes(const std::string& path, std::uint64_t from,
-                                     std::uint64_t count, std::string& reason) {
+std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std::uint64_t count,
+                               std::string& reason) {
     std::FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
         reason = std::strerror(errno);
         return std::nullopt;
     }
-    std::string s;
-    s.resize(static_cast<std::size_t>(count));
+    Bytes b;
+    b.data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(count) + 1);
     bool ok = from == 0 || std::fseek(f, static_cast<long>(from), SEEK_SET) == 0;
-    std::size_t got = 0;
-    while (ok && got < s.size()) {
-        const std::size_t n = std::fread(s.data() + got, 1, s.size() - got, f);
+    while (ok && b.size < count) {
+        const std::size_t n = std::fread(b.data.get() + b.size, 1, count - b.size, f);
         if (n == 0) break;
-        got += n;
+        b.size += n;
     }
     ok = ok && std::ferror(f) == 0;
     if (!ok) reason = std::strerror(errno);
     std::fclose(f);
     if (!ok) return std::nullopt;
-    s.resize(got);
-    return s;
+    return b;
 }
 
 std::int64_t newlines(std::string_view t) {
@@ -269,7 +278,7 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
 
     // The streams and the texts of their files, each read once.
     std::vector<Stream> streams(1);
-    std::vector<std::vector<std::string>> texts(1);
+    std::vector<std::vector<Bytes>> texts(1);
     bool nested = false, moments = false;
     for (const auto& path : paths) {
         const auto c = classifyFoFileName(fs::path(path).filename().string());
@@ -294,13 +303,16 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
         std::string reason;
         auto text = readBytes(path, 0, size, reason);
         if (!text) return {false, "Can not read " + path + ": " + reason};
-        textBytes += text->size();
+        textBytes += text->size;
         File f;
         f.path = path;
         f.role = c->role;
         streams[s].files.push_back(std::move(f));
         texts[s].push_back(std::move(*text));
     }
+
+    if (streams[0].files.empty())
+        return {false, label_ + " holds moment.dat but no force.dat to go with it"};
 
     // Columns: forces in the fixed order of a forces result file (without the
     // moment columns when there is no moment.dat); coefficients and residuals
@@ -310,7 +322,7 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     for (std::size_t s = 0; s < streams.size(); ++s) {
         for (std::size_t i = 0; i < streams[s].files.size(); ++i) {
             File& f = streams[s].files[i];
-            const auto h = parseFoHeader(texts[s][i], f.role, f.path);
+            const auto h = parseFoHeader(texts[s][i].view(), f.role, f.path);
             if (!h.layout) return {false, h.message};
             f.layout = *h.layout;
             f.consumed = h.dataStart;
@@ -357,7 +369,7 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     for (std::size_t s = 0; s < streams.size(); ++s) {
         std::int64_t lines = 0;
         for (const auto& t : texts[s])
-            lines += newlines(t);
+            lines += newlines(t.view());
         capacity = std::max(capacity, lines);
     }
     const std::uint64_t needed = textBytes + static_cast<std::uint64_t>(capacity + 1) *
@@ -380,20 +392,14 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     }
 
     // Each stream's files in order; a later file drops the rows from its first
-    // time on, which it writes again.
+    // time on, which it writes again. Streams fill disjoint columns (and
+    // moment.dat its own times), so force.dat and moment.dat are parsed at once.
     std::vector<std::int64_t> rows(streams.size(), 0), rowsBeforeLast(streams.size(), 0);
+    std::vector<std::vector<FoRowSink>> sinks(streams.size());
     for (std::size_t s = 0; s < streams.size(); ++s) {
         Stream& st = streams[s];
         double* time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
-        std::int64_t cursor = 0;
-        for (std::size_t i = 0; i < st.files.size(); ++i) {
-            File& f = st.files[i];
-            const std::string& text = texts[s][i];
-            if (i > 0) {
-                if (const auto t0 = firstFoTime(text, f.consumed)) {
-                    cursor = std::lower_bound(time + 1, time + cursor + 1, *t0) - (time + 1);
-                }
-            }
+        for (const File& f : st.files) {
             FoRowSink sink;
             sink.time = time;
             sink.column.assign(f.layout.titles.size(), nullptr);
@@ -402,16 +408,57 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
                 if (k > 0 && std::find(st.columns.begin(), st.columns.end(), k) != st.columns.end())
                     sink.column[t] = data.rawSeries.column(k).data();
             }
+            sinks[s].push_back(std::move(sink));
+        }
+    }
+    std::vector<double*> columnData(static_cast<std::size_t>(columnCount) + 1, nullptr);
+    for (int k = 1; k <= columnCount; ++k)
+        columnData[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
+    const auto parseStream = [&](std::size_t s) {
+        Stream& st = streams[s];
+        double* const time = sinks[s].front().time;
+        std::int64_t cursor = 0;
+        for (std::size_t i = 0; i < st.files.size(); ++i) {
+            File& f = st.files[i];
+            const std::string_view text = texts[s][i].view();
+            if (i > 0) {
+                if (const auto t0 = firstFoTime(text, f.consumed))
+                    cursor = std::lower_bound(time + 1, time + cursor + 1, *t0) - (time + 1);
+            }
             rowsBeforeLast[s] = cursor;
-            const auto parsed = parseFoRows(text, f.consumed, f.layout, sink, cursor + 1,
+            const auto parsed = parseFoRows(text, f.consumed, f.layout, sinks[s][i], cursor + 1,
                                             std::numeric_limits<std::int64_t>::max(), sep);
             for (const int k : f.unfilled)
-                std::fill_n(data.rawSeries.column(k).data() + cursor + 1, parsed.rows, 0.0);
+                std::fill_n(columnData[static_cast<std::size_t>(k)] + cursor + 1, parsed.rows, 0.0);
             f.consumed = parsed.rows > 0 ? parsed.consumed : f.consumed;
             cursor += parsed.rows;
         }
         rows[s] = cursor;
+    };
+    std::thread second;
+    std::exception_ptr failure;
+    if (streams.size() == 2) {
+        try {
+            second = std::thread([&] {
+                try {
+                    parseStream(1);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // no thread to be had: one after the other
+        }
     }
+    try {
+        parseStream(0);
+        if (streams.size() == 2 && !second.joinable()) parseStream(1);
+    } catch (...) {
+        if (second.joinable()) second.join();
+        throw;
+    }
+    if (second.joinable()) second.join();
+    if (failure) std::rethrow_exception(failure);
 
     // force.dat and moment.dat give the rows both hold; the rest of the longer
     // one is read at a later look.
@@ -419,7 +466,7 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     bool reread = false;
     for (std::size_t s = 0; s < streams.size(); ++s) {
         File& last = streams[s].files.back();
-        const std::string& text = texts[s].back();
+        const std::string_view text = texts[s].back().view();
         if (rows[s] > n) {
             if (n < rowsBeforeLast[s]) reread = true; // rows of an earlier file were cut
             const std::int64_t keep = std::max<std::int64_t>(0, n - rowsBeforeLast[s]);
@@ -427,7 +474,7 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
                 offsetAfterFoRows(text, parseFoHeader(text, last.role, last.path).dataStart, keep);
         }
         last.size = text.size();
-        last.head = text.substr(0, headBytes);
+        last.head = std::string(text.substr(0, headBytes));
     }
 
     const auto rowCount = static_cast<std::int32_t>(n);
@@ -476,7 +523,7 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
     std::sort(now.begin(), now.end());
     if (known != now) return rereadAll();
 
-    std::vector<std::string> added(streams_.size());
+    std::vector<Bytes> added(streams_.size());
     bool grew = false;
     for (std::size_t s = 0; s < streams_.size(); ++s) {
         File& f = streams_[s].files.back();
@@ -486,7 +533,7 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
         std::string reason;
         const auto head =
             readBytes(f.path, 0, std::min<std::uint64_t>(size, f.head.size()), reason);
-        if (!head || *head != f.head) return rereadAll();
+        if (!head || head->view() != f.head) return rereadAll();
         if (size != f.size) grew = true;
         // From the end of the last row stored: what was held back (part of a
         // line, or rows its partner file did not have yet) is read again.
@@ -496,14 +543,14 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
             out.message = "Can not read " + f.path + ": " + reason;
             return out;
         }
-        f.size = f.consumed + text->size();
+        f.size = f.consumed + text->size;
         added[s] = std::move(*text);
     }
     if (!grew) return out;
 
     std::int64_t n = std::numeric_limits<std::int64_t>::max();
     for (const auto& t : added)
-        n = std::min(n, countFoRows(t, 0));
+        n = std::min(n, countFoRows(t.view(), 0));
     if (n <= 0) return out;
     if (data.rowCount + n > std::numeric_limits<std::int32_t>::max() / 2) return rereadAll();
 
@@ -523,7 +570,7 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
             if (k > 0 && std::find(st.columns.begin(), st.columns.end(), k) != st.columns.end())
                 sink.column[t] = data.rawSeries.column(k).data();
         }
-        const auto parsed = parseFoRows(added[s], 0, f.layout, sink, before + 1, n, sep);
+        const auto parsed = parseFoRows(added[s].view(), 0, f.layout, sink, before + 1, n, sep);
         for (const int k : f.unfilled)
             std::fill_n(data.rawSeries.column(k).data() + before + 1, parsed.rows, 0.0);
         f.consumed += parsed.consumed;
