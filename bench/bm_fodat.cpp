@@ -108,13 +108,18 @@ void BM_WatchLook(benchmark::State& state) {
             state.SkipWithError("rows not followed");
         benchmark::DoNotOptimize(w->sources()[0].text.data());
     }
-    state.PauseTiming();
-    w.reset();
-    state.ResumeTiming();
 }
 
-BENCHMARK(BM_CsvIngest)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
-BENCHMARK(BM_DatRead)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
+BENCHMARK(BM_CsvIngest)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_DatRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 BENCHMARK(BM_FullAnalysis)->Unit(benchmark::kMillisecond)->MinTime(3)->UseRealTime();
 BENCHMARK(BM_WatchLook)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 

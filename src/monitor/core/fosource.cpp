@@ -49,11 +49,13 @@ std::optional<double> timeFolderValue(const std::string& name) {
     return v;
 }
 
-// Bytes of a file, read once into memory that is not cleared first.
+// Bytes of a file, read once into memory that is not cleared first (large
+// blocks in huge pages: the first touch of fresh memory costs about as much as
+// parsing the numbers in it).
 struct Bytes {
-    std::unique_ptr<char[]> data;
+    std::vector<char, BulkAllocator<char>> data;
     std::size_t size = 0;
-    std::string_view view() const { return {data.get(), size}; }
+    std::string_view view() const { return {data.data(), size}; }
 };
 
 // Reads bytes [from, from + count) of a file; nullopt with the system's reason.
@@ -65,10 +67,10 @@ std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std:
         return std::nullopt;
     }
     Bytes b;
-    b.data = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(count) + 1);
+    b.data.resize(static_cast<std::size_t>(count) + 1);
     bool ok = from == 0 || std::fseek(f, static_cast<long>(from), SEEK_SET) == 0;
     while (ok && b.size < count) {
-        const std::size_t n = std::fread(b.data.get() + b.size, 1, count - b.size, f);
+        const std::size_t n = std::fread(b.data.data() + b.size, 1, count - b.size, f);
         if (n == 0) break;
         b.size += n;
     }
