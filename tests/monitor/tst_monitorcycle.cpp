@@ -1,7 +1,7 @@
 // The monitoring cycle through the windows: result files dropped into a
 // program folder of the test's own are read, analysed, shown and archived;
 // files that end early, the guard, APPLY, and the faults of archiving.
-#include "monitorsession.h"
+#include "support/monitorsession.h"
 
 #include "support/scriptedtoolkit.h"
 
@@ -104,6 +104,7 @@ class TestMonitorCycle : public QObject {
     void archiveFailureKeepsFileAndTellsOnce();
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
+    void closingMainWindowClosesResults();
 
   private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -436,4 +437,19 @@ void TestMonitorCycle::burstOfFilesOnePerTick() {
 }
 
 QTEST_MAIN(TestMonitorCycle)
+// The program's wiring closes the results window at shutdown; a session that
+// built its own wiring once left it open.
+void TestMonitorCycle::closingMainWindowClosesResults() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("run.csv"), resultFile(kCoeffHeader, 4, 120)));
+    s.tick();
+    QVERIFY(s.holder.window() && s.holder.window()->isVisible());
+    s.window.close();
+    QCoreApplication::processEvents();
+    QVERIFY(!s.window.isVisible());
+    QCOMPARE(s.holder.window(), nullptr);
+}
+
 #include "tst_monitorcycle.moc"

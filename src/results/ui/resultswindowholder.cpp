@@ -4,8 +4,9 @@
 
 namespace velmora {
 
-ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, AppState& app, MonitorData& data,
-                                         PanelRangesReader panel, QObject* parent)
+ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app,
+                                         MonitorData& data, PanelRangesReader panel,
+                                         QObject* parent)
     : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)) {}
 
 ResultsWindowHolder::~ResultsWindowHolder() {
@@ -20,6 +21,10 @@ ResultsWindow* ResultsWindowHolder::ensure() {
         window_->setAttribute(Qt::WA_DeleteOnClose);
         emit windowCreated(window_);
     }
+    return window_;
+}
+
+ResultsWindow* ResultsWindowHolder::window() const {
     return window_;
 }
 

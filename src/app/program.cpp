@@ -1,0 +1,31 @@
+#include "app/program.h"
+
+#include "common/ui/clicklabel.h"
+#include "histogram/ui/histogramarea.h"
+#include "monitor/ui/panelvalues.h"
+#include "results/ui/resultswindow.h"
+
+namespace velmora {
+
+namespace {
+MonitoringWindowParts monitoringParts(MainWindow& window) {
+    return {*window.monitoringPanel(), window, *window.histogramArea()->monitoring(),
+            *window.csvLookTimer(), [&window] { window.showMonitoringPanel(); }};
+}
+} // namespace
+
+Program::Program(Toolkit& toolkit, const QString& programFolder)
+    : window(toolkit, state, programFolder),
+      holder(toolkit, state, data, [this] { return panelRanges(*window.monitoringPanel()); }),
+      view(holder), monitoring(monitoringParts(window), state, data, toolkit, view) {
+    QObject::connect(&window, &MainWindow::readMonParmsRequested, &monitoring,
+                     &MonitoringController::readMonParms);
+    QObject::connect(&window, &MainWindow::monitoringClickedWhileOn, &monitoring,
+                     &MonitoringController::monitoringLabelClickedWhileOn);
+    QObject::connect(&window, &MainWindow::closingResultsWindow, &holder,
+                     &ResultsWindowHolder::closeIfOpen);
+}
+
+Program::~Program() = default;
+
+} // namespace velmora
