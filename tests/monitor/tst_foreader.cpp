@@ -87,6 +87,7 @@ class TestFoReader : public QObject {
     void sourcesOfACase();
     void followAppendedRows();
     void followShrunkReplacedRestarted();
+    void damagedFilesNeverCrash();
 };
 
 void TestFoReader::sameAsResultFile_data() {
@@ -412,6 +413,50 @@ void TestFoReader::followShrunkReplacedRestarted() {
     QCOMPARE(gone.kind, FoLook::failed);
     QVERIFY(!gone.message.empty());
     QCOMPARE(d.rowCount, 3); // kept as read last
+}
+
+// Real files damaged at random (bytes changed to separators, parentheses,
+// comment marks and line ends, cut short) are read or refused with a message,
+// never more: every column of a data set read holds its rows.
+void TestFoReader::damagedFilesNeverCrash() {
+    const QByteArray files[] = {
+        readAll(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")))
+            .left(3000),
+        readAll(QString::fromStdString(fixture("postProcessing/nested/forces/0/forces.dat")))
+            .left(3000),
+        readAll(
+            QString::fromStdString(fixture("postProcessing/airFoil2D/solverInfo/0/solverInfo.dat")))
+            .left(3000)};
+    const char* names[] = {"force.dat", "forces.dat", "solverInfo.dat"};
+    const char damage[] = {'(', ')', '#', '\n', '\t', ' ', '\r', 'e', '-', '.', '\0', 'x'};
+    std::mt19937 rng(11);
+    int read = 0, refused = 0;
+    for (int round = 0; round < 300; ++round) {
+        const int which = round % 3;
+        QByteArray bytes = files[which];
+        std::uniform_int_distribution<int> at(0, int(bytes.size()) - 1);
+        const int changes = 1 + round % 7;
+        for (int i = 0; i < changes; ++i)
+            bytes[at(rng)] = damage[static_cast<std::size_t>(at(rng)) % sizeof damage];
+        if (round % 5 == 0) bytes.truncate(at(rng));
+        QTemporaryDir tmp;
+        QVERIFY(writeFile(tmp.filePath(QString("fo/0/") + names[which]), bytes));
+        auto s = onlySource(tmp.filePath("fo").toStdString());
+        QVERIFY(s);
+        MonitorData d;
+        const FoReadResult r = s->read(d, kDot);
+        if (!r.ok) {
+            QVERIFY(!r.message.empty());
+            ++refused;
+            continue;
+        }
+        ++read;
+        QVERIFY(d.rowCount >= 0);
+        for (int k = 1; k <= d.columnCount; ++k)
+            QCOMPARE(d.rawSeries.column(k).size(), std::size_t(d.rowCount) + 1);
+    }
+    QVERIFY(read > 100);
+    QVERIFY(refused > 0);
 }
 
 QTEST_APPLESS_MAIN(TestFoReader)
