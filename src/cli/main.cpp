@@ -28,6 +28,8 @@ void usage(std::FILE* out) {
                "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
                "  velmora-cli meshlog FILE [--most N]\n"
                "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
+               "      FILE: a result export (.csv), or OpenFOAM function-object output:\n"
+               "      a .dat file, a function-object folder or a case folder\n"
                "  velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
                "                    [--out FILE] [--until-band K]\n",
                out);
