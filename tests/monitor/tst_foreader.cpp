@@ -132,14 +132,18 @@ void TestFoReader::sameAsResultFile() {
     MonitorData expected;
     QCOMPARE(readResultFile(expected, csvPath, kDot).status, IngestStatus::ok);
 
-    auto s = onlySource(fixture(source));
-    QVERIFY(s);
-    MonitorData got;
-    const FoReadResult r = s->read(got, kDot);
-    QVERIFY2(r.ok, r.message.c_str());
-    const std::string diff = firstDifference(got, expected);
-    QVERIFY2(diff.empty(), diff.c_str());
-    QCOMPARE(got.headerSeen, std::int16_t(1));
+    // One pass, and a file of one kind split between two threads.
+    for (const int threads : {1, 2}) {
+        auto s = onlySource(fixture(source));
+        QVERIFY(s);
+        s->setParseThreads(threads);
+        MonitorData got;
+        const FoReadResult r = s->read(got, kDot);
+        QVERIFY2(r.ok, r.message.c_str());
+        const std::string diff = firstDifference(got, expected);
+        QVERIFY2(diff.empty(), (std::to_string(threads) + " threads: " + diff).c_str());
+        QCOMPARE(got.headerSeen, std::int16_t(1));
+    }
 }
 
 // force.dat alone gives the force columns of a forces export.

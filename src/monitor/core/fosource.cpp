@@ -81,6 +81,50 @@ std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std:
     return b;
 }
 
+// Below this many bytes of rows a second thread costs more than it saves.
+constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
+
+// parseFoRows of every row, the rows after the line end nearest the middle
+// parsed by a second thread: each row depends on its own line only.
+FoRowsParsed parseFoRowsInTwo(std::string_view text, std::size_t from, const FoLayout& layout,
+                              const FoRowSink& sink, std::int64_t firstRow, const Separators& sep) {
+    constexpr auto all = std::numeric_limits<std::int64_t>::max();
+    std::size_t split = from + (text.size() - from) / 2;
+    const auto nl = text.find('\n', split);
+    if (nl == std::string_view::npos || nl + 1 >= text.size())
+        return parseFoRows(text, from, layout, sink, firstRow, all, sep);
+    split = nl + 1;
+    const std::string_view head = text.substr(0, split);
+    const std::int64_t headRows = countFoRows(head, from);
+    FoRowsParsed tail;
+    std::exception_ptr failure;
+    std::thread second;
+    try {
+        second = std::thread([&] {
+            try {
+                tail = parseFoRows(text, split, layout, sink, firstRow + headRows, all, sep);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return parseFoRows(text, from, layout, sink, firstRow, all, sep); // no thread to be had
+    }
+    FoRowsParsed first;
+    try {
+        first = parseFoRows(head, from, layout, sink, firstRow, headRows, sep);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (failure) std::rethrow_exception(failure);
+    FoRowsParsed out;
+    out.rows = first.rows + tail.rows;
+    out.consumed = tail.consumed > 0 ? tail.consumed : first.consumed;
+    return out;
+}
+
 std::int64_t newlines(std::string_view t) {
     return static_cast<std::int64_t>(std::count(t.begin(), t.end(), '\n'));
 }
@@ -428,8 +472,14 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
                     cursor = std::lower_bound(time + 1, time + cursor + 1, *t0) - (time + 1);
             }
             rowsBeforeLast[s] = cursor;
-            const auto parsed = parseFoRows(text, f.consumed, f.layout, sinks[s][i], cursor + 1,
-                                            std::numeric_limits<std::int64_t>::max(), sep);
+            // With one stream the second thread takes the second half of a large file.
+            const bool split = streams.size() == 1 &&
+                               (parseThreads_ == 0 ? text.size() - f.consumed >= parallelParseBytes
+                                                   : parseThreads_ >= 2);
+            const auto parsed =
+                split ? parseFoRowsInTwo(text, f.consumed, f.layout, sinks[s][i], cursor + 1, sep)
+                      : parseFoRows(text, f.consumed, f.layout, sinks[s][i], cursor + 1,
+                                    std::numeric_limits<std::int64_t>::max(), sep);
             for (const int k : f.unfilled)
                 std::fill_n(columnData[static_cast<std::size_t>(k)] + cursor + 1, parsed.rows, 0.0);
             f.consumed = parsed.rows > 0 ? parsed.consumed : f.consumed;

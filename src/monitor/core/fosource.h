@@ -60,6 +60,10 @@ class FoSource {
     // Leave room in the series for rows still to come (a followed run), so that
     // appended rows seldom move them.
     void setGrowthRoom(bool on) { growthRoom_ = on; }
+    // Threads that parse a source of one file kind: 0 chooses (two for a file
+    // of 4 MiB and more), 1 one pass, 2 two halves whatever the size. force.dat
+    // and moment.dat are always parsed side by side. The values are the same.
+    void setParseThreads(int n) { parseThreads_ = n; }
 
     // Reads every file of the source from the start into `data` as the
     // result-file ingestion does: rawSeries sized 0..columnCount by 0..rowCount
@@ -110,6 +114,7 @@ class FoSource {
     std::string onlySuffix_;    // a file given by name: its appended start time, if any
     std::vector<Stream> streams_;
     bool growthRoom_ = false;
+    int parseThreads_ = 0;
     bool mustReread_ = false; // a look must read everything again
 };
 
