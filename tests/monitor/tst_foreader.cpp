@@ -78,6 +78,7 @@ class TestFoReader : public QObject {
     void sameAsResultFile_data();
     void sameAsResultFile();
     void forceWithoutMoment();
+    void forceVectorsMissing();
     void coefficientOrders_data();
     void coefficientOrders();
     void residualOrder();
@@ -167,6 +168,28 @@ void TestFoReader::forceWithoutMoment() {
                  csv.columnTitles[static_cast<std::size_t>(k)]);
         QVERIFY(got.rawSeries.column(k) == csv.rawSeries.column(k));
     }
+}
+
+// Vectors a file does not have read 0 in every row: force.dat without the
+// total, moment.dat without the viscous moment, a short row.
+void TestFoReader::forceVectorsMissing() {
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("f/0/force.dat"),
+                      "# CofR : (1 2 3)\n# Time\t(pressure_x pressure_y pressure_z)\t"
+                      "(viscous_x viscous_y viscous_z)\n"
+                      "1\t(10 11 12)\t(13 14 15)\n2\t(20 21 22)\t(23 24 25)\n"));
+    QVERIFY(writeFile(tmp.filePath("f/0/moment.dat"),
+                      "# Time\t(pressure_x pressure_y pressure_z)\n1\t(30 31 32)\n2\t(40 41)\n"));
+    auto s = onlySource(tmp.filePath("f").toStdString());
+    QVERIFY(s);
+    MonitorData d;
+    QVERIFY(s->read(d, kDot).ok);
+    QCOMPARE(d.columnCount, std::int16_t(19));
+    QCOMPARE(d.rowCount, 2);
+    const double row2[20] = {0, 2, 1, 2, 3, 0, 0, 0, 20, 21, 22, 23, 24, 25, 40, 41, 0, 0, 0, 0};
+    for (int k = 1; k <= 19; ++k)
+        QCOMPARE(d.rawSeries.at(k, 2), row2[k]);
+    QCOMPARE(d.rawSeries.at(16, 1), 32.0);
 }
 
 void TestFoReader::coefficientOrders_data() {

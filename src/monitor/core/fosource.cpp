@@ -364,7 +364,6 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     // moment columns when there is no moment.dat); coefficients and residuals
     // as the first file names them.
     std::vector<std::string> titles;
-    std::vector<std::size_t> dataStart;
     for (std::size_t s = 0; s < streams.size(); ++s) {
         for (std::size_t i = 0; i < streams[s].files.size(); ++i) {
             File& f = streams[s].files[i];
@@ -401,9 +400,13 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
             };
             for (const int t : f.layout.target)
                 if (t > 0) mark(t);
-            if (f.role != FoFileRole::moment && group_ == "force")
-                for (int t = 2; t <= 7; ++t)
-                    if (t <= columnCount) mark(t); // position, and the total (given or summed)
+            // The position comes from the header; the total of the older
+            // layout is summed, a newer file gives it as a column (if at all).
+            const int written = f.role == FoFileRole::force          ? 4
+                                : f.role == FoFileRole::forcesNested ? 7
+                                                                     : 1;
+            for (int t = 2; t <= written && t <= columnCount; ++t)
+                mark(t);
             f.unfilled.clear();
             for (const int k : st.columns)
                 if (!filled[static_cast<std::size_t>(k)]) f.unfilled.push_back(k);
