@@ -10,6 +10,7 @@
 #include "cli/clicommon.h"
 #include "monitor/core/fowatch.h"
 
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QString>
 
@@ -119,6 +120,12 @@ int runWatch(int argc, char** argv) {
         }
     }
     if (!casePath) return usageError();
+    // A case whose solver has not written yet is waited for; a path that is
+    // not there at all is a mistake.
+    if (!QFileInfo::exists(QString::fromStdString(*casePath))) {
+        printError("Can not find " + *casePath);
+        return 1;
+    }
 
     struct sigaction sa {};
     sa.sa_handler = requestStop;

@@ -196,6 +196,8 @@ void TestFoCli::refusals_data() {
     QTest::newRow("too few rows")
         << QStringList{"analyze", "fc", "--ma", "50", "--orsi", "500"} << 1
         << "Using a moving average over 50 iterations on 3 iterations does not allow results yet";
+    QTest::newRow("watch of a missing case")
+        << QStringList{"watch", "nowhere", "--every", "0.2"} << 1 << "Can not find";
     QTest::newRow("watch without case") << QStringList{"watch", "--every", "1"} << 2 << "Usage";
     QTest::newRow("watch every 0") << QStringList{"watch", "fc", "--every", "0"} << 2 << "Usage";
     QTest::newRow("watch band 5") << QStringList{"watch", "fc", "--until-band", "5"} << 2
