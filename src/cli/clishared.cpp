@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 
 namespace velmora::cli {
 
@@ -64,8 +65,8 @@ std::string sourceLine(const std::string& label) {
 }
 
 bool isFunctionObjectPath(const std::string& path) {
-    const QFileInfo info(QString::fromStdString(path));
-    return info.isDir() || info.suffix() == "dat";
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) || path.ends_with(".dat");
 }
 
 } // namespace velmora::cli

@@ -8,11 +8,8 @@
 // exit 0 once every analysed series of every source lies within range K (0..4)
 // at its last iteration. SIGINT and SIGTERM end it with exit 0.
 #include "cli/clicommon.h"
+#include "common/core/textfile.h"
 #include "monitor/core/fowatch.h"
-
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
 
 #include <atomic>
 #include <charconv>
@@ -20,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -56,18 +54,6 @@ std::string allTexts(const FoWatch& watch) {
     for (const auto& s : watch.sources())
         if (s.analysedRows > 0) out += sourceLine(s.source.label()) + s.text;
     return out;
-}
-
-bool replaceFile(const std::string& path, const std::string& content, std::string& reason) {
-    QSaveFile f(QString::fromStdString(path));
-    if (!f.open(QIODevice::WriteOnly) ||
-        f.write(content.data(), static_cast<qint64>(content.size())) !=
-            static_cast<qint64>(content.size()) ||
-        !f.commit()) {
-        reason = f.errorString().toStdString();
-        return false;
-    }
-    return true;
 }
 
 // Waits up to `seconds`, or less when a stop is asked for.
@@ -122,7 +108,8 @@ int runWatch(int argc, char** argv) {
     if (!casePath) return usageError();
     // A case whose solver has not written yet is waited for; a path that is
     // not there at all is a mistake.
-    if (!QFileInfo::exists(QString::fromStdString(*casePath))) {
+    std::error_code ec;
+    if (!std::filesystem::exists(*casePath, ec)) {
         printError("Can not find " + *casePath);
         return 1;
     }
@@ -152,8 +139,9 @@ int runWatch(int argc, char** argv) {
         }
         if (changed) {
             if (outPath) {
+                // Written beside it, then renamed over it: a reader never sees half.
                 std::string reason;
-                if (!replaceFile(*outPath, allTexts(watch), reason))
+                if (!writeWholeFile(*outPath, allTexts(watch), &reason))
                     printError("Can not write " + *outPath + ": " + reason);
             } else {
                 for (std::size_t i = 0; i < look.reports.size(); ++i)
