@@ -18,13 +18,16 @@ FoWatchLook FoWatch::look() {
         FoSourcesFound found = findFoSources(path_);
         found_ = true;
         out.message = found.message;
-        // Sources keep their state from look to look; new ones join in name order.
+        // Sources keep their state from look to look; new ones join in name
+        // order, and one whose files are all gone keeps what it had.
+        std::vector<bool> taken(sources_.size(), false);
         std::vector<FoWatchSource> next;
         for (FoSource& f : found.sources) {
             const auto it = std::find_if(sources_.begin(), sources_.end(), [&](const auto& s) {
                 return s.source.label() == f.label();
             });
             if (it != sources_.end()) {
+                taken[static_cast<std::size_t>(it - sources_.begin())] = true;
                 next.push_back(std::move(*it));
             } else {
                 FoWatchSource s;
@@ -33,12 +36,8 @@ FoWatchLook FoWatch::look() {
                 next.push_back(std::move(s));
             }
         }
-        // A source whose files are all gone this look keeps what it had.
-        for (auto& s : sources_)
-            if (std::none_of(next.begin(), next.end(),
-                             [&](const auto& n) { return n.source.label() == s.source.label(); }) &&
-                !s.source.label().empty())
-                next.push_back(std::move(s));
+        for (std::size_t i = 0; i < sources_.size(); ++i)
+            if (!taken[i]) next.push_back(std::move(sources_[i]));
         std::sort(next.begin(), next.end(),
                   [](const auto& a, const auto& b) { return a.source.label() < b.source.label(); });
         sources_ = std::move(next);
