@@ -79,6 +79,7 @@ class TestFoReader : public QObject {
     void sameAsResultFile();
     void forceWithoutMoment();
     void forceVectorsMissing();
+    void forcesAndMomentsDat();
     void coefficientOrders_data();
     void coefficientOrders();
     void residualOrder();
@@ -190,6 +191,25 @@ void TestFoReader::forceVectorsMissing() {
     for (int k = 1; k <= 19; ++k)
         QCOMPARE(d.rawSeries.at(k, 2), row2[k]);
     QCOMPARE(d.rawSeries.at(16, 1), 32.0);
+}
+
+// Releases that name the files forces.dat and moments.dat but write the
+// columns of force.dat and moment.dat: the same data set.
+void TestFoReader::forcesAndMomentsDat() {
+    QTemporaryDir tmp;
+    for (const auto& [from, to] :
+         {std::pair{"force.dat", "forces.dat"}, {"moment.dat", "moments.dat"}})
+        QVERIFY(writeFile(tmp.filePath(QString("forces/0/") + to),
+                          readAll(QString::fromStdString(
+                              fixture(QString("postProcessing/airFoil2D/forces/0/") + from)))));
+    auto s = onlySource(tmp.filePath("forces").toStdString());
+    QVERIFY(s);
+    MonitorData got, expected;
+    QVERIFY(s->read(got, kDot).ok);
+    QCOMPARE(readResultFile(expected, fixture("monitor/airfoil_forces.csv"), kDot).status,
+             IngestStatus::ok);
+    const std::string diff = firstDifference(got, expected);
+    QVERIFY2(diff.empty(), diff.c_str());
 }
 
 void TestFoReader::coefficientOrders_data() {

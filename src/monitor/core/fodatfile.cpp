@@ -230,7 +230,7 @@ std::optional<FoFileName> classifyFoFileName(std::string_view name) {
     FoFileRole role;
     if (stem == "force")
         role = FoFileRole::force;
-    else if (stem == "moment")
+    else if (stem == "moment" || stem == "moments")
         role = FoFileRole::moment;
     else if (stem == "forces")
         role = FoFileRole::forcesNested;

@@ -20,7 +20,7 @@ namespace velmora {
 
 enum class FoFileRole {
     force,        // force.dat: total, pressure and viscous force vectors
-    moment,       // moment.dat: the same three moment vectors
+    moment,       // moment.dat (moments.dat): the same three moment vectors
     forcesNested, // forces.dat of older releases: ((pressure) (viscous) (porous)) for force and
                   // moment
     coefficient,  // coefficient.dat or forceCoeffs.dat

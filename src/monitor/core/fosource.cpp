@@ -322,24 +322,18 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     const auto paths = listFiles();
     if (paths.empty()) return {false, "No function-object output left in " + label_};
 
-    // The streams and the texts of their files, each read once.
-    std::vector<Stream> streams(1);
-    std::vector<std::vector<Bytes>> texts(1);
-    bool nested = false, moments = false;
-    for (const auto& path : paths) {
-        const auto c = classifyFoFileName(fs::path(path).filename().string());
-        nested = nested || c->role == FoFileRole::forcesNested;
-        moments = moments || c->role == FoFileRole::moment;
-    }
-    if (moments && !nested) {
-        streams.resize(2);
-        texts.resize(2);
-        streams[1].timeIsColumn1 = false;
-    }
+    // Every file read once. A forces.dat names its vectors in groups in the
+    // older layout ("forces(pressure viscous porous)"); one that does not holds
+    // force.dat's columns, with its moments in moments.dat.
+    struct Read {
+        std::string path;
+        FoFileRole role;
+        Bytes text;
+    };
+    std::vector<Read> files;
     std::uint64_t textBytes = 0;
     for (const auto& path : paths) {
         const auto c = classifyFoFileName(fs::path(path).filename().string());
-        const std::size_t s = c->role == FoFileRole::moment && streams.size() == 2 ? 1 : 0;
         std::error_code ec;
         const std::uint64_t size = fs::file_size(path, ec);
         if (ec) return {false, "Can not read " + path + ": " + ec.message()};
@@ -350,12 +344,34 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
         auto text = readBytes(path, 0, size, reason);
         if (!text) return {false, "Can not read " + path + ": " + reason};
         textBytes += text->size;
-        File f;
-        f.path = path;
-        f.role = c->role;
-        streams[s].files.push_back(std::move(f));
-        texts[s].push_back(std::move(*text));
+        FoFileRole role = c->role;
+        if (role == FoFileRole::forcesNested) {
+            const std::string_view v = text->view();
+            const auto header = v.substr(0, parseFoHeader(v, role, path).dataStart);
+            if (header.find("forces(") == std::string_view::npos) role = FoFileRole::force;
+        }
+        files.push_back({path, role, std::move(*text)});
     }
+
+    // The streams: force.dat (or forces.dat) files, and moment.dat files when
+    // there are any beside a newer layout.
+    bool nested = false, moments = false;
+    for (const auto& f : files) {
+        nested = nested || f.role == FoFileRole::forcesNested;
+        moments = moments || f.role == FoFileRole::moment;
+    }
+    std::vector<Stream> streams(moments && !nested ? 2 : 1);
+    std::vector<std::vector<Bytes>> texts(streams.size());
+    if (streams.size() == 2) streams[1].timeIsColumn1 = false;
+    for (auto& r : files) {
+        const std::size_t s = r.role == FoFileRole::moment && streams.size() == 2 ? 1 : 0;
+        File f;
+        f.path = std::move(r.path);
+        f.role = r.role;
+        streams[s].files.push_back(std::move(f));
+        texts[s].push_back(std::move(r.text));
+    }
+    files.clear();
 
     if (streams[0].files.empty())
         return {false, label_ + " holds moment.dat but no force.dat to go with it"};
