@@ -17,6 +17,20 @@ namespace velmora {
 // Mouse buttons as the plot's handlers receive them; other values do nothing.
 enum class PlotButton : int { left = 1, right = 2, middle = 4 };
 
+// What the plot's mouse handlers remember between events. It lives as long as
+// the program, not as long as the results window: a release whose press fell
+// on the legend area works with the previous press.
+struct PlotMouseState {
+    std::int32_t hoverIter = 0;         // iteration under the pointer at the last hover
+    float leftDownX = 0, leftUpX = 0;   // x rounded at the last left press and release
+    float rightDownX = 0, rightUpX = 0; // the same for the right button
+    float leftDragging = 0;             // -1 while the button is held down on the plot
+    float rightDragging = 0;
+    float arrowHeadDX = 0;         // horizontal length of the arrow heads
+    std::int32_t panLeftSlack = 0; // see PanPress
+    std::int32_t panRightSlack = 0;
+};
+
 // x rounded half to even to a whole number; 0 for a value that is not finite
 // or does not fit (a pointer never gets there).
 std::int32_t roundIter(double x);
