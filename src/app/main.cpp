@@ -2,6 +2,7 @@
 #include "app/mainwindow.h"
 #include "app/qttoolkit.h"
 #include "monitor/core/monitordata.h"
+#include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/monitoringcontroller.h"
 #include "monitor/ui/panelvalues.h"
 #include "monitor/ui/resultswindowview.h"
@@ -19,9 +20,15 @@ int main(int argc, char** argv) {
     velmora::ResultsWindowHolder results(toolkit, state, monitorData, [&window] {
         return velmora::panelRanges(*window.monitoringPanel());
     });
+    results.setMainWindow(&window);
     velmora::ResultsWindowView resultsView(results);
     // Connected before the window shows, so its load reads MonParms.txt.
     velmora::MonitoringController monitoring(window, state, monitorData, toolkit, resultsView);
+    // Each new file is drawn at once; APPLY draws the selected series again.
+    QObject::connect(&monitoring.cycle(), &velmora::MonitorCycle::fileShown, &results.plot(),
+                     &velmora::ResultsPlot::chooseFirstSeries);
+    QObject::connect(&monitoring, &velmora::MonitoringController::replotWanted, &results.plot(),
+                     &velmora::ResultsPlot::replotWhole);
     QObject::connect(&window, &velmora::MainWindow::closingResultsWindow, &results,
                      &velmora::ResultsWindowHolder::closeIfOpen);
     // Closing the main window ends the program, even while the results window is open.

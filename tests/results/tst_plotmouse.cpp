@@ -11,6 +11,7 @@
 #include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
 #include "results/ui/shape.h"
+#include "results/ui/stdscrollbar.h"
 #include "results/ui/textclickhandler.h"
 #include "results/ui/viewbarshandler.h"
 #include "support/scriptedtoolkit.h"
@@ -265,14 +266,14 @@ void TestPlotMouse::middleButtonAllAndLegendJumps() {
     Session s;
     s.view(1200, 3400, 1200, 2200);
     s.data.selectedColumn = 4;
-    s.w->lPBscroll()->setValue(2000); // moved away; the whole range resets them
+    s.w->lPBscroll()->setHPos(2000); // moved away; the whole range resets them
     const int resets = s.w->setToAllDataCount();
     QTest::mouseClick(s.plot, Qt::MiddleButton, {}, s.at(2000, 150));
     QTest::mouseClick(s.find<QPushButton>("ZoomAll"), Qt::LeftButton);
     // The whole range: 1 - orsiIters .. rowCount + 2 orsiIters - 1.
     QCOMPARE(s.replots, (std::vector<Call>{{0, 0, -499, 5999}, {0, 0, -499, 5999}}));
     QCOMPARE(s.w->setToAllDataCount(), resets + 2);
-    QCOMPARE(s.w->lPBscroll()->value(), -499);
+    QCOMPARE(s.w->lPBscroll()->HPos(), -499);
     // A legend text: the selected column with the cursor on its range's first
     // iteration; a range never reached passes 0 (the previous cursor).
     QTest::mouseClick(s.find("dotDesc(2)"), Qt::LeftButton);
@@ -338,7 +339,7 @@ void TestPlotMouse::valueLabelsForwardTheirMoves() {
 void TestPlotMouse::leftThumbStopsBeforeTheLastIteration() {
     Session s;
     s.view(1000, 3000, 1000, 2000);
-    QScrollBar* bar = s.w->lPBscroll();
+    QScrollBar* bar = s.w->lPBscroll()->horizontalBar();
     bar->setSliderDown(true);
     bar->setSliderPosition(2900);
     // Stopped at 3000 - (500 + 50), and the bar is moved back there.
@@ -352,7 +353,7 @@ void TestPlotMouse::leftThumbStopsBeforeTheLastIteration() {
 void TestPlotMouse::thumbPreviewAndMarkers() {
     Session s;
     s.view(1000, 3000, 1000, 2000);
-    QScrollBar* left = s.w->lPBscroll();
+    QScrollBar* left = s.w->lPBscroll()->horizontalBar();
     auto* preview = s.find<Shape>("sLineB(0)");
     QWidget* yellowL = s.find("yellowL");
     left->setSliderDown(true);
@@ -372,7 +373,7 @@ void TestPlotMouse::thumbPreviewAndMarkers() {
     QVERIFY(!preview->isVisible());
     QCOMPARE(s.replots, (std::vector<Call>{{0, 0, -200, 3000}}));
 
-    QScrollBar* right = s.w->rPBscroll();
+    QScrollBar* right = s.w->rPBscroll()->horizontalBar();
     QWidget* yellowR = s.find("yellowR");
     right->setSliderDown(true);
     right->setSliderPosition(4000); // beyond the view
@@ -389,7 +390,7 @@ void TestPlotMouse::barClicksRedraw() {
     Session s;
     // The whole range after SetToAllData: left bar at 1 - orsiIters, right at rowCount.
     s.view(500, 5000, 0, 5050);
-    QScrollBar* right = s.w->rPBscroll();
+    QScrollBar* right = s.w->rPBscroll()->horizontalBar();
     QCOMPARE(right->value(), 5000);
     right->triggerAction(QAbstractSlider::SliderSingleStepSub);
     QCOMPARE(right->value(), 4950);
@@ -409,7 +410,7 @@ void TestPlotMouse::barClicksRedraw() {
 
     // The left bar to its far left: LeftLab shows orsiIters (scale left 0).
     s.view(1200, 3000, 0, 3000);
-    s.w->lPBscroll()->triggerAction(QAbstractSlider::SliderToMinimum);
+    s.w->lPBscroll()->horizontalBar()->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(s.replots.back(), (Call{0, 0, -499, 3000}));
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("500"));
 }

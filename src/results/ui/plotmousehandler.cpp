@@ -1,6 +1,5 @@
 #include "results/ui/plotmousehandler.h"
 
-#include "app/controls.h"
 #include "app/twips.h"
 #include "monitor/core/monitordata.h"
 #include "results/core/plotscroll.h"
@@ -9,7 +8,7 @@
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/shape.h"
-#include "results/ui/windowsbar.h"
+#include "results/ui/stdscrollbar.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -20,10 +19,6 @@
 namespace velmora {
 
 namespace {
-
-template <typename T> T* child(QObject* parent, const QString& name) {
-    return parent->findChild<T*>(name);
-}
 
 // Normal state, on top of every window that is not, neither moved nor resized.
 void normalAndTopmost(QWidget* w) {
@@ -52,21 +47,16 @@ PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, MonitorData& data, Plo
                                    const PlotActions& actions)
     : QObject(&window), window_(window), data_(data), state_(state), actions_(actions),
       plot_(window.plot()) {
-    cDotBar_ = child<QWidget>(plot_, QStringLiteral("cDotBar"));
-    leftLab_ = child<QLabel>(&window, QStringLiteral("LeftLab"));
-    rightLab_ = child<QLabel>(&window, QStringLiteral("RightLab"));
-    for (int k = 0; k < 2; ++k)
-        sLineB_[k] = child<Shape>(plot_, arrayName(QStringLiteral("sLineB"), k));
-    for (int i = 0; i < 3; ++i)
-        arrow_[i] = child<LineShape>(plot_, arrayName(QStringLiteral("Arrow"), i));
-    for (int k = 0; k < 5; ++k)
-        dotDesc_[k] = child<QWidget>(plot_, arrayName(QStringLiteral("dotDesc"), k));
-    for (int i = 0; i < 2; ++i) {
-        valueLabels_[i] = child<QWidget>(plot_, arrayName(QStringLiteral("rMaxV"), i));
-        valueLabels_[2 + i] = child<QWidget>(plot_, arrayName(QStringLiteral("rMinV"), i));
-    }
-    raisingLabels_[0] = child<QWidget>(plot_, QStringLiteral("rMaxI(1)"));
-    raisingLabels_[1] = child<QWidget>(plot_, QStringLiteral("rMinI(1)"));
+    const PlotControls& c = window.plotControls();
+    cDotBar_ = c.cDotBar;
+    leftLab_ = c.LeftLab;
+    rightLab_ = c.RightLab;
+    sLineB_ = c.sLineB;
+    arrow_ = c.Arrow;
+    for (std::size_t k = 0; k < 5; ++k)
+        dotDesc_[k] = c.dotDesc[k];
+    valueLabels_ = {c.rMaxV[0], c.rMaxV[1], c.rMinV[0], c.rMinV[1]};
+    raisingLabels_ = {c.rMaxI[1], c.rMinI[1]};
 
     // Moves without a button reach only the controls that track the mouse.
     plot_->setMouseTracking(true);
@@ -89,8 +79,7 @@ PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, MonitorData& data, Plo
         w->setMouseTracking(true);
         w->installEventFilter(this);
     }
-    if (auto* all = child<QPushButton>(&window, QStringLiteral("ZoomAll")))
-        connect(all, &QPushButton::clicked, this, &PlotMouseHandler::zoomAllClick);
+    connect(window.zoomAll(), &QPushButton::clicked, this, &PlotMouseHandler::zoomAllClick);
 }
 
 void PlotMouseHandler::raiseBothWindows() {
@@ -217,15 +206,17 @@ void PlotMouseHandler::mouseUp(int button, float x, float) {
 void PlotMouseHandler::dotDescClick(int k) {
     window_.SetToAllData();
     std::int32_t c = data_.bandJump(data_.selectedColumn, k);
-    std::int32_t lo = barHMin(window_.lPBscroll());
-    std::int32_t hi = barHMax(window_.rPBscroll());
+    if (!window_.lPBscroll() || !window_.rPBscroll()) return;
+    std::int32_t lo = window_.lPBscroll()->HMin();
+    std::int32_t hi = window_.rPBscroll()->HMax();
     if (actions_.replotSeries) actions_.replotSeries(data_.selectedColumn, c, lo, hi);
 }
 
 void PlotMouseHandler::zoomAllClick() {
     window_.SetToAllData();
+    if (!window_.lPBscroll() || !window_.rPBscroll()) return;
     const ViewRequest r =
-        wholeRangeRequest(barHMin(window_.lPBscroll()), barHMax(window_.rPBscroll()));
+        wholeRangeRequest(window_.lPBscroll()->HMin(), window_.rPBscroll()->HMax());
     replot(r.column, r.cursor, r.left, r.right);
 }
 

@@ -5,7 +5,7 @@
 #include "results/ui/plotactions.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/richtextbox.h"
-#include "results/ui/windowsbar.h"
+#include "results/ui/stdscrollbar.h"
 
 #include <QTimer>
 
@@ -48,8 +48,9 @@ void TextClickHandler::tick() {
     if (column == -1 || iteration == -1) return;
 
     window_.SetToAllData();
-    std::int32_t lo = barHMin(window_.lPBscroll());
-    std::int32_t hi = barHMax(window_.rPBscroll());
+    if (!window_.lPBscroll() || !window_.rPBscroll()) return;
+    std::int32_t lo = window_.lPBscroll()->HMin();
+    std::int32_t hi = window_.rPBscroll()->HMax();
     const std::int32_t band = data_.clickedBand;
     const std::int32_t jump = band >= 0 && band <= 4 ? data_.bandJump(column, band) : 0;
     const auto redraw = textClickRedraw(column, iteration, state_.hoverIter, band, jump, lo, hi);

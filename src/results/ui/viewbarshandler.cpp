@@ -7,9 +7,9 @@
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/shape.h"
+#include "results/ui/stdscrollbar.h"
 
 #include <QLabel>
-#include <QScrollBar>
 
 namespace velmora {
 
@@ -25,50 +25,34 @@ ViewBarsHandler::ViewBarsHandler(ResultsWindow& window, MonitorData& data, Toolk
                                  const PlotActions& actions)
     : QObject(&window), window_(window), data_(data), toolkit_(toolkit), actions_(actions),
       plot_(window.plot()) {
-    leftLab_ = window.findChild<QLabel*>(QStringLiteral("LeftLab"));
-    rightLab_ = window.findChild<QLabel*>(QStringLiteral("RightLab"));
-    yellowL_ = window.findChild<QWidget*>(QStringLiteral("yellowL"));
-    yellowR_ = window.findChild<QWidget*>(QStringLiteral("yellowR"));
-    preview_ = plot_->findChild<Shape*>(QStringLiteral("sLineB(0)"));
-    connectBar(window.lPBscroll(), true);
-    connectBar(window.rPBscroll(), false);
-}
-
-void ViewBarsHandler::connectBar(QScrollBar* bar, bool left) {
-    if (!bar) return;
-    // The bar's actions as the scroll-bar object reports them: arrow, trough
-    // and end jumps are click changes, thumb tracking is a scroll, the thumb's
-    // release a slide change. At actionTriggered the position is already
-    // clamped into the range; the value follows after the handler.
-    connect(bar, &QScrollBar::actionTriggered, this, [this, bar, left](int action) {
-        switch (action) {
-        case QAbstractSlider::SliderSingleStepAdd:
-        case QAbstractSlider::SliderSingleStepSub:
-        case QAbstractSlider::SliderPageStepAdd:
-        case QAbstractSlider::SliderPageStepSub:
-        case QAbstractSlider::SliderToMinimum:
-        case QAbstractSlider::SliderToMaximum:
-            left ? leftMoved(bar->sliderPosition()) : rightMoved(bar->sliderPosition());
-            break;
-        default:
-            break;
-        }
-    });
-    connect(bar, &QScrollBar::sliderMoved, this,
-            [this, left](int pos) { left ? leftDragged(pos) : rightDragged(pos); });
-    connect(bar, &QScrollBar::sliderReleased, this, [this, bar, left] {
-        left ? leftMoved(bar->sliderPosition()) : rightMoved(bar->sliderPosition());
-    });
+    const PlotControls& c = window.plotControls();
+    leftLab_ = c.LeftLab;
+    rightLab_ = c.RightLab;
+    yellowL_ = c.yellowL;
+    yellowR_ = c.yellowR;
+    preview_ = c.sLineB[0];
+    if (cStdScrollBar* bar = window.lPBscroll()) {
+        connect(bar, &cStdScrollBar::HclickChange, this, &ViewBarsHandler::leftMoved);
+        connect(bar, &cStdScrollBar::HslideChange, this, &ViewBarsHandler::leftMoved);
+        connect(bar, qOverload<std::int32_t>(&cStdScrollBar::HScroll), this,
+                &ViewBarsHandler::leftDragged);
+    }
+    if (cStdScrollBar* bar = window.rPBscroll()) {
+        connect(bar, &cStdScrollBar::HclickChange, this, &ViewBarsHandler::rightMoved);
+        connect(bar, &cStdScrollBar::HslideChange, this, &ViewBarsHandler::rightMoved);
+        connect(bar, qOverload<std::int32_t>(&cStdScrollBar::HScroll), this,
+                &ViewBarsHandler::rightDragged);
+    }
 }
 
 void ViewBarsHandler::SetLeftBeforeScrollPlot(std::int32_t& nCurPos) {
     if (setLeftBeforeScroll(nCurPos, labelValue(rightLab_), data_.orsiIters, data_.maIters))
-        if (QScrollBar* bar = window_.lPBscroll()) bar->setValue(nCurPos);
+        if (cStdScrollBar* bar = window_.lPBscroll()) bar->setHPos(nCurPos);
 }
 
 void ViewBarsHandler::SetRightBeforeScrollPlot(std::int32_t& nCurPos) {
     if (setRightBeforeScroll(nCurPos, labelValue(leftLab_), data_.orsiIters, data_.maIters))
-        if (QScrollBar* bar = window_.rPBscroll()) bar->setValue(nCurPos);
+        if (cStdScrollBar* bar = window_.rPBscroll()) bar->setHPos(nCurPos);
 }
 
 void ViewBarsHandler::leftMoved(std::int32_t nCurPos) {

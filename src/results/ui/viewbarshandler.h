@@ -11,7 +11,6 @@
 #include <cstdint>
 
 class QLabel;
-class QScrollBar;
 class QWidget;
 
 namespace velmora {
@@ -43,8 +42,6 @@ class ViewBarsHandler : public QObject {
     void SetRightBeforeScrollPlot(std::int32_t& nCurPos);
 
   private:
-    void connectBar(QScrollBar* bar, bool left);
-
     ResultsWindow& window_;
     MonitorData& data_;
     Toolkit& toolkit_;
