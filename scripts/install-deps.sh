@@ -3,7 +3,7 @@
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
-          libbenchmark-dev fontconfig fonts-dejavu-core fonts-liberation2 xvfb xauth "$@")
+          libbenchmark-dev clang-format fontconfig fonts-dejavu-core fonts-liberation2 xvfb xauth "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

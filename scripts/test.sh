@@ -1,14 +1,26 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds Velmora with warnings as errors and runs every
-# test; then builds the tests again with address and undefined-behaviour
-# sanitizers and runs them once more.
+# Installs what is missing, checks the formatting of the sources, builds Velmora
+# with warnings as errors and runs every test; then runs the tests that use two
+# threads once more under ThreadSanitizer, and builds the tests again with the
+# address and undefined-behaviour sanitizers and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
+# First, so that a formatting slip fails in seconds.
+scripts/format-check.sh
+
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
+
+# Only the tests of the two-thread ingestion and analysis, and the core they test.
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
+      -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF >/dev/null
+cmake --build build-tsan --target velmora_threaded_tests
+(cd build-tsan &&
+ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../scripts/tsan.supp \
+   ctest --output-on-failure -j "$jobs")
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1

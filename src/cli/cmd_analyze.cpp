@@ -3,11 +3,9 @@
 // and prints the results text (header and table, CR LF) as the results window
 // holds it. --colours adds one line per coloured range. Nothing is archived.
 #include "cli/clicommon.h"
+#include "monitor/core/analysispipeline.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
-#include "monitor/core/resultsheader.h"
-#include "monitor/core/resultstable.h"
-#include "stability/core/stability.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -47,14 +45,6 @@ void print(const std::string& text) {
 std::string fileDateText(const std::string& path) {
     const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
     return QLocale::system().toString(modified, QLocale::ShortFormat).toStdString();
-}
-
-// The one call into the analysis.
-bool analyse(MonitorData& data, const MonitorBoxTexts& boxes, const Separators& sep) {
-    const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep);
-    if (!thresholds) return false;
-    runStabilityAnalysis(data, sep, *thresholds);
-    return true;
 }
 
 } // namespace
@@ -98,6 +88,7 @@ int runAnalyze(int argc, char** argv) {
 
     MonitorData data;
     const IngestResult read = readResultFile(data, *file, sep);
+    AnalysisOptions options;
     switch (read.status) {
     case IngestStatus::unreadable:
         return rejected("Can not read " + *file + ": " + read.message);
@@ -107,11 +98,13 @@ int runAnalyze(int argc, char** argv) {
         return rejected(*file + " is not a forces, force-coefficient or residual file: its header "
                                 "does not begin with \"Time (s),\"");
     case IngestStatus::noLines: {
-        // No header, so no header build: the cycle reports the missing rows
-        // against the ORSI window of the parameters.
+        // No header, so no header build; with no earlier file, the missing rows
+        // are counted against the ORSI window of the parameters.
         const auto orsi = boxNumber(boxes.orsiIters, sep);
-        const auto orsiIters = orsi ? roundToInt32(*orsi) : std::nullopt;
-        return rejected(shortFileMessage(0, orsiIters.value_or(0)));
+        const auto orsiIters = orsi ? roundToInt16(*orsi) : std::nullopt;
+        data.orsiIters = orsiIters.value_or(0);
+        options.buildHeader = false;
+        break;
     }
     case IngestStatus::ok:
         break;
@@ -122,22 +115,14 @@ int runAnalyze(int argc, char** argv) {
     data.csvStem = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
     data.csvFileDate = fileDateText(*file);
 
-    const ResultsHeaderOutcome header = DoResultsHeader(data, boxes, sep);
-    for (const auto& m : header.messages)
+    const AnalysisOutcome out = analyseDataSet(data, boxes, sep, options);
+    for (const auto& m : out.messages)
         printError(m);
-    if (data.rowCount < data.orsiIters)
-        return rejected(shortFileMessage(data.rowsRead, data.orsiIters));
-    if (data.usableIters < 1) return 1;
+    if (!out.analysed()) return 1;
 
-    if (!analyse(data, boxes, sep)) return rejected("The percentage ranges are not numbers");
-    const int first = firstAnalysedColumn(data.csvKind, data.columnCount);
-    const int last = lastAnalysedColumn(data.csvKind, data.columnCount);
-    const ResultsTableText table = writeResultsTable(data, first, last, data.headerLength);
-
-    print(data.headerText);
-    print(table.text);
+    print(out.resultsText());
     if (colours) {
-        for (const auto& r : table.ranges) {
+        for (const auto& r : out.table.ranges) {
             print("colour " + std::to_string(r.start) + " " + std::to_string(r.length) + " " +
                   std::to_string(r.background.r) + "," + std::to_string(r.background.g) + "," +
                   std::to_string(r.background.b) + (r.whiteText ? " white" : "") + "\n");

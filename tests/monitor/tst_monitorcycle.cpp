@@ -96,6 +96,7 @@ class TestMonitorCycle : public QObject {
     void sameNameArchivedWithSuffixes();
     void filesThatEndEarly_data();
     void filesThatEndEarly();
+    void unappliedRangeBoxIsTooLittleData();
     void emptyFolderLeavesDataAlone();
     void tickDuringMessageBoxReturnsAtOnce();
     void timerTicksConsumeFiles();
@@ -238,6 +239,30 @@ void TestMonitorCycle::filesThatEndEarly() {
         QVERIFY(s.resultsText().startsWith("From CSV file: 'late'"));
         QCOMPARE(s.resultsText().size(), s.data.headerLength + 2);
     }
+}
+
+void TestMonitorCycle::unappliedRangeBoxIsTooLittleData() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("earlier.csv"), resultFile(kCoeffHeader, 4, 120)));
+    s.tick();
+    const QString shown = s.resultsText();
+    QVERIFY(shown.startsWith("From CSV file: 'earlier'"));
+
+    // Typed but never applied; the new file is shorter than the ORSI window of
+    // the earlier one, which must not be held against it.
+    s.panel().pTB(1)->setText("abc");
+    const QByteArray content = resultFile(kCoeffHeader, 4, 40);
+    QVERIFY(writeFile(path("late.csv"), content));
+    s.tick();
+    QCOMPARE(tk.messageTexts(),
+             QStringList{"The box \"Next largest range to isolate (%), box 2 of 5\" holds \"abc\", "
+                         "which is not a number. Please type a number without a sign."});
+    QCOMPARE(s.resultsText(), shown);
+    QCOMPARE(fileBytes(archived("late.csv")), content);
+    QVERIFY(!QFileInfo::exists(path("late.csv")));
+    QCOMPARE(s.panel().pTB(1)->text(), QStringLiteral("abc"));
 }
 
 void TestMonitorCycle::emptyFolderLeavesDataAlone() {

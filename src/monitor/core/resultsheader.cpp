@@ -16,6 +16,7 @@ ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& b
     const std::string refusal = validateMonParams(boxes, sep);
     if (!refusal.empty()) {
         out.messages.push_back(refusal);
+        out.checkFailed = true;
         data.usableIters = 0;
         return out;
     }

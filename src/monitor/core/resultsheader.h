@@ -18,6 +18,8 @@ struct ResultsHeaderOutcome {
     std::vector<std::string> messages;
     // Replace the whole results text by data.headerText (dropping its colours).
     bool replaceResultsText = false;
+    // The parameter check refused the boxes (its message is the only one).
+    bool checkFailed = false;
     // The header build always sets data.newResultsFlag and wants the results
     // window's openCSVtimer started.
 };

@@ -2,15 +2,13 @@
 
 #include "app/appstate.h"
 #include "app/toolkit.h"
+#include "monitor/core/analysispipeline.h"
 #include "monitor/core/archive.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/core/resultfile.h"
-#include "monitor/core/resultsheader.h"
-#include "monitor/core/resultstable.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
 #include "monitor/ui/resultsview.h"
-#include "stability/core/stability.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -61,32 +59,32 @@ void MonitorCycle::run() {
     const bool applying = data_.applyPending != 0;
     const Separators sep = toolkit_.separators();
 
-    if (applying) {
-        // The data in memory, with the parameters as they are now.
-        buildHeader(sep);
-    } else {
-        bool analyse = false;
-        if (!readNextFile(sep, analyse)) return;
-        if (!analyse) {
+    AnalysisOptions options;
+    options.bandColours = panelBandColours(panel_);
+    if (!applying) {
+        // APPLY works on the data in memory, with the parameters as they are now.
+        const NextFile next = readNextFile(sep);
+        if (next == NextFile::none) return;
+        if (next == NextFile::archiveOnly) {
             archiveCurrentFile();
             return;
         }
+        options.buildHeader = next == NextFile::withHeader;
     }
 
-    if (!data_.csvFileName.empty() && data_.rowCount < data_.orsiIters) {
-        message(shortFileMessage(data_.rowsRead, data_.orsiIters));
+    const AnalysisOutcome out = analyseDataSet(data_, panelBoxTexts(panel_), sep, options);
+    for (const auto& m : out.messages)
+        message(m);
+    if (out.headerBuilt) results_.replaceText(QString::fromStdString(out.header));
+    if (options.buildHeader) results_.startOpenCsvTimer();
+    if (!out.analysed()) {
         if (!applying) archiveCurrentFile();
         return;
     }
-    if (data_.usableIters < 1) {
-        // The header build has said why.
-        if (!applying) archiveCurrentFile();
-        return;
-    }
-    analyseAndShow(applying, sep);
+    show(out, applying);
 }
 
-bool MonitorCycle::readNextFile(const Separators& sep, bool& analyse) {
+MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
     // Sorted by name, so files are taken in a stable order.
     const QStringList names =
         QDir(app_.appDir).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
@@ -107,15 +105,12 @@ bool MonitorCycle::readNextFile(const Separators& sep, bool& analyse) {
         data_.csvStem = name.chopped(4).toStdString();
         switch (read.status) {
         case IngestStatus::noLines: // no header: straight to the row-count test
-            analyse = true;
-            return true;
+            return NextFile::withoutHeader;
         case IngestStatus::unknownKind: // archived without a message
-            analyse = false;
-            return true;
+            return NextFile::archiveOnly;
         case IngestStatus::tooLarge:
             message(read.message);
-            analyse = false;
-            return true;
+            return NextFile::archiveOnly;
         case IngestStatus::ok:
         case IngestStatus::unreadable:
             break;
@@ -124,31 +119,14 @@ bool MonitorCycle::readNextFile(const Separators& sep, bool& analyse) {
                                 .toString(QFileInfo(path).lastModified(), QLocale::ShortFormat)
                                 .toStdString();
         results_.openAndClearPlot();
-        buildHeader(sep);
-        analyse = true;
-        return true;
+        return NextFile::withHeader;
     }
     data_.csvFileName.clear();
-    return false;
+    return NextFile::none;
 }
 
-void MonitorCycle::buildHeader(const Separators& sep) {
-    const ResultsHeaderOutcome out = DoResultsHeader(data_, panelBoxTexts(panel_), sep);
-    for (const auto& m : out.messages)
-        message(m);
-    if (out.replaceResultsText) results_.replaceText(QString::fromStdString(data_.headerText));
-    results_.startOpenCsvTimer();
-}
-
-void MonitorCycle::analyseAndShow(bool applying, const Separators& sep) {
-    const MonitorBoxTexts boxes = panelBoxTexts(panel_);
-    if (const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep))
-        runStabilityAnalysis(data_, sep, *thresholds);
-    const int first = firstAnalysedColumn(data_.csvKind, data_.columnCount);
-    const int last = lastAnalysedColumn(data_.csvKind, data_.columnCount);
-    const ResultsTableText table =
-        writeResultsTable(data_, first, last, data_.headerLength, panelBandColours(panel_));
-    results_.appendTable(QString::fromStdString(table.text), table.ranges);
+void MonitorCycle::show(const AnalysisOutcome& out, bool applying) {
+    results_.appendTable(QString::fromStdString(out.table.text), out.table.ranges);
 
     if (panel_.minWhileMon()->isChecked()) mainWindow_.showMinimized();
     results_.showNormalAndRaise();

@@ -12,6 +12,7 @@
 
 namespace velmora {
 
+struct AnalysisOutcome;
 struct AppState;
 struct MonitorData;
 struct Separators;
@@ -42,10 +43,16 @@ class MonitorCycle : public QObject {
         bool operator==(const FileStamp&) const = default;
     };
 
-    // Reads the first usable file of the folder; false when there is none.
-    bool readNextFile(const Separators& sep, bool& analyse);
-    void buildHeader(const Separators& sep);
-    void analyseAndShow(bool applying, const Separators& sep);
+    enum class NextFile {
+        none,          // no file to take
+        archiveOnly,   // nothing to analyse: straight to OldCSVs
+        withoutHeader, // an empty file: the row-count test only
+        withHeader     // read; its header is built from the panel
+    };
+    // Reads the first usable file of the folder into the data set.
+    NextFile readNextFile(const Separators& sep);
+    // Shows the analysed results and archives the file that gave them.
+    void show(const AnalysisOutcome& out, bool applying);
     void archiveCurrentFile();
     QString folderPath(const QString& name) const;
     QString archiveFolder() const;

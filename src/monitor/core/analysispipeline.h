@@ -1,0 +1,68 @@
+#pragma once
+// From an ingested data set to the results text and its colours: the header
+// build with its parameter check, the row-count test, the band thresholds, the
+// stability analysis and the results table, in that order. Every front end (the
+// monitoring cycle, velmora-cli) runs this one sequence and shows the outcome its
+// own way.
+
+#include "common/core/numbertext.h"
+#include "monitor/core/monitordata.h"
+#include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct AnalysisOptions {
+    // False for a file without a header line: nothing to build a header from, so
+    // the file goes straight to the row-count test against the ORSI window the
+    // data set already holds.
+    bool buildHeader = true;
+    // Backgrounds of the band cells, pTB(0)..pTB(4).
+    std::array<Rgb, 5> bandColours = designBandColours;
+};
+
+enum class AnalysisStatus {
+    analysed,     // header and table are there
+    checkFailed,  // the parameter check refused the boxes; nothing computed
+    tooLittleData // too few rows for the moving average or the ORSI window
+};
+
+struct AnalysisOutcome {
+    AnalysisStatus status = AnalysisStatus::tooLittleData;
+    // Texts to show, in this order, each in a message box with an OK button.
+    std::vector<std::string> messages;
+    // A new header was built: the results text is to be replaced by `header`
+    // (dropping its colours) before `table` is appended.
+    bool headerBuilt = false;
+    std::string header;
+    // The table and its coloured ranges (positions count from the start of the
+    // header); empty unless analysed.
+    ResultsTableText table;
+
+    // False for both refusals: the data set is treated like one with too
+    // little data, and the results shown before stay as they are.
+    bool analysed() const { return status == AnalysisStatus::analysed; }
+    // The results text as the results window holds it after the analysis.
+    std::string resultsText() const { return header + table.text; }
+};
+
+// Runs the sequence on `data` as ingestion left it (rowCount, rowsRead,
+// columnCount, columnTitles, csvKind and the series), with csvFileName, csvStem
+// and csvFileDate set by the caller; the caller may build the data set itself
+// and run this again after rows were added. `boxes` are the texts of the
+// parameter boxes as typed.
+// - A refused parameter check gives its message and checkFailed; nothing else of
+//   `data` changes but usableIters (0).
+// - A header build without enough data gives its message and tooLittleData.
+// - A data set with a file name and fewer rows than the ORSI window gives the
+//   short-file message and tooLittleData.
+// Otherwise the analysis fills the derived series of `data` and the table
+// follows the header: analysed.
+AnalysisOutcome analyseDataSet(MonitorData& data, const MonitorBoxTexts& boxes,
+                               const Separators& sep, const AnalysisOptions& options = {});
+
+} // namespace velmora
