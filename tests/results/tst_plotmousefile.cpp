@@ -13,6 +13,7 @@
 #include "results/ui/textclickhandler.h"
 #include "support/scriptedtoolkit.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -66,6 +67,12 @@ struct FileSession {
     }
 };
 
+// Pictures for a person to look at, when VELMORA_GRAB_DIR names a folder.
+void saveGrab(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("VELMORA_GRAB_DIR");
+    if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name));
+}
+
 const QColor kWholeRange(222, 235, 222);
 const QColor kPartRange(222, 222, 222);
 
@@ -88,7 +95,11 @@ void TestPlotMouseFile::zoomBothWaysAndBack() {
     QCOMPARE(f.rightLab(), QStringLiteral("5000"));
     QCOMPARE(f.plot()->background(), kWholeRange);
 
-    f.zoom(1200, 3400);
+    f.mouse()->mouseDown(1, 1200, f.midY());
+    f.mouse()->mouseMove(3400, f.midY());
+    saveGrab(f.w(), QStringLiteral("mouse_zoom_drag.png"));
+    f.mouse()->mouseUp(1, 3400, f.midY());
+    saveGrab(f.w(), QStringLiteral("mouse_zoomed.png"));
     QCOMPARE(f.leftLab(), QStringLiteral("1200"));
     QCOMPARE(f.rightLab(), QStringLiteral("3400"));
     QCOMPARE(f.plot()->scaleLeft(), 1200.0);
@@ -138,6 +149,8 @@ void TestPlotMouseFile::panLandsOnTheStart() {
     f.zoom(700, 1700); // 200 iterations after orsiIters
     const float y = f.midY();
     f.mouse()->mouseDown(2, 1000, y);
+    f.mouse()->mouseMove(1150, y);
+    saveGrab(f.w(), QStringLiteral("mouse_pan_drag.png"));
     f.mouse()->mouseMove(1300, y);
     f.mouse()->mouseUp(2, 1300, y);
     QCOMPARE(f.leftLab(), QStringLiteral("500"));
@@ -169,6 +182,7 @@ void TestPlotMouseFile::barsKeepTheirDistance() {
     QScrollBar* lbar = left->horizontalBar();
     lbar->setSliderDown(true);
     lbar->setSliderPosition(2900);
+    saveGrab(f.w(), QStringLiteral("mouse_thumb_drag.png"));
     QCOMPARE(left->HPos(), 2450);
     QCOMPARE(f.leftLab(), QStringLiteral("1000")); // inside the view: no marker
     QVERIFY(!f.w()->plotControls().yellowL->isVisible());
