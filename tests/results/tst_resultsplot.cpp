@@ -79,6 +79,7 @@ class TestResultsPlot : public QObject {
   private slots:
     void newFileDrawsFirstSeries();
     void choiceFromResultsText();
+    void readoutNearRightEdge();
     void replotWithoutSoundViewKeepsPicture();
     void reducedLinesDrawTheSamePixels();
 };
@@ -176,6 +177,32 @@ void TestResultsPlot::choiceFromResultsText() {
     p.plot().chooseSeries(zeroColumn, zeroIter);
     QCOMPARE(d.selectedColumn, std::int16_t(11));
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
+}
+
+void TestResultsPlot::readoutNearRightEdge() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    ResultsWindow* w = p.window();
+    // A window 1500..1990 with the cursor on its last iteration.
+    std::int16_t column = 0;
+    std::int32_t cursor = 1990, left = 1500, right = 1990;
+    p.plot().replotSeries(column, cursor, left, right);
+    QCOMPARE(column, std::int16_t(8)); // the previous column
+    QCOMPARE(left, 1500);
+    QCOMPARE(right, 1990);
+    PlotCanvas* plot = w->plot();
+    QCOMPARE(plot->scaleLeft(), 1500.0);
+    QCOMPARE(plot->scaleWidth(), 490.0);
+    QCOMPARE(plot->background(), QColor(222, 222, 222));
+    QCOMPARE(p.c().LeftLab->text(), QStringLiteral("1500"));
+    QCOMPARE(p.c().RightLab->text(), QStringLiteral("1990"));
+    // The cursor labels end at the plot's right edge instead of being centred.
+    for (QLabel* l : p.c().rMaxI) {
+        QCOMPARE(l->text(), QStringLiteral("1990"));
+        QVERIFY2(std::abs(l->geometry().right() + 1 - plot->width()) <= 1,
+                 qPrintable(QString::number(l->geometry().right())));
+    }
+    QCOMPARE(p.c().Rline->x1(), 1990.0);
+    saveGrab(w, QStringLiteral("plot_forces_readout_right_edge.png"));
 }
 
 void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {

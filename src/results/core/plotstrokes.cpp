@@ -44,6 +44,67 @@ class ColumnReducer {
         ++n_;
     }
 
+    bool reducing() const { return reduce_; }
+    // The pixel column of x.
+    std::int64_t columnOf(double x) const {
+        return static_cast<std::int64_t>(std::floor((x - left_) * perUnit_));
+    }
+    // The last iteration on the same pixel column as iteration `it` (x = it),
+    // at most `last`.
+    std::int32_t columnEnd(std::int32_t it, std::int32_t last) const {
+        const std::int64_t col = columnOf(it);
+        // First guess from the column's right boundary, then corrected so the
+        // grouping is exactly that of columnOf.
+        auto end = static_cast<std::int64_t>(std::ceil(left_ + (col + 1) / perUnit_)) - 1;
+        while (end + 1 <= last && columnOf(static_cast<double>(end + 1)) == col)
+            ++end;
+        while (end > it && columnOf(static_cast<double>(end)) != col)
+            --end;
+        return static_cast<std::int32_t>(std::clamp<std::int64_t>(end, it, last));
+    }
+    // Adds points a..b (x = it, y = mirrorSum - v[it]), all on one pixel
+    // column, exactly as add() for each of them would, in one pass.
+    void addRange(const double* v, std::int32_t a, std::int32_t b, double mirrorSum) {
+        std::int32_t it = a;
+        const std::int64_t col = columnOf(a);
+        if (n_ == 0 || col != column_) {
+            flush();
+            column_ = col;
+            first_ = low_ = high_ = last_ = {static_cast<double>(a), mirrorSum - v[a]};
+            lowAt_ = highAt_ = lastAt_ = 0;
+            n_ = 1;
+            ++it;
+        }
+        // Bucket index of iteration j: n_ + (j - it) while scanning.
+        const std::int64_t base = n_ - it;
+        double low = low_.y, high = high_.y;
+        std::int32_t lowIt = -1, highIt = -1;
+        for (; it <= b; ++it) {
+            const double y = mirrorSum - v[it];
+            if (y < low) {
+                low = y;
+                lowIt = it;
+            }
+            if (y > high) {
+                high = y;
+                highIt = it;
+            }
+        }
+        if (lowIt >= 0) {
+            low_ = {static_cast<double>(lowIt), low};
+            lowAt_ = base + lowIt;
+        }
+        if (highIt >= 0) {
+            high_ = {static_cast<double>(highIt), high};
+            highAt_ = base + highIt;
+        }
+        if (b >= a && base + b >= n_) {
+            last_ = {static_cast<double>(b), mirrorSum - v[b]};
+            lastAt_ = base + b;
+            n_ = lastAt_ + 1;
+        }
+    }
+
     void flush() {
         if (n_ == 0) return;
         out_.push_back(first_);
@@ -79,8 +140,16 @@ std::vector<PlotPoint> rawStroke(const double* raw, std::int32_t first, std::int
     if (!raw || first > last) return out;
     {
         ColumnReducer r(out, px);
-        for (std::int32_t it = first; it <= last; ++it)
-            r.add({static_cast<double>(it), mirrorSum - raw[it]});
+        if (!r.reducing()) {
+            for (std::int32_t it = first; it <= last; ++it)
+                r.add({static_cast<double>(it), mirrorSum - raw[it]});
+            return out;
+        }
+        for (std::int32_t a = first; a <= last;) {
+            const std::int32_t b = r.columnEnd(a, last);
+            r.addRange(raw, a, b, mirrorSum);
+            a = b + 1;
+        }
     }
     return out;
 }
@@ -96,6 +165,22 @@ std::vector<StrokeRun> trendStrokes(const double* trend, const std::int16_t* ban
     auto reducer = std::make_unique<ColumnReducer>(runs.back().points, px);
     bool started = false; // the start dot stands alone
     for (std::int32_t it = first; it <= last; ++it) {
+        // A stretch of the current band within one pixel column, in one pass.
+        if (started && reducer->reducing()) {
+            const std::int32_t end = reducer->columnEnd(it, last);
+            std::int32_t j = it - 1;
+            if (bands)
+                while (j < end && bands[j + 1] == band)
+                    ++j;
+            else
+                j = end;
+            if (j >= it) {
+                reducer->addRange(trend, it, j, mirrorSum);
+                pen = {static_cast<double>(j), mirrorSum - trend[j]};
+                it = j;
+                continue;
+            }
+        }
         const std::int16_t b = bands ? bands[it] : std::int16_t(0);
         if (b == zeroTrendBand) continue;
         const PlotPoint p{static_cast<double>(it), mirrorSum - trend[it]};
