@@ -157,7 +157,8 @@ void TestPlotMouseRules::arrowGeometry() {
     const Arrow design{ArrowLine{5000, 1000, 8000, 1000}, ArrowLine{7800, 900, 8000, 1000},
                        ArrowLine{7800, 1100, 8000, 1000}};
     float headDX = 0;
-    const Arrow pressed = arrowAtPress(design, 1234, 250.0F, headDX);
+    // At the plot's design height the heads stand 100 above and below the shaft.
+    const Arrow pressed = arrowAtPress(design, 1234, 250.0F, 4815, headDX);
     QCOMPARE(headDX, 200.0F);
     QCOMPARE(pressed[0], (ArrowLine{1234, 250, 1234, 250}));
     QCOMPARE(pressed[1], (ArrowLine{1434, 150, 1234, 250}));
@@ -173,9 +174,14 @@ void TestPlotMouseRules::arrowGeometry() {
     QCOMPARE(left[2].x1, 1300.0);
 
     // A second press measures the heads as the first one left them.
-    const Arrow again = arrowAtPress(left, 2000, 100.0F, headDX);
+    // A second press measures the heads as the first one left them; on a scale
+    // of small values the heads rise by the same share of its height.
+    const Arrow again = arrowAtPress(left, 2000, 0.5F, 0.0963, headDX);
     QCOMPARE(headDX, 200.0F);
-    QCOMPARE(again[1], (ArrowLine{2200, 0, 2000, 100}));
+    QCOMPARE(again[1].x1, 2200.0);
+    QCOMPARE(again[1].y2, 0.5);
+    QVERIFY(qAbs(again[1].y1 - 0.498) < 1e-12);
+    QVERIFY(qAbs(again[2].y1 - 0.502) < 1e-12);
 }
 
 void TestPlotMouseRules::valueLabelForward() {

@@ -49,7 +49,8 @@ bool arrowFollows(float x, std::int32_t rightDownX, std::int32_t firstShown, std
     return left || right;
 }
 
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, float& headDX) {
+Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, double scaleHeight,
+                   float& headDX) {
     Arrow a = arrow;
     headDX = static_cast<float>(std::fabs(a[1].x1 - a[1].x2));
     for (int h = 1; h <= 2; ++h) {
@@ -57,10 +58,9 @@ Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, float&
         a[h].x1 = a[h].x2 + headDX;
     }
     a[0].x1 = a[0].x2 = rightDownX;
-    // The heads keep their vertical offsets from the shaft.
-    const double dy = static_cast<double>(y0) - a[0].y1;
-    a[1].y1 += dy;
-    a[2].y1 += dy;
+    const double rise = arrowHeadRise * std::fabs(scaleHeight);
+    a[1].y1 = static_cast<double>(y0) - rise;
+    a[2].y1 = static_cast<double>(y0) + rise;
     a[0].y1 = y0;
     for (auto& l : a)
         l.y2 = a[0].y1;

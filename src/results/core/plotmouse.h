@@ -84,10 +84,18 @@ struct ArrowLine {
 // Shaft (0) and the two heads (1, 2).
 using Arrow = std::array<ArrowLine, 3>;
 
+// The heads' vertical offset from the shaft as a share of the scale's
+// height: 100 units of the plot's design height of 4815, so the arrow looks
+// as designed at any value scale (kept as plain units, 100 would stretch the
+// heads across the whole plot of a series of small values).
+constexpr double arrowHeadRise = 100.0 / 4815.0;
+
 // The arrow at a right press at (rightDownX, y0): tip and zero-length shaft at
-// the press point, the heads keeping their horizontal length and vertical
-// offsets from the shaft. `headDX` receives |X1 - X2| of head 1 as it was.
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, float& headDX);
+// the press point, the heads keeping their horizontal length, head 1 rising
+// and head 2 falling by arrowHeadRise of `scaleHeight`. `headDX` receives
+// |X1 - X2| of head 1 as it was.
+Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, double scaleHeight,
+                   float& headDX);
 // The arrow following the pointer to `x`: the heads point along the drag.
 Arrow arrowFollowing(const Arrow& arrow, float x, std::int32_t rightDownX, float headDX);
 
