@@ -379,9 +379,11 @@ void TestPlotMouse::thumbPreviewAndMarkers() {
     right->setSliderPosition(4000); // beyond the view
     QVERIFY(yellowR->isVisible());
     QCOMPARE(s.label("RightLab")->text(), QStringLiteral("4000"));
-    QCOMPARE(s.plot->rectInScale(preview).left(), 4000.0);
+    QCOMPARE(s.plot->rectInScale(preview).width(), 0.0); // nothing of the view is cut
     right->setSliderPosition(2500); // inside: marker off, label stays
     QVERIFY(!yellowR->isVisible());
+    QCOMPARE(s.plot->rectInScale(preview).left(), 2500.0);
+    QCOMPARE(s.plot->rectInScale(preview).right(), 3000.0);
     QCOMPARE(s.label("RightLab")->text(), QStringLiteral("4000"));
     right->setSliderDown(false);
 }

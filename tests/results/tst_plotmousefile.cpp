@@ -43,9 +43,14 @@ struct FileSession {
     ScriptedToolkit toolkit;
     std::unique_ptr<MonitorSession> s;
 
-    FileSession() {
+    // The generated residuals, or a fixture export of that name.
+    explicit FileSession(const QString& fixture = QString()) {
         writeFile(dir.filePath(QStringLiteral("MonParms.txt")), monParms(50, 500));
-        writeFile(dir.filePath(QStringLiteral("run_residuals.csv")), residualsFile(5000));
+        if (fixture.isEmpty())
+            writeFile(dir.filePath(QStringLiteral("run_residuals.csv")), residualsFile(5000));
+        else
+            QFile::copy(QStringLiteral(VELMORA_FIXTURES "/monitor/") + fixture,
+                        dir.filePath(fixture));
         s = std::make_unique<MonitorSession>(toolkit, dir.path());
         QObject::connect(&s->controller.cycle(), &MonitorCycle::fileShown, &s->holder.plot(),
                          &ResultsPlot::chooseFirstSeries);
@@ -59,7 +64,7 @@ struct FileSession {
     QString leftLab() { return w()->plotControls().LeftLab->text(); }
     QString rightLab() { return w()->plotControls().RightLab->text(); }
     // A y in the middle of the plot: below the top tenth, above the legend.
-    float midY() { return static_cast<float>(plot()->scaleTop() + plot()->scaleHeight() / 2); }
+    double midY() { return plot()->scaleTop() + plot()->scaleHeight() / 2; }
     void zoom(float from, float to) {
         mouse()->mouseDown(1, from, midY());
         mouse()->mouseMove(to, midY());
@@ -83,6 +88,7 @@ class TestPlotMouseFile : public QObject {
   private slots:
     void zoomBothWaysAndBack();
     void hoverFollowsWithoutRedraw();
+    void hoverOnAZoomIntoAFlatSeries();
     void panLandsOnTheStart();
     void barsKeepTheirDistance();
     void textClickChoosesTheSeries();
@@ -140,14 +146,35 @@ void TestPlotMouseFile::hoverFollowsWithoutRedraw() {
     QCOMPARE(f.w()->plotControls().Lline->x1(), 2000.0);
     QVERIFY(f.plot()->drawing() == before);
     // Top tenth: the read-out stays.
-    f.mouse()->mouseMove(3000, static_cast<float>(f.plot()->scaleTop() + 1e-9));
+    f.mouse()->mouseMove(3000, f.plot()->scaleTop() + 1e-9);
     QCOMPARE(f.w()->plotControls().rMaxI[0]->text(), QStringLiteral("2500"));
+}
+
+void TestPlotMouseFile::hoverOnAZoomIntoAFlatSeries() {
+    // The pressure force of a real run settles near -65.54: zoomed into
+    // 800..1400 the plot spans about 1e-5 there, and the read-out must still
+    // follow the pointer.
+    FileSession f(QStringLiteral("airfoil_forces.csv"));
+    f.zoom(800, 1400);
+    QCOMPARE(f.leftLab(), QStringLiteral("800"));
+    QVERIFY(f.plot()->scaleHeight() < 1e-3);
+    f.mouse()->mouseMove(1100, f.midY());
+    QCOMPARE(f.w()->plotControls().rMaxI[0]->text(), QStringLiteral("1100"));
+    // The tints cover the plot's full height during a drag there.
+    f.mouse()->mouseDown(1, 900, f.midY());
+    f.mouse()->mouseMove(1300, f.midY());
+    Shape* tint = f.w()->plotControls().sLineB[1];
+    QCOMPARE(tint->geometry().top(), 0);
+    QCOMPARE(tint->geometry().bottom(), f.plot()->height() - 1);
+    QCOMPARE(tint->geometry().right(), f.plot()->width() - 1);
+    f.mouse()->mouseUp(1, 1300, f.midY());
+    QCOMPARE(f.leftLab(), QStringLiteral("900"));
 }
 
 void TestPlotMouseFile::panLandsOnTheStart() {
     FileSession f;
     f.zoom(700, 1700); // 200 iterations after orsiIters
-    const float y = f.midY();
+    const double y = f.midY();
     f.mouse()->mouseDown(2, 1000, y);
     f.mouse()->mouseMove(1150, y);
     saveGrab(f.w(), QStringLiteral("mouse_pan_drag.png"));

@@ -37,6 +37,7 @@ class TestPlotMouseRules : public QObject {
     void arrowFollowsWithinSlack();
     void arrowGeometry();
     void valueLabelForward();
+    void tintsClippedToThePlot();
     void textClickRedraw_data();
     void textClickRedraw();
 };
@@ -52,17 +53,19 @@ void TestPlotMouseRules::roundingHalfToEven() {
 
 void TestPlotMouseRules::hoverAndLegendAreas() {
     // Scale top -10, height 100: the top tenth ends at y = 0.
-    QVERIFY(!hoverMovesReadout(-5.0F, -10, 100, 3));
-    QVERIFY(!hoverMovesReadout(0.0F, -10, 100, 3));
-    QVERIFY(hoverMovesReadout(0.01F, -10, 100, 3));
-    QVERIFY(hoverMovesReadout(89.0F, -10, 100, 3));
-    QVERIFY(!hoverMovesReadout(50.0F, -10, 100, 0)); // no column selected
-    // The limit is taken in single precision: there it is the float 0.3 itself,
-    // whereas in doubles it would lie just below it and let this pointer through.
-    QVERIFY(!hoverMovesReadout(0.3F, 0, 3, 1));
+    QVERIFY(!hoverMovesReadout(-5.0, -10, 100, 3));
+    QVERIFY(!hoverMovesReadout(0.0, -10, 100, 3));
+    QVERIFY(hoverMovesReadout(0.01, -10, 100, 3));
+    QVERIFY(hoverMovesReadout(89.0, -10, 100, 3));
+    QVERIFY(!hoverMovesReadout(50.0, -10, 100, 0)); // no column selected
+    // A zoom into a nearly flat series: the whole scale is 12 millionths high
+    // around 65.54, and the pointer's height still tells the top tenth apart.
+    QVERIFY(hoverMovesReadout(-65.5445786, -65.5445812, 1.19e-5, 1));
+    QVERIFY(!hoverMovesReadout(-65.5445805, -65.5445812, 1.19e-5, 1));
 
-    QVERIFY(!onLegendArea(4410.0F, 4410));
-    QVERIFY(onLegendArea(4410.5F, 4410));
+    QVERIFY(!onLegendArea(4410.0, 4410));
+    QVERIFY(onLegendArea(4410.5, 4410));
+    QVERIFY(!onLegendArea(-65.5445786, -65.54457));
 }
 
 void TestPlotMouseRules::zoomWindow_data() {
@@ -189,11 +192,24 @@ void TestPlotMouseRules::valueLabelForward() {
     // 5000 iterations over a plot 15000 twips wide.
     const ScalePoint p = labelPointOnPlot(300, 150, 1000, 40, 5000, 10, 15000, 3000);
     QCOMPARE(p.x, 1100.0F);
-    QCOMPARE(p.y, 39.5F);
+    QCOMPARE(p.y, 39.5);
     // A plot without a size keeps the label's corner.
     const ScalePoint q = labelPointOnPlot(300, 150, 1000, 40, 5000, 10, 0, 0);
     QCOMPARE(q.x, 1000.0F);
-    QCOMPARE(q.y, 40.0F);
+    QCOMPARE(q.y, 40.0);
+}
+
+void TestPlotMouseRules::tintsClippedToThePlot() {
+    // A tint 38700 wide whose right edge stands at 1200, in a view of 0..5050.
+    QCOMPARE(visibleSpan(-37500, 38700, 0, 5050), (Span{0, 1200}));
+    // One from 3400 on, in a zoom of 1200..1210.
+    QCOMPARE(visibleSpan(3400, 38700, 1200, 10), (Span{1210, 0}));
+    QCOMPARE(visibleSpan(1205, 38700, 1200, 10), (Span{1205, 5}));
+    // A mirrored scale (negative width) and a negative span.
+    QCOMPARE(visibleSpan(1205, 38700, 1210, -10), (Span{1205, 5}));
+    QCOMPARE(visibleSpan(1205, -100, 1200, 10), (Span{1200, 5}));
+    // Entirely left of the view.
+    QCOMPARE(visibleSpan(-500, 100, 0, 5050), (Span{0, 0}));
 }
 
 void TestPlotMouseRules::textClickRedraw_data() {

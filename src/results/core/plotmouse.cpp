@@ -2,6 +2,7 @@
 
 #include "common/core/numbertext.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -11,13 +12,23 @@ std::int32_t roundIter(double x) {
     return roundToInt32(x).value_or(0);
 }
 
-bool hoverMovesReadout(float y, double scaleTop, double scaleHeight, std::int16_t selectedColumn) {
-    const float limit = static_cast<float>(scaleTop) + 0.1F * static_cast<float>(scaleHeight);
-    return y > limit && selectedColumn != 0;
+bool hoverMovesReadout(double y, double scaleTop, double scaleHeight, std::int16_t selectedColumn) {
+    return y > scaleTop + 0.1 * scaleHeight && selectedColumn != 0;
 }
 
-bool onLegendArea(float y, double legendBarTop) {
+bool onLegendArea(double y, double legendBarTop) {
     return y > legendBarTop;
+}
+
+Span visibleSpan(double left, double width, double viewLeft, double viewWidth) {
+    const double a = std::min(left, left + width);
+    const double b = std::max(left, left + width);
+    const double va = std::min(viewLeft, viewLeft + viewWidth);
+    const double vb = std::max(viewLeft, viewLeft + viewWidth);
+    const double l = std::max(a, va);
+    const double r = std::min(b, vb);
+    if (!(r > l)) return Span{std::clamp(l, va, vb), 0};
+    return Span{l, r - l};
 }
 
 std::optional<ViewRequest> zoomRequest(float leftDownX, float leftUpX) {
@@ -49,7 +60,7 @@ bool arrowFollows(float x, std::int32_t rightDownX, std::int32_t firstShown, std
     return left || right;
 }
 
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, double scaleHeight,
+Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleHeight,
                    float& headDX) {
     Arrow a = arrow;
     headDX = static_cast<float>(std::fabs(a[1].x1 - a[1].x2));
@@ -59,8 +70,8 @@ Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, double
     }
     a[0].x1 = a[0].x2 = rightDownX;
     const double rise = arrowHeadRise * std::fabs(scaleHeight);
-    a[1].y1 = static_cast<double>(y0) - rise;
-    a[2].y1 = static_cast<double>(y0) + rise;
+    a[1].y1 = y0 - rise;
+    a[2].y1 = y0 + rise;
     a[0].y1 = y0;
     for (auto& l : a)
         l.y2 = a[0].y1;
@@ -106,9 +117,9 @@ ViewRequest legendJumpRequest(std::int16_t selectedColumn, std::int32_t bandJump
 ScalePoint labelPointOnPlot(double x, double y, double labelLeft, double labelTop,
                             double scaleWidth, double scaleHeight, double plotWidth,
                             double plotHeight) {
-    ScalePoint p{static_cast<float>(labelLeft), static_cast<float>(labelTop)};
+    ScalePoint p{static_cast<float>(labelLeft), labelTop};
     if (plotWidth != 0) p.x = static_cast<float>(scaleWidth * x / plotWidth + labelLeft);
-    if (plotHeight != 0) p.y = static_cast<float>(labelTop - scaleHeight * y / plotHeight);
+    if (plotHeight != 0) p.y = labelTop - scaleHeight * y / plotHeight;
     return p;
 }
 

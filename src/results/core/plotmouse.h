@@ -46,10 +46,24 @@ struct ViewRequest {
 // --- hover and the legend area ---
 
 // A pointer at `y` moves the read-out when it lies below the top tenth of the
-// scale (compared in single precision) and a column is selected.
-bool hoverMovesReadout(float y, double scaleTop, double scaleHeight, std::int16_t selectedColumn);
+// scale and a column is selected. The pointer's height is compared in double
+// precision: a zoomed view of a nearly flat series spans a few millionths
+// around a value such as 65, finer than a single-precision number resolves.
+bool hoverMovesReadout(double y, double scaleTop, double scaleHeight, std::int16_t selectedColumn);
 // A press or move at `y` below the top of the legend bar only raises the windows.
-bool onLegendArea(float y, double legendBarTop);
+bool onLegendArea(double y, double legendBarTop);
+
+// The part of the span left..left + width that lies within the plot's
+// visible range viewLeft..viewLeft + viewWidth (either width may be negative,
+// a mirrored scale), as a left edge and a width of at least 0. The tints and
+// the preview rectangle are placed clipped to the plot: as designed they
+// reach twice the plot's width beyond it, which on a narrow zoom is more
+// pixels than a control can take.
+struct Span {
+    double left = 0, width = 0;
+    bool operator==(const Span&) const = default;
+};
+Span visibleSpan(double left, double width, double viewLeft, double viewWidth);
 
 // --- left drag: zoom ---
 
@@ -94,7 +108,7 @@ constexpr double arrowHeadRise = 100.0 / 4815.0;
 // the press point, the heads keeping their horizontal length, head 1 rising
 // and head 2 falling by arrowHeadRise of `scaleHeight`. `headDX` receives
 // |X1 - X2| of head 1 as it was.
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, float y0, double scaleHeight,
+Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleHeight,
                    float& headDX);
 // The arrow following the pointer to `x`: the heads point along the drag.
 Arrow arrowFollowing(const Arrow& arrow, float x, std::int32_t rightDownX, float headDX);
@@ -123,7 +137,8 @@ ViewRequest legendJumpRequest(std::int16_t selectedColumn, std::int32_t bandJump
 // position in the plot's scale. `plotWidth` and `plotHeight` are the plot's
 // outer size in twips.
 struct ScalePoint {
-    float x = 0, y = 0;
+    float x = 0;
+    double y = 0;
 };
 ScalePoint labelPointOnPlot(double x, double y, double labelLeft, double labelTop,
                             double scaleWidth, double scaleHeight, double plotWidth,

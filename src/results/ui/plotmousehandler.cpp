@@ -99,11 +99,13 @@ void PlotMouseHandler::replot(std::int16_t column, std::int32_t cursor, std::int
 }
 
 void PlotMouseHandler::showTint(int k, double left) {
+    // Twice the plot's width (its outer width in twips, taken in scale units)
+    // and the plot's full height, clipped to what the plot shows.
     Shape* s = sLineB_[static_cast<std::size_t>(k)];
     s->setDrawMode(Shape::DrawMode::maskPen);
-    QRectF r = plot_->rectInScale(s);
-    r.moveLeft(left);
-    plot_->placeInScale(s, r);
+    const double width = 2 * window_.twipsRect(plot_).width;
+    const Span span = visibleSpan(left, width, plot_->scaleLeft(), plot_->scaleWidth());
+    plot_->placeInScale(s, QRectF(span.left, plot_->scaleTop(), span.width, plot_->scaleHeight()));
     s->show();
     s->raise();
 }
@@ -120,7 +122,7 @@ void PlotMouseHandler::setArrow(const Arrow& a) {
         arrow_[i]->setPoints(a[i].x1, a[i].y1, a[i].x2, a[i].y2);
 }
 
-void PlotMouseHandler::mouseDown(int button, float x, float y) {
+void PlotMouseHandler::mouseDown(int button, float x, double y) {
     if (onLegendArea(y, legendBarTop())) {
         raiseBothWindows();
         return;
@@ -129,7 +131,7 @@ void PlotMouseHandler::mouseDown(int button, float x, float y) {
     case PlotButton::left:
         state_.leftDownX = static_cast<float>(roundIter(x));
         state_.leftDragging = -1.0F;
-        showTint(0, static_cast<double>(x) - plot_->rectInScale(sLineB_[0]).width());
+        showTint(0, static_cast<double>(x) - 2 * window_.twipsRect(plot_).width);
         break;
     case PlotButton::middle:
         zoomAllClick();
@@ -147,7 +149,7 @@ void PlotMouseHandler::mouseDown(int button, float x, float y) {
     }
 }
 
-void PlotMouseHandler::mouseMove(float x, float y) {
+void PlotMouseHandler::mouseMove(float x, double y) {
     if (hoverMovesReadout(y, plot_->scaleTop(), plot_->scaleHeight(), data_.selectedColumn)) {
         data_.plotMouseX = x;
         state_.hoverIter = roundIter(x);
@@ -173,7 +175,7 @@ void PlotMouseHandler::mouseMove(float x, float y) {
     arrow_[0]->show();
 }
 
-void PlotMouseHandler::mouseUp(int button, float x, float) {
+void PlotMouseHandler::mouseUp(int button, float x, double) {
     switch (static_cast<PlotButton>(button)) {
     case PlotButton::left: {
         state_.leftUpX = static_cast<float>(roundIter(x));
@@ -240,7 +242,7 @@ bool PlotMouseHandler::eventFilter(QObject* watched, QEvent* event) {
     if (w == plot_) {
         const QPointF s = plot_->toScale(e->position());
         const auto x = static_cast<float>(s.x());
-        const auto y = static_cast<float>(s.y());
+        const double y = s.y();
         if (t == QEvent::MouseButtonPress)
             mouseDown(static_cast<int>(e->button()), x, y);
         else if (t == QEvent::MouseMove)

@@ -42,9 +42,11 @@ class PlotMouseHandler : public QObject {
     void raiseBothWindows();
 
     // The plot's handlers; x and y in the plot's scale, button 1, 2 or 4.
-    void mouseDown(int button, float x, float y);
-    void mouseMove(float x, float y);
-    void mouseUp(int button, float x, float y);
+    // x is kept in single precision as the pointer's iteration; y in double,
+    // for the areas of a plot whose value scale may be very fine.
+    void mouseDown(int button, float x, double y);
+    void mouseMove(float x, double y);
+    void mouseUp(int button, float x, double y);
     // A click on legend text k, and on ALL.
     void dotDescClick(int k);
     void zoomAllClick();

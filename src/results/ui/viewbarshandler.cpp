@@ -2,6 +2,7 @@
 
 #include "app/toolkit.h"
 #include "monitor/core/monitordata.h"
+#include "results/core/plotmouse.h"
 #include "results/core/plotscroll.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/plotcanvas.h"
@@ -45,6 +46,20 @@ ViewBarsHandler::ViewBarsHandler(ResultsWindow& window, MonitorData& data, Toolk
     }
 }
 
+double ViewBarsHandler::previewWidth() const {
+    // Twice the plot's width: its outer width in twips, taken in scale units.
+    return 2 * window_.twipsRect(plot_).width;
+}
+
+void ViewBarsHandler::showPreview(double left) {
+    // The plot's full height, clipped to what the plot shows (see visibleSpan).
+    const Span span = visibleSpan(left, previewWidth(), plot_->scaleLeft(), plot_->scaleWidth());
+    plot_->placeInScale(preview_,
+                        QRectF(span.left, plot_->scaleTop(), span.width, plot_->scaleHeight()));
+    preview_->show();
+    preview_->raise();
+}
+
 void ViewBarsHandler::SetLeftBeforeScrollPlot(std::int32_t& nCurPos) {
     if (setLeftBeforeScroll(nCurPos, labelValue(rightLab_), data_.orsiIters, data_.maIters))
         if (cStdScrollBar* bar = window_.lPBscroll()) bar->setHPos(nCurPos);
@@ -81,28 +96,20 @@ void ViewBarsHandler::rightMoved(std::int32_t nCurPos) {
 
 void ViewBarsHandler::leftDragged(std::int32_t nCurPos) {
     SetLeftBeforeScrollPlot(nCurPos);
-    QRectF r = plot_->rectInScale(preview_);
     const ThumbPreview p =
-        leftThumbPreview(nCurPos, plot_->scaleLeft(), data_.orsiIters, r.width());
+        leftThumbPreview(nCurPos, plot_->scaleLeft(), data_.orsiIters, previewWidth());
     yellowL_->setVisible(p.marker);
     if (p.label) leftLab_->setText(QString::fromStdString(*p.label));
-    r.moveLeft(p.previewLeft);
-    plot_->placeInScale(preview_, r);
-    preview_->show();
-    preview_->raise();
+    showPreview(p.previewLeft);
 }
 
 void ViewBarsHandler::rightDragged(std::int32_t nCurPos) {
     SetRightBeforeScrollPlot(nCurPos);
-    QRectF r = plot_->rectInScale(preview_);
     const ThumbPreview p =
         rightThumbPreview(nCurPos, plot_->scaleLeft(), plot_->scaleWidth(), data_.rowCount);
     yellowR_->setVisible(p.marker);
     if (p.label) rightLab_->setText(QString::fromStdString(*p.label));
-    r.moveLeft(p.previewLeft);
-    plot_->placeInScale(preview_, r);
-    preview_->show();
-    preview_->raise();
+    showPreview(p.previewLeft);
 }
 
 } // namespace velmora

@@ -42,6 +42,10 @@ class ViewBarsHandler : public QObject {
     void SetRightBeforeScrollPlot(std::int32_t& nCurPos);
 
   private:
+    double previewWidth() const;
+    // sLineB(0) from `left`, as wide as designed, over the plot's height.
+    void showPreview(double left);
+
     ResultsWindow& window_;
     MonitorData& data_;
     Toolkit& toolkit_;
