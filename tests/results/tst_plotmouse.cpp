@@ -233,7 +233,8 @@ void TestPlotMouse::rightDragPansToTheStart() {
     QTest::mouseMove(s.plot, s.at(1150, 150));
     QVERIFY(head->isVisible());
     QCOMPARE(shaft->x2(), 1150.0);
-    QCOMPARE(head->x1(), 950.0); // 200 to the left of the tip: points right
+    // The head trails left of the tip (points right), 200/19350 of the 1000 wide scale.
+    QVERIFY(qAbs(head->x1() - 1139.664) < 1e-3);
     // Beyond the 200 iterations of slack the arrow stays where it was.
     QTest::mouseMove(s.plot, s.at(1250, 150));
     QCOMPARE(shaft->x2(), 1150.0);

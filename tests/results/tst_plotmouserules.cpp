@@ -160,8 +160,8 @@ void TestPlotMouseRules::arrowGeometry() {
     const Arrow design{ArrowLine{5000, 1000, 8000, 1000}, ArrowLine{7800, 900, 8000, 1000},
                        ArrowLine{7800, 1100, 8000, 1000}};
     float headDX = 0;
-    // At the plot's design height the heads stand 100 above and below the shaft.
-    const Arrow pressed = arrowAtPress(design, 1234, 250.0F, 4815, headDX);
+    // On the plot's design scale the heads are 200 long, 100 above and below.
+    const Arrow pressed = arrowAtPress(design, 1234, 250.0, 19350, 4815, headDX);
     QCOMPARE(headDX, 200.0F);
     QCOMPARE(pressed[0], (ArrowLine{1234, 250, 1234, 250}));
     QCOMPARE(pressed[1], (ArrowLine{1434, 150, 1234, 250}));
@@ -176,15 +176,14 @@ void TestPlotMouseRules::arrowGeometry() {
     QCOMPARE(left[1], (ArrowLine{1300, 150, 1100, 250}));
     QCOMPARE(left[2].x1, 1300.0);
 
-    // A second press measures the heads as the first one left them.
-    // A second press measures the heads as the first one left them; on a scale
-    // of small values the heads rise by the same share of its height.
-    const Arrow again = arrowAtPress(left, 2000, 0.5F, 0.0963, headDX);
-    QCOMPARE(headDX, 200.0F);
-    QCOMPARE(again[1].x1, 2200.0);
-    QCOMPARE(again[1].y2, 0.5);
-    QVERIFY(qAbs(again[1].y1 - 0.498) < 1e-12);
-    QVERIFY(qAbs(again[2].y1 - 0.502) < 1e-12);
+    // On a zoom of 600 iterations over values a ten-thousandth high the heads
+    // keep their share: 6.2 iterations long, 2.08e-6 above and below.
+    const Arrow small = arrowAtPress(left, 2000, 0.5, 600, 1e-4, headDX);
+    QVERIFY(qAbs(headDX - 6.2015504F) < 1e-5F);
+    QCOMPARE(small[1].x2, 2000.0);
+    QCOMPARE(small[1].y2, 0.5);
+    QVERIFY(qAbs(small[1].y1 - (0.5 - 2.0768432e-6)) < 1e-12);
+    QVERIFY(qAbs(small[2].y1 - (0.5 + 2.0768432e-6)) < 1e-12);
 }
 
 void TestPlotMouseRules::valueLabelForward() {

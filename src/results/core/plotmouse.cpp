@@ -60,10 +60,10 @@ bool arrowFollows(float x, std::int32_t rightDownX, std::int32_t firstShown, std
     return left || right;
 }
 
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleHeight,
-                   float& headDX) {
+Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleWidth,
+                   double scaleHeight, float& headDX) {
     Arrow a = arrow;
-    headDX = static_cast<float>(std::fabs(a[1].x1 - a[1].x2));
+    headDX = static_cast<float>(arrowHeadRun * std::fabs(scaleWidth));
     for (int h = 1; h <= 2; ++h) {
         a[h].x2 = rightDownX;
         a[h].x1 = a[h].x2 + headDX;

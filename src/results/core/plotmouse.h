@@ -98,18 +98,19 @@ struct ArrowLine {
 // Shaft (0) and the two heads (1, 2).
 using Arrow = std::array<ArrowLine, 3>;
 
-// The heads' vertical offset from the shaft as a share of the scale's
-// height: 100 units of the plot's design height of 4815, so the arrow looks
-// as designed at any value scale (kept as plain units, 100 would stretch the
-// heads across the whole plot of a series of small values).
+// The arrow heads' size as a share of the scale: 200 units long and 100
+// units above and below the shaft on the plot's design scale of 19350 by
+// 4815, so the arrow looks as designed at any scale (kept as plain units, a
+// head would be 200 iterations long and stretch across the whole height of a
+// series of small values).
+constexpr double arrowHeadRun = 200.0 / 19350.0;
 constexpr double arrowHeadRise = 100.0 / 4815.0;
 
 // The arrow at a right press at (rightDownX, y0): tip and zero-length shaft at
-// the press point, the heads keeping their horizontal length, head 1 rising
-// and head 2 falling by arrowHeadRise of `scaleHeight`. `headDX` receives
-// |X1 - X2| of head 1 as it was.
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleHeight,
-                   float& headDX);
+// the press point, head 1 rising and head 2 falling from it, both pointing
+// back along the shaft. `headDX` receives the heads' horizontal length.
+Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleWidth,
+                   double scaleHeight, float& headDX);
 // The arrow following the pointer to `x`: the heads point along the drag.
 Arrow arrowFollowing(const Arrow& arrow, float x, std::int32_t rightDownX, float headDX);
 

@@ -140,7 +140,8 @@ void PlotMouseHandler::mouseDown(int button, float x, double y) {
         const PanPress p =
             panPress(x, plot_->scaleLeft(), plot_->scaleWidth(), data_.orsiIters, data_.rowCount);
         state_.rightDownX = static_cast<float>(p.rightDownX);
-        setArrow(arrowAtPress(arrow(), p.rightDownX, y, plot_->scaleHeight(), state_.arrowHeadDX));
+        setArrow(arrowAtPress(arrow(), p.rightDownX, y, plot_->scaleWidth(), plot_->scaleHeight(),
+                              state_.arrowHeadDX));
         state_.panRightSlack = p.panRightSlack;
         state_.panLeftSlack = p.panLeftSlack;
         state_.rightDragging = -1.0F;
