@@ -4,8 +4,8 @@
 // reduced per pixel column; the read-out alone at 1 k and 1 M rows, whose cost
 // must not grow with the rows; and a hover sweep of mouse moves across the
 // plot, which moves the read-out and never replots.
-#include "app/appstate.h"
 #include "app/qttoolkit.h"
+#include "common/ui/programvalues.h"
 #include "monitor/core/monitordata.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
@@ -42,7 +42,7 @@ PanelRanges designPanel() {
 // A residual-like series of `rows` iterations (one analysed column "Ux"),
 // analysed with windows 50 / 500.
 struct PlotFixture {
-    AppState app;
+    ProgramValues app;
     QtToolkit toolkit;
     MonitorData data;
     std::unique_ptr<ResultsWindowHolder> holder;

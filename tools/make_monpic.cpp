@@ -1,4 +1,4 @@
-// Makes the monitoring panel's help picture, src/app/resources/monpic.png: the
+// Makes the monitoring panel's help picture, src/monitor/ui/resources/monpic.png: the
 // program is wired as main() wires it, on a temporary program folder that holds
 // one result file; one monitoring cycle reads it and fills the results window;
 // the top of its results text rTB is grabbed and notes on the columns are drawn
@@ -8,26 +8,21 @@
 // Built only on request:
 //   cmake -B BUILD -DVELMORA_TOOLS=ON && cmake --build BUILD --target make_monpic
 //   tool_resultfile_gen BUILD/bench/tool_resultfile_gen force 1500 forces.csv --seed 7
-//   QT_QPA_PLATFORM=offscreen BUILD/make_monpic forces.csv src/app/resources/monpic.png
+//   QT_QPA_PLATFORM=offscreen BUILD/make_monpic forces.csv src/monitor/ui/resources/monpic.png
 // and, after a rebuild that takes in the new picture, a look at the panel with
 // the picture shown:
 //   QT_QPA_PLATFORM=offscreen BUILD/make_monpic --panel panel.png
 // The program's MonParms defaults apply (no MonParms.txt in the folder). The
 // first table line should reach every range, so that every note points at a
 // filled cell.
-#include "app/appstate.h"
-#include "app/clicklabel.h"
-#include "app/fonts.h"
-#include "app/mainwindow.h"
+#include "app/program.h"
 #include "app/qttoolkit.h"
-#include "monitor/core/monitordata.h"
+#include "common/ui/clicklabel.h"
+#include "common/ui/fonts.h"
 #include "monitor/ui/monitorcycle.h"
-#include "monitor/ui/monitoringcontroller.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
-#include "monitor/ui/resultswindowview.h"
 #include "results/ui/resultswindow.h"
-#include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
 
 #include <QApplication>
@@ -79,29 +74,21 @@ class QuietToolkit final : public Toolkit {
     QtToolkit qt;
 };
 
-// One run of the program on a program folder of its own.
-struct Program {
-    explicit Program(const QString& folder)
-        : window(toolkit, state, folder),
-          holder(toolkit, state, data, [this] { return panelRanges(*window.monitoringPanel()); }),
-          view(holder), monitoring(window, state, data, toolkit, view) {
-        window.show();
+// One run of the program on a program folder of its own, wired as main() wires it.
+struct Run {
+    explicit Run(const QString& folder) : program(toolkit, folder) {
+        program.window.show();
         // The cycle runs once, when asked, not on the timer.
-        window.csvLookTimer()->stop();
+        program.window.csvLookTimer()->stop();
         QCoreApplication::processEvents();
     }
-    ~Program() {
-        holder.closeIfOpen();
-        window.close();
+    ~Run() {
+        program.holder.closeIfOpen();
+        program.window.close();
     }
 
     QuietToolkit toolkit;
-    AppState state;
-    MonitorData data;
-    MainWindow window;
-    ResultsWindowHolder holder;
-    ResultsWindowView view;
-    MonitoringController monitoring;
+    Program program;
 };
 
 constexpr int kWidth = 921;  // MonPic: 13815 twips
@@ -147,12 +134,13 @@ int makePicture(const QString& resultFile, const QString& out) {
     if (!QFile::copy(resultFile, folder.filePath(name)))
         return std::fprintf(stderr, "cannot copy %s\n", qPrintable(resultFile)), 1;
 
-    Program program(folder.path());
+    Run run(folder.path());
+    Program& program = run.program;
     MonitoringPanel& panel = *program.window.monitoringPanel();
     panel.beginMonitoring()->click();
     program.monitoring.cycle().run();
     ResultsWindow* w = program.holder.window();
-    if (program.toolkit.messages > 0 || !w || program.data.headerSeen != 1)
+    if (run.toolkit.messages > 0 || !w || program.data.headerSeen != 1)
         return std::fprintf(stderr, "the file was not shown as a results table\n"), 1;
 
     // The window at its design width, the text scrolled to its top, no caret
@@ -348,7 +336,8 @@ int makePicture(const QString& resultFile, const QString& out) {
 int grabPanel(const QString& out) {
     QTemporaryDir folder;
     if (!folder.isValid()) return std::fprintf(stderr, "no temporary folder\n"), 1;
-    Program program(folder.path());
+    Run run(folder.path());
+    Program& program = run.program;
     auto* label = program.window.findChild<ClickLabel*>(QStringLiteral("Monitoring"));
     if (!label) return std::fprintf(stderr, "no Monitoring label\n"), 1;
     emit label->clicked();

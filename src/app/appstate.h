@@ -3,26 +3,20 @@
 // title and the window geometry recorded at the first activation.
 // One instance, owned by main() and passed by reference.
 
+#include "common/ui/programvalues.h"
+
 #include <QString>
 
 #include <cstdint>
 
 namespace velmora {
 
-struct AppState {
-    // The program folder with exactly one trailing native separator.
-    QString appDir;
+struct AppState : ProgramValues {
     QString programTitle;
     QString titleHint;
 
     std::int16_t firstActivationDone = 0;
     std::int16_t activationCount = 0; // counts up to 10, then stays
-
-    // Outer window geometry at the first activation, before the move (twips).
-    double mainStartWidth = 0;
-    double mainStartHeight = 0;
-    double mainStartLeft = 0;
-    double mainStartTop = 0;
 
     // Title bar plus one sizing border, and one sizing border alone (twips).
     std::int16_t captionFrameTwips = 0;

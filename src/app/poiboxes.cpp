@@ -1,10 +1,10 @@
 #include "app/poiboxes.h"
 
 #include "app/appstate.h"
-#include "app/core/poifiles.h"
-#include "app/drivelist.h"
-#include "app/folderlist.h"
-#include "app/toolkit.h"
+#include "common/ui/drivelist.h"
+#include "common/ui/folderlist.h"
+#include "common/ui/toolkit.h"
+#include "histogram/core/poifiles.h"
 
 #include <QDir>
 #include <QEvent>

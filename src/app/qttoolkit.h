@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/toolkit.h"
+#include "common/ui/toolkit.h"
 
 namespace velmora {
 

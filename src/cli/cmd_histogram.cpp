@@ -1,9 +1,9 @@
 // velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]: the histogram's label
 // texts as NAME=TEXT lines, then the summary file written beside FILE.
 
-#include "app/core/poifiles.h"
 #include "cli/clicommon.h"
 #include "histogram/core/histogramtext.h"
+#include "histogram/core/poifiles.h"
 #include "histogram/core/poithresholds.h"
 #include "histogram/core/yplushistogram.h"
 

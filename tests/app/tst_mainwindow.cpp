@@ -1,12 +1,12 @@
 // The main window's start-up, activation, panels, help buttons and lists, on a
 // program folder of the test's own.
-#include "windowsession.h"
+#include "support/windowsession.h"
 
-#include "app/clicklabel.h"
-#include "app/filelist.h"
-#include "app/folderlist.h"
 #include "app/poiboxes.h"
-#include "app/twips.h"
+#include "common/ui/clicklabel.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
+#include "common/ui/twips.h"
 #include "histogram/ui/histogramarea.h"
 #include "meshlog/ui/meshlogpanel.h"
 #include "monitor/ui/monitoringpanel.h"

@@ -1,10 +1,10 @@
 // POI values across runs: POIs-last.txt written at close and restored at the
 // next start, its fallbacks, the defaults button and the locale separators.
-#include "windowsession.h"
+#include "support/windowsession.h"
 
-#include "app/filelist.h"
-#include "app/folderlist.h"
 #include "app/poiboxes.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
 #include "histogram/ui/histogramarea.h"
 
 #include <QLineEdit>

@@ -2,11 +2,12 @@
 // file fills the labels, draws pb and pbt and writes the summary; every failure
 // is shown as a message, leaves the figures and the drawing as they were, and
 // the program goes on.
-#include "app/windowsession.h"
 #include "histogram/motorbikelabels.h"
+#include "support/windowsession.h"
 
-#include "app/filelist.h"
-#include "app/folderlist.h"
+#include "common/ui/controls.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
 #include "histogram/ui/barpicture.h"
 #include "histogram/ui/histogramarea.h"
 #include "histogram/ui/poiscalepicture.h"
@@ -107,6 +108,7 @@ class TestHistogramUi : public QObject {
     void undefinedFigures();
     void summaryWriteFailure();
     void barsAndScaleDrawn();
+    void rowColours();
 };
 
 void TestHistogramUi::fixtureClick_data() {
@@ -295,6 +297,24 @@ void TestHistogramUi::barsAndScaleDrawn() {
     QCOMPARE(pixelAt(bars, 9 / 14.0, 0.99), QColor(255, 165, 0));   // range 4: 1.7 %
     QCOMPARE(pixelAt(bars, 4 / 7.0, 0.8), QColor(0, 0, 0));         // a separator
     QVERIFY(s.area->pbt()->grab().toImage() != blankScale);         // the POI texts
+}
+
+// The shown colours of the count and percentage rows; row 6 keeps the box
+// colour of the window.
+void TestHistogramUi::rowColours() {
+    Session s(false);
+    const QColor base = s.area->palette().color(QPalette::Base);
+    const QColor background[8] = {{0, 0, 0},     {0, 0, 255}, {0, 255, 0}, {255, 255, 0},
+                                  {255, 128, 0}, {255, 0, 0}, base,        {192, 192, 192}};
+    for (int k = 0; k < 8; ++k) {
+        for (const char* name : {"numClab(%1)", "perSlab(%1)"}) {
+            const auto* label = s.area->findChild<QLabel*>(QString::fromLatin1(name).arg(k));
+            QVERIFY(label);
+            QCOMPARE(backgroundColour(label), background[k]);
+            if (k <= 1) QCOMPARE(textColour(label), QColor(Qt::white));
+            if (k == 2) QCOMPARE(textColour(label), QColor(Qt::black));
+        }
+    }
 }
 
 QTEST_MAIN(TestHistogramUi)

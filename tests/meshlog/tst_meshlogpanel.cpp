@@ -1,14 +1,14 @@
 // The mesh-log panel's paste: the analysis of the clipboard's text with the
 // question and the messages through the toolkit, the text in MeshLogLab, and the
 // analysis file in Dir1's folder; the panel shown and hidden in the main window.
-#include "app/folderlist.h"
-#include "app/windowsession.h"
 #include "common/core/textfile.h"
+#include "common/ui/folderlist.h"
 #include "histogram/ui/histogramarea.h"
 #include "meshlog/core/layertable.h"
 #include "meshlog/ui/meshlogcontroller.h"
 #include "meshlog/ui/meshlogpanel.h"
 #include "support/scriptedtoolkit.h"
+#include "support/windowsession.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The monitoring cycle through the windows: result files dropped into a
 // program folder of the test's own are read, analysed, shown and archived;
 // files that end early, the guard, APPLY, and the faults of archiving.
-#include "monitorsession.h"
+#include "support/monitorsession.h"
 
 #include "support/scriptedtoolkit.h"
 
@@ -104,6 +104,7 @@ class TestMonitorCycle : public QObject {
     void archiveFailureKeepsFileAndTellsOnce();
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
+    void closingMainWindowClosesResults();
 
   private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -147,11 +148,14 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     QCOMPARE(s.resultsText(), cli.text);
     QCOMPARE(s.resultsText().count(QStringLiteral("\r\n")), 2 + tableLines + 1);
 
-    // The first selection: the first character of the first table line's title.
+    // The first table line's title was selected and chosen: the series choice
+    // left an empty selection before the title and coloured the title field.
     RichTextBox* box = s.rTB();
-    QCOMPARE(box->selectionStart(), s.data.headerLength + 2);
-    QCOMPARE(box->selectionLength(), 1);
-    QCOMPARE(box->selectedText(), firstTitle.left(1));
+    QCOMPARE(box->selectionStart(), s.data.headerLength + 1);
+    QCOMPARE(box->selectionLength(), 0);
+    QCOMPARE(s.data.highlightStart, s.data.headerLength + 1);
+    box->setSelectionStart(s.data.headerLength + 2);
+    QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
     QCOMPARE(s.resultsText().mid(s.data.headerLength + 2, firstTitle.size()), firstTitle);
 
     // Every coloured range as the command line lists it, and nothing beyond.
@@ -436,4 +440,19 @@ void TestMonitorCycle::burstOfFilesOnePerTick() {
 }
 
 QTEST_MAIN(TestMonitorCycle)
+// The program's wiring closes the results window at shutdown; a session that
+// built its own wiring once left it open.
+void TestMonitorCycle::closingMainWindowClosesResults() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("run.csv"), resultFile(kCoeffHeader, 4, 120)));
+    s.tick();
+    QVERIFY(s.holder.window() && s.holder.window()->isVisible());
+    s.window.close();
+    QCoreApplication::processEvents();
+    QVERIFY(!s.window.isVisible());
+    QCOMPARE(s.holder.window(), nullptr);
+}
+
 #include "tst_monitorcycle.moc"

@@ -1,11 +1,11 @@
 // The monitoring panel's behaviour: the check before values are applied, the
 // APPLY button's change detection, the scale buttons, MonParms.txt in two
 // locales, the monitoring switch and the Monitoring label's question.
-#include "monitorsession.h"
+#include "support/monitorsession.h"
 
-#include "app/clicklabel.h"
-#include "app/controls.h"
-#include "app/twips.h"
+#include "common/ui/clicklabel.h"
+#include "common/ui/controls.h"
+#include "common/ui/twips.h"
 #include "histogram/ui/histogramarea.h"
 #include "support/scriptedtoolkit.h"
 

@@ -263,6 +263,9 @@ void TestResultsText::tableLayoutAndColours() {
     const auto t2 = writeResultsTable(d, 2, 2, 0, own);
     QVERIFY(t2.ranges[0].background == (Rgb{5, 5, 5}));
     QVERIFY(t2.ranges.back().background == (Rgb{1, 1, 1}));
+
+    // The legend caption of a range keeps the box text as typed.
+    QCOMPARE(stableIterationCaption("0,5"), std::string("1st 0,5% stable iteration"));
 }
 
 void TestResultsText::titleWidthOnlyGrows() {

@@ -2,7 +2,7 @@
 // the legend jumps; the two scroll bars with their guards and previews; the
 // click into the results text. The plot's routines are recorded here, so each
 // scenario checks what the mouse asks of the plot and what it shows meanwhile.
-#include "app/appstate.h"
+#include "common/ui/programvalues.h"
 #include "monitor/core/monitordata.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
@@ -52,7 +52,7 @@ PanelRanges designPanel() {
 // clamps its cursor to the data as the real one does.
 struct Session {
     ScriptedToolkit toolkit;
-    AppState app;
+    ProgramValues app;
     MonitorData data;
     std::unique_ptr<ResultsWindowHolder> holder;
     ResultsWindow* w = nullptr;
@@ -381,7 +381,7 @@ void TestPlotMouse::thumbPreviewAndMarkers() {
     QVERIFY(yellowR->isVisible());
     QCOMPARE(s.label("RightLab")->text(), QStringLiteral("4000"));
     QCOMPARE(s.plot->rectInScale(preview).width(), 0.0); // nothing of the view is cut
-    right->setSliderPosition(2500); // inside: marker off, label stays
+    right->setSliderPosition(2500);                      // inside: marker off, label stays
     QVERIFY(!yellowR->isVisible());
     QCOMPARE(s.plot->rectInScale(preview).left(), 2500.0);
     QCOMPARE(s.plot->rectInScale(preview).right(), 3000.0);

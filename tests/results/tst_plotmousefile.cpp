@@ -3,7 +3,6 @@
 // window 500), drawn by the real plot: what each action leaves in view.
 // Positions are given to the plot's handlers in plot units, so the numbers
 // are exact; the pointer's own path to them is covered by tst_plotmouse.
-#include "monitor/monitorsession.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotmousehandler.h"
@@ -11,6 +10,7 @@
 #include "results/ui/shape.h"
 #include "results/ui/stdscrollbar.h"
 #include "results/ui/textclickhandler.h"
+#include "support/monitorsession.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QDir>
@@ -52,8 +52,6 @@ struct FileSession {
             QFile::copy(QStringLiteral(VELMORA_FIXTURES "/monitor/") + fixture,
                         dir.filePath(fixture));
         s = std::make_unique<MonitorSession>(toolkit, dir.path());
-        QObject::connect(&s->controller.cycle(), &MonitorCycle::fileShown, &s->holder.plot(),
-                         &ResultsPlot::chooseFirstSeries);
         s->switchOn();
         s->tick();
         w()->SetToAllData(); // what openCSVtimer does 100 ms later

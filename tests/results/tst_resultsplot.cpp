@@ -3,13 +3,13 @@
 // captions, read-out); the series choice from the results text; replots that
 // have nothing sound to draw; and the reduced lines drawing the same pixels as
 // every segment.
-#include "monitor/monitorsession.h"
 #include "results/core/plotstrokes.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotpainter.h"
 #include "results/ui/resultsplot.h"
 #include "results/ui/shape.h"
+#include "support/monitorsession.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QLabel>
@@ -34,8 +34,6 @@ struct PlotSession {
         writeFile(dir.filePath(QStringLiteral("MonParms.txt")), monParms(50, 500));
         QFile::copy(QStringLiteral(VELMORA_FIXTURES "/monitor/") + fixture, dir.filePath(fixture));
         s = std::make_unique<MonitorSession>(toolkit, dir.path());
-        QObject::connect(&s->controller.cycle(), &MonitorCycle::fileShown, &s->holder.plot(),
-                         &ResultsPlot::chooseFirstSeries);
         s->switchOn();
         s->tick();
     }
@@ -230,7 +228,7 @@ void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
     }
     // No file loaded at all: a window of its own, nothing drawn, no error.
     ScriptedToolkit toolkit;
-    AppState app;
+    ProgramValues app;
     MonitorData empty;
     ResultsWindowHolder holder(toolkit, app, empty, {});
     holder.ensure();

@@ -1,8 +1,8 @@
 // The results window: caption, placement at the first opening and after a
 // reopening, the horizontal layout, the legend from the range boxes, the
 // view-reset timer and the size watch; and a picture of it with a real text.
-#include "app/appstate.h"
-#include "app/twips.h"
+#include "common/ui/programvalues.h"
+#include "common/ui/twips.h"
 #include "results/resultstextfixture.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"
@@ -38,7 +38,7 @@ PanelRanges designPanel() {
 // One run of the program as far as the results window sees it.
 struct Session {
     ScriptedToolkit toolkit;
-    AppState app;
+    ProgramValues app;
     MonitorData data;
     std::unique_ptr<ResultsWindowHolder> holder;
 

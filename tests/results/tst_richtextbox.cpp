@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QTest>
 
 using namespace velmora;
@@ -200,8 +202,24 @@ void TestRichTextBox::designLook() {
     QCOMPARE(box.palette().color(QPalette::Base), QColor(222, 222, 222));
     QVERIFY(box.isReadOnly());
     QVERIFY(box.textInteractionFlags() & Qt::TextSelectableByMouse);
-    QVERIFY(QFontInfo(box.font()).fixedPitch());
     QCOMPARE(box.font().pointSizeF(), 9.0);
+
+    // The "_" columns line up only if every character a table line holds
+    // advances as far as "_": those of a real table, and any a cell may hold.
+    // The design font or the fixed-pitch fonts the project installs come
+    // before the system's monospace, which may be one of uneven advances.
+    const QStringList preferred{"Fixedsys", "DejaVu Sans Mono", "Liberation Mono"};
+    if (QFontDatabase::hasFamily(preferred[1]) || QFontDatabase::hasFamily(preferred[2]))
+        QVERIFY2(preferred.contains(QFontInfo(box.font()).family()),
+                 qPrintable(QFontInfo(box.font()).family()));
+    const QFontMetricsF metrics(box.font());
+    const qreal advance = metrics.horizontalAdvance(QLatin1Char('_'));
+    QString used = ResultsTextFixture().tableText() + QStringLiteral("0123456789.,-+eEi ");
+    used.remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));
+    for (const QChar c : std::as_const(used))
+        QVERIFY2(
+            metrics.horizontalAdvance(c) == advance,
+            qPrintable(QStringLiteral("'%1' in %2").arg(c).arg(QFontInfo(box.font()).family())));
 }
 
 QTEST_MAIN(TestRichTextBox)

@@ -3,7 +3,7 @@
 // every message shown is recorded. A question without a queued answer fails
 // the running test and throws, instead of blocking on a dialog.
 
-#include "app/toolkit.h"
+#include "common/ui/toolkit.h"
 
 #include <QQueue>
 #include <QStringList>

@@ -4,17 +4,13 @@
 // top to bottom. Texts are placed by their top-left corner; widths and heights
 // are measured by the caller (in the same scale, with the font named here).
 
+#include "common/core/rgb.h"
 #include "histogram/core/yplushistogram.h"
 
 #include <optional>
 #include <string_view>
 
 namespace velmora {
-
-struct Rgb {
-    int r, g, b;
-    friend bool operator==(const Rgb&, const Rgb&) = default;
-};
 
 struct ScalePoint {
     double x, y;

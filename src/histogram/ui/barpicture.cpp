@@ -1,5 +1,6 @@
 #include "histogram/ui/barpicture.h"
 
+#include "common/ui/rgbcolour.h"
 #include "histogram/core/histogramgeometry.h"
 #include "histogram/ui/scalepainter.h"
 

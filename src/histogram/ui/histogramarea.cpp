@@ -1,12 +1,14 @@
 #include "histogram/ui/histogramarea.h"
 
-#include "app/clicklabel.h"
-#include "app/controls.h"
-#include "app/drivelist.h"
-#include "app/filelist.h"
-#include "app/folderlist.h"
-#include "app/fonts.h"
-#include "app/twips.h"
+#include "common/ui/clicklabel.h"
+#include "common/ui/controls.h"
+#include "common/ui/drivelist.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
+#include "common/ui/fonts.h"
+#include "common/ui/rgbcolour.h"
+#include "common/ui/twips.h"
+#include "histogram/core/histogramgeometry.h"
 #include "histogram/ui/barpicture.h"
 #include "histogram/ui/poiscalepicture.h"
 
@@ -121,27 +123,6 @@ void HistogramArea::buildButtons() {
     setBackground(monitoring_, QColor(255, 0, 0));
 }
 
-QColor HistogramArea::rowBackground(int k, const QPalette& palette) {
-    switch (k) {
-    case 0:
-        return Qt::black;
-    case 1:
-        return QColor(0, 0, 255);
-    case 2:
-        return QColor(0, 255, 0);
-    case 3:
-        return QColor(255, 255, 0);
-    case 4:
-        return QColor(255, 128, 0);
-    case 5:
-        return QColor(255, 0, 0);
-    case 6:
-        return palette.color(QPalette::Base);
-    default:
-        return QColor(192, 192, 192);
-    }
-}
-
 void HistogramArea::buildFrame() {
     frame1_ = new QGroupBox(QStringLiteral("Velmora "), this);
     frame1_->setObjectName(arrayName(QStringLiteral("Frame1"), 0));
@@ -179,10 +160,12 @@ void HistogramArea::buildFrame() {
                              {3200, top, 1900, 375}, arialNarrowFont(12));
         perSlab_[k] = figure(frame1_, arrayName(QStringLiteral("perSlab"), k),
                              {5160, top, 1455, 375}, arialNarrowFont(14.25));
+        // A row without a colour of its own keeps the window's base colour.
+        const std::optional<Rgb> background = velmora::rowBackground(k);
+        const std::optional<Rgb> text = rowTextColour(k);
         for (QLabel* l : {numClab_[k], perSlab_[k]}) {
-            setBackground(l, rowBackground(k, palette()));
-            if (k <= 1) setTextColour(l, Qt::white);
-            if (k == 2) setTextColour(l, Qt::black);
+            setBackground(l, background ? toQColor(*background) : palette().color(QPalette::Base));
+            if (text) setTextColour(l, toQColor(*text));
         }
     }
 

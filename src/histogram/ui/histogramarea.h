@@ -56,7 +56,6 @@ class HistogramArea : public QWidget {
     PoiScalePicture* pbt() const { return pbt_; }
 
     // Background of range row k of the count table (its bar colours differ).
-    static QColor rowBackground(int k, const QPalette& palette);
 
   private:
     void buildLists();

@@ -1,8 +1,8 @@
 #include "histogram/ui/histogramcontroller.h"
 
-#include "app/filelist.h"
-#include "app/folderlist.h"
-#include "app/toolkit.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
+#include "common/ui/toolkit.h"
 #include "histogram/core/histogramtext.h"
 #include "histogram/core/poithresholds.h"
 #include "histogram/ui/barpicture.h"

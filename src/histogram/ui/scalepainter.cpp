@@ -1,6 +1,6 @@
 #include "histogram/ui/scalepainter.h"
 
-#include "app/fonts.h"
+#include "common/ui/fonts.h"
 
 #include <QWidget>
 

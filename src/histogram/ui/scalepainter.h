@@ -29,10 +29,6 @@ class ScalePainter {
     double width_, height_;
 };
 
-inline QColor toQColor(const Rgb& c) {
-    return QColor(c.r, c.g, c.b);
-}
-
 inline QString toQString(std::string_view s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }

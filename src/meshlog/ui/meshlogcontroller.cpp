@@ -1,6 +1,6 @@
 #include "meshlog/ui/meshlogcontroller.h"
 
-#include "app/toolkit.h"
+#include "common/ui/toolkit.h"
 #include "meshlog/ui/meshlogpanel.h"
 
 #include <QPlainTextEdit>

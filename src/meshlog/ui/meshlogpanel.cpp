@@ -1,8 +1,8 @@
 #include "meshlog/ui/meshlogpanel.h"
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "app/twips.h"
+#include "common/ui/controls.h"
+#include "common/ui/fonts.h"
+#include "common/ui/twips.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>

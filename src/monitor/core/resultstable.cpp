@@ -7,6 +7,10 @@
 
 namespace velmora {
 
+std::string stableIterationCaption(const std::string& rangeText) {
+    return "1st " + rangeText + "% stable iteration";
+}
+
 namespace {
 
 // Position from 1 of the first "_" in characters; 0 when there is none.

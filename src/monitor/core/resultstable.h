@@ -2,6 +2,7 @@
 // The results table: one line per analysed column with its title and seven
 // result cells aligned on their "_", and the coloured ranges of the band cells.
 
+#include "common/core/rgb.h"
 #include "monitor/core/monitordata.h"
 
 #include <array>
@@ -10,11 +11,6 @@
 #include <vector>
 
 namespace velmora {
-
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-    bool operator==(const Rgb&) const = default;
-};
 
 // A stretch of the results text to colour. Positions are characters of the
 // whole text as shown (CR LF = 2).
@@ -29,6 +25,10 @@ struct ColouredRange {
 // The background colours of pTB(0)..pTB(4) as the panel is designed.
 constexpr std::array<Rgb, 5> designBandColours{
     {{0, 192, 0}, {0, 192, 192}, {0, 0, 255}, {255, 128, 255}, {255, 0, 0}}};
+
+// The caption of a range's dot in the results window's legend, from the text
+// of its range box as typed: "1st " + text + "% stable iteration".
+std::string stableIterationCaption(const std::string& rangeText);
 
 struct ResultsTableText {
     std::string text; // to append to the results text

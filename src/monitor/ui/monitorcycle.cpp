@@ -1,7 +1,7 @@
 #include "monitor/ui/monitorcycle.h"
 
-#include "app/appstate.h"
-#include "app/toolkit.h"
+#include "common/ui/programvalues.h"
+#include "common/ui/toolkit.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/archive.h"
 #include "monitor/core/monitordata.h"
@@ -26,7 +26,7 @@ std::string localPath(const QString& path) {
 }
 } // namespace
 
-MonitorCycle::MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit,
+MonitorCycle::MonitorCycle(MonitorData& data, const ProgramValues& app, Toolkit& toolkit,
                            MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
                            QObject* parent)
     : QObject(parent), data_(data), app_(app), toolkit_(toolkit), panel_(panel), results_(results),

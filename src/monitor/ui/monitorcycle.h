@@ -13,7 +13,7 @@
 namespace velmora {
 
 struct AnalysisOutcome;
-struct AppState;
+struct ProgramValues;
 struct MonitorData;
 struct Separators;
 class MonitoringPanel;
@@ -24,8 +24,9 @@ class MonitorCycle : public QObject {
     Q_OBJECT
   public:
     // `mainWindow` is minimised while results are shown when minWhileMon is ticked.
-    MonitorCycle(MonitorData& data, AppState& app, Toolkit& toolkit, MonitoringPanel& panel,
-                 ResultsView& results, QWidget& mainWindow, QObject* parent = nullptr);
+    MonitorCycle(MonitorData& data, const ProgramValues& app, Toolkit& toolkit,
+                 MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
+                 QObject* parent = nullptr);
 
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one
@@ -60,7 +61,7 @@ class MonitorCycle : public QObject {
     void message(const std::string& text);
 
     MonitorData& data_;
-    AppState& app_;
+    const ProgramValues& app_;
     Toolkit& toolkit_;
     MonitoringPanel& panel_;
     ResultsView& results_;

@@ -1,14 +1,13 @@
 #include "monitor/ui/monitoringcontroller.h"
 
-#include "app/appstate.h"
-#include "app/clicklabel.h"
-#include "app/controls.h"
-#include "app/mainwindow.h"
-#include "app/toolkit.h"
 #include "common/core/textfile.h"
-#include "histogram/ui/histogramarea.h"
+#include "common/ui/clicklabel.h"
+#include "common/ui/controls.h"
+#include "common/ui/programvalues.h"
+#include "common/ui/toolkit.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
 #include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
@@ -22,6 +21,7 @@
 #include <QTimer>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -31,17 +31,13 @@ const QColor kRed(255, 0, 0);
 const QColor kGreen(0, 255, 0);
 } // namespace
 
-MonitoringController::MonitoringController(MainWindow& window, AppState& app, MonitorData& data,
-                                           Toolkit& toolkit, ResultsView& results, QObject* parent)
-    : QObject(parent), window_(window), app_(app), data_(data), toolkit_(toolkit),
-      results_(results), panel_(*window.monitoringPanel()) {
-    cycle_ = new MonitorCycle(data_, app_, toolkit_, panel_, results_, window_, this);
-
-    connect(&window_, &MainWindow::readMonParmsRequested, this,
-            &MonitoringController::readMonParms);
-    connect(window_.csvLookTimer(), &QTimer::timeout, cycle_, &MonitorCycle::run);
-    connect(&window_, &MainWindow::monitoringClickedWhileOn, this,
-            &MonitoringController::monitoringLabelClickedWhileOn);
+MonitoringController::MonitoringController(MonitoringWindowParts window, const ProgramValues& app,
+                                           MonitorData& data, Toolkit& toolkit,
+                                           ResultsView& results, QObject* parent)
+    : QObject(parent), window_(std::move(window)), app_(app), data_(data), toolkit_(toolkit),
+      results_(results), panel_(window_.panel) {
+    cycle_ = new MonitorCycle(data_, app_, toolkit_, panel_, results_, window_.mainWindow, this);
+    connect(&window_.csvLookTimer, &QTimer::timeout, cycle_, &MonitorCycle::run);
 
     QLineEdit* boxes[] = {panel_.maItsTB(), panel_.peItsTB(), panel_.pTB(0), panel_.pTB(1),
                           panel_.pTB(2),    panel_.pTB(3),    panel_.pTB(4)};
@@ -92,7 +88,7 @@ void MonitoringController::applyParams() {
     std::array<QString, 5> captions;
     for (int i = 0; i < 5; ++i)
         captions[static_cast<std::size_t>(i)] =
-            QStringLiteral("1st ") + panel_.pTB(i)->text() + QStringLiteral("% stable iteration");
+            QString::fromStdString(stableIterationCaption(panel_.pTB(i)->text().toStdString()));
     results_.setDotDescCaptions(captions);
     cycle_->run();
     if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
@@ -121,7 +117,7 @@ void MonitoringController::setMonitoring(bool on) {
     panel_.beginMonitoring()->setText(on ? QStringLiteral("Turn OFF monitoring")
                                          : QStringLiteral("Begin monitoring"));
     setBackground(panel_.beginMonitoring(), on ? kGreen : kRed);
-    setBackground(window_.histogramArea()->monitoring(), on ? kGreen : kRed);
+    setBackground(&window_.monitoringLabel, on ? kGreen : kRed);
 }
 
 void MonitoringController::toggleMonitoring() {

@@ -9,23 +9,43 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+
+class QLabel;
+class QTimer;
+class QWidget;
 
 namespace velmora {
 
-struct AppState;
 struct MonitorData;
-class MainWindow;
+struct ProgramValues;
 class MonitorCycle;
 class MonitoringPanel;
 class ResultsView;
 class Toolkit;
 
+// What the controller uses of the main window, handed in by the program's wiring.
+struct MonitoringWindowParts {
+    MonitoringPanel& panel;
+    // Minimised while results are shown when minWhileMon is ticked.
+    QWidget& mainWindow;
+    // The histogram area's Monitoring label: red while monitoring is off, green while on.
+    QLabel& monitoringLabel;
+    // CSVlookTimer: each tick runs one cycle.
+    QTimer& csvLookTimer;
+    // Shows the monitoring panel with the help picture as ticked, fitted.
+    std::function<void()> showMonitoringPanel;
+};
+
 class MonitoringController : public QObject {
     Q_OBJECT
   public:
-    // Connects to the window before it is shown, so its load reads MonParms.txt.
-    MonitoringController(MainWindow& window, AppState& app, MonitorData& data, Toolkit& toolkit,
-                         ResultsView& results, QObject* parent = nullptr);
+    // The main window's load step and the Monitoring label's click while it is
+    // not red are connected by the wiring to readMonParms() and
+    // monitoringLabelClickedWhileOn(), before the window is shown, so its load
+    // reads MonParms.txt.
+    MonitoringController(MonitoringWindowParts window, const ProgramValues& app, MonitorData& data,
+                         Toolkit& toolkit, ResultsView& results, QObject* parent = nullptr);
 
     MonitorCycle& cycle() const { return *cycle_; }
 
@@ -58,8 +78,8 @@ class MonitoringController : public QObject {
   private:
     void setMonitoring(bool on);
 
-    MainWindow& window_;
-    AppState& app_;
+    MonitoringWindowParts window_;
+    const ProgramValues& app_;
     MonitorData& data_;
     Toolkit& toolkit_;
     ResultsView& results_;

@@ -1,8 +1,10 @@
 #include "monitor/ui/monitoringpanel.h"
 
-#include "app/controls.h"
-#include "app/fonts.h"
-#include "app/twips.h"
+#include "common/ui/controls.h"
+#include "common/ui/fonts.h"
+#include "common/ui/rgbcolour.h"
+#include "common/ui/twips.h"
+#include "monitor/core/resultstable.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -13,7 +15,7 @@
 // The help picture lives in the application's resources, linked from a static
 // library, so they are registered explicitly.
 static void initAppResources() {
-    Q_INIT_RESOURCE(velmora_app);
+    Q_INIT_RESOURCE(monpic);
 }
 
 namespace velmora {
@@ -34,9 +36,9 @@ QLabel* rightCaption(QWidget* parent, const QString& name, const QString& text, 
 } // namespace
 
 QColor MonitoringPanel::bandColour(int b) {
-    static const QColor colours[] = {QColor(0, 192, 0),     QColor(0, 192, 192), QColor(0, 0, 255),
-                                     QColor(255, 128, 255), QColor(255, 0, 0),   QColor(0, 0, 0)};
-    return colours[qBound(0, b, 5)];
+    // pTB(5), the hidden sixth box, is black.
+    if (b < 0 || b >= static_cast<int>(designBandColours.size())) return Qt::black;
+    return toQColor(designBandColours[static_cast<std::size_t>(b)]);
 }
 
 QLineEdit* MonitoringPanel::rangeBox(int i, const QString& text, double top) {
@@ -109,7 +111,7 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
 
     monPic_ =
         makeLabel(this, QStringLiteral("MonPic"), QString(), {0, kPicTop, kFrameWidth, kPicHeight});
-    monPic_->setPixmap(QPixmap(QStringLiteral(":/app/monpic.png")));
+    monPic_->setPixmap(QPixmap(QStringLiteral(":/monitor/monpic.png")));
     monPic_->setScaledContents(true);
 
     monitorLabel1_ = makeLabel(this, QStringLiteral("MonitorLabel1"),

@@ -1,6 +1,7 @@
 #include "monitor/ui/panelvalues.h"
 
-#include "app/controls.h"
+#include "common/ui/controls.h"
+#include "common/ui/rgbcolour.h"
 #include "monitor/ui/monitoringpanel.h"
 
 #include <QCheckBox>
@@ -36,8 +37,7 @@ void setPanelTexts(MonitoringPanel& panel, const MonParmsTexts& texts) {
 std::array<Rgb, 5> panelBandColours(const MonitoringPanel& panel) {
     std::array<Rgb, 5> out{};
     for (int i = 0; i < 5; ++i) {
-        const QColor c = backgroundColour(panel.pTB(i));
-        out[static_cast<std::size_t>(i)] = {c.red(), c.green(), c.blue()};
+        out[static_cast<std::size_t>(i)] = toRgb(backgroundColour(panel.pTB(i)));
     }
     return out;
 }

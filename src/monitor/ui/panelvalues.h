@@ -2,9 +2,9 @@
 // The monitoring panel's values as the core speaks of them: the seven box
 // texts and the minimise state, and the band colours of the range boxes.
 
+#include "common/ui/panelranges.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
-#include "results/ui/panelranges.h"
 
 #include <array>
 

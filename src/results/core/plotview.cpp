@@ -7,7 +7,7 @@ namespace velmora {
 std::string stableCaption(const std::string& rangeText, std::int32_t firstIter) {
     if (firstIter != 0)
         return "1st " + rangeText + "% stable at " + std::to_string(firstIter) + "i";
-    return "1st " + rangeText + "% stable iteration";
+    return stableIterationCaption(rangeText);
 }
 
 PlotView planPlotView(const MonitorData& data, const PlotViewState& state, std::int16_t column,

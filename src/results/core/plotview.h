@@ -7,6 +7,7 @@
 // Plot coordinates: x is the iteration, y is plotMirrorSum minus the value, on
 // a scale that grows downwards, so larger values stand higher.
 
+#include "common/core/rgb.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/resultslayout.h"
@@ -63,7 +64,7 @@ struct PlotView {
 };
 
 // The caption of legend text k: "1st " + the range box text + "% stable at " +
-// the first iteration + "i", or "... % stable iteration" while it is 0.
+// the first iteration + "i", or stableIterationCaption while it is 0.
 std::string stableCaption(const std::string& rangeText, std::int32_t firstIter);
 
 // The view of replotSeries(column, cursor, left, right). left = right = 0 is

@@ -5,7 +5,7 @@
 // applies what it returns to its text box and draws. Positions count
 // characters of the text as shown, from 0 (CR LF = two characters).
 
-#include "monitor/core/resultstable.h"
+#include "common/core/rgb.h"
 
 #include <array>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "results/ui/plotcanvas.h"
 
-#include "app/twips.h"
+#include "common/ui/twips.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #include "results/ui/plotmousehandler.h"
 
-#include "app/twips.h"
+#include "common/ui/twips.h"
 #include "monitor/core/monitordata.h"
 #include "results/core/plotscroll.h"
 #include "results/ui/lineshape.h"

@@ -1,7 +1,10 @@
 #include "results/ui/resultsplot.h"
 
-#include "app/toolkit.h"
+#include "common/ui/rgbcolour.h"
+#include "common/ui/toolkit.h"
 #include "monitor/core/monitordata.h"
+#include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
 #include "results/core/serieschoice.h"
@@ -20,13 +23,6 @@ namespace velmora {
 
 namespace {
 
-QColor toQColor(const Rgb& c) {
-    return {c.r, c.g, c.b};
-}
-Rgb toRgb(const QColor& c) {
-    return {c.red(), c.green(), c.blue()};
-}
-
 BandPens bandPens(const PanelRanges& r) {
     BandPens pens;
     for (std::size_t b = 0; b < 5; ++b)
@@ -42,10 +38,12 @@ std::array<std::string, 5> rangeTexts(const PanelRanges& r) {
     return t;
 }
 
+// Without a panel to read (a window on its own): the range boxes as designed.
 PanelRanges designRanges() {
     PanelRanges r;
+    const auto texts = monParmsDesignTexts().boxes.ranges;
     for (std::size_t i = 0; i < 5; ++i) {
-        r.texts[i] = QString::number(1 << i);
+        r.texts[i] = QString::fromStdString(texts[i]);
         r.colours[i] = toQColor(designBandColours[i]);
     }
     return r;
@@ -132,9 +130,11 @@ void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) 
     const Separators sep = toolkit_.separators();
     std::array<std::string, 5> texts = rangeTexts(ranges);
     const auto thresholds = BandThresholds::fromBoxTexts(texts, sep);
+    // Boxes that do not read as numbers colour the read-out as the design's would.
     const BandThresholds bands =
-        thresholds ? *thresholds
-                   : *BandThresholds::fromBoxTexts({"1", "2", "4", "8", "16"}, Separators{});
+        thresholds
+            ? *thresholds
+            : *BandThresholds::fromBoxTexts(monParmsDesignTexts().boxes.ranges, Separators{});
 
     // Label sizes in plot units, from the one read-out font.
     const QFontMetrics fm(c.rBoxVals->font());

@@ -8,8 +8,8 @@
 // One instance for the program (the plot's state outlives the window); it
 // works on the window the holder has open and does nothing while none is.
 
+#include "common/ui/panelranges.h"
 #include "results/core/plotview.h"
-#include "results/ui/panelranges.h"
 
 #include <QObject>
 

@@ -1,11 +1,12 @@
 #include "results/ui/resultswindow.h"
 
-#include "app/appstate.h"
-#include "app/fonts.h"
-#include "app/toolkit.h"
-#include "app/twips.h"
 #include "common/core/numbertext.h"
+#include "common/ui/fonts.h"
+#include "common/ui/programvalues.h"
+#include "common/ui/toolkit.h"
+#include "common/ui/twips.h"
 #include "monitor/core/monitordata.h"
+#include "monitor/core/resultstable.h"
 #include "results/core/resultslayout.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
@@ -67,7 +68,7 @@ void setRange(cStdScrollBar& bar, const ScrollRange& r) {
 
 } // namespace
 
-ResultsWindow::ResultsWindow(Toolkit& toolkit, AppState& app, MonitorData& data,
+ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
                              ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent)
     : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(data), memory_(memory),
       panel_(std::move(panel)) {
@@ -307,7 +308,7 @@ void ResultsWindow::applyPanelRanges() {
     setDotColours(r.colours);
     std::array<QString, 5> captions;
     for (std::size_t i = 0; i < 5; ++i)
-        captions[i] = QStringLiteral("1st ") + r.texts[i] + QStringLiteral("% stable iteration");
+        captions[i] = QString::fromStdString(stableIterationCaption(r.texts[i].toStdString()));
     setDotDescCaptions(captions);
 }
 

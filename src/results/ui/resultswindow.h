@@ -7,8 +7,8 @@
 // Created by ResultsWindowHolder, which keeps what must outlive one opening;
 // the window deletes itself when it is closed.
 
-#include "app/controls.h"
-#include "results/ui/panelranges.h"
+#include "common/ui/controls.h"
+#include "common/ui/panelranges.h"
 #include "results/ui/plotactions.h"
 
 #include <QWidget>
@@ -49,7 +49,7 @@ struct PlotControls {
     LineShape* Rline = nullptr;
 };
 
-struct AppState;
+struct ProgramValues;
 struct MonitorData;
 struct ResultsWindowMemory;
 class PlotMouseHandler;
@@ -65,8 +65,8 @@ class ResultsWindow : public QWidget {
   public:
     // Runs the opening steps: frame metric, provisional scroll bars, placement,
     // layout, legend colours and captions from the panel, topmost.
-    ResultsWindow(Toolkit& toolkit, AppState& app, MonitorData& data, ResultsWindowMemory& memory,
-                  PanelRangesReader panel, QWidget* parent = nullptr);
+    ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
+                  ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     static QString caption();
@@ -148,7 +148,7 @@ class ResultsWindow : public QWidget {
     int captionPlusFramePx() const;
 
     Toolkit& toolkit_;
-    AppState& app_;
+    const ProgramValues& app_;
     MonitorData& data_;
     ResultsWindowMemory& memory_;
     PanelRangesReader panel_;

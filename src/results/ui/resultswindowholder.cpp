@@ -4,8 +4,9 @@
 
 namespace velmora {
 
-ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, AppState& app, MonitorData& data,
-                                         PanelRangesReader panel, QObject* parent)
+ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app,
+                                         MonitorData& data, PanelRangesReader panel,
+                                         QObject* parent)
     : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)),
       plot_(toolkit, data, *this, panel_) {}
 
@@ -36,6 +37,10 @@ ResultsWindow* ResultsWindowHolder::ensure() {
         a.mainWindow = [this] { return mainWindow_.data(); };
         emit windowCreated(window_);
     }
+    return window_;
+}
+
+ResultsWindow* ResultsWindowHolder::window() const {
     return window_;
 }
 

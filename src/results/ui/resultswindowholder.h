@@ -3,7 +3,7 @@
 // again after the user closed it, and keeps what outlives one opening
 // (placedOnce, the saved rectangle, Timer1000's memory, the plot's state).
 
-#include "results/ui/panelranges.h"
+#include "common/ui/panelranges.h"
 #include "results/ui/resultsplot.h"
 #include "results/ui/resultswindowmemory.h"
 
@@ -12,7 +12,7 @@
 
 namespace velmora {
 
-struct AppState;
+struct ProgramValues;
 struct MonitorData;
 class ResultsWindow;
 class Toolkit;
@@ -20,14 +20,14 @@ class Toolkit;
 class ResultsWindowHolder : public QObject {
     Q_OBJECT
   public:
-    ResultsWindowHolder(Toolkit& toolkit, AppState& app, MonitorData& data, PanelRangesReader panel,
-                        QObject* parent = nullptr);
+    ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
+                        PanelRangesReader panel, QObject* parent = nullptr);
     ~ResultsWindowHolder() override;
 
     // The open window, created (and placed) when there is none.
     ResultsWindow* ensure();
     // The open window, or nullptr when it is closed.
-    ResultsWindow* window() const { return window_; }
+    ResultsWindow* window() const;
     // Closes the window if it is open (the rectangle is saved as on any close).
     void closeIfOpen();
 
@@ -47,7 +47,7 @@ class ResultsWindowHolder : public QObject {
 
   private:
     Toolkit& toolkit_;
-    AppState& app_;
+    const ProgramValues& app_;
     MonitorData& data_;
     PanelRangesReader panel_;
     ResultsWindowMemory memory_;

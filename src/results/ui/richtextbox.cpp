@@ -1,6 +1,7 @@
 #include "results/ui/richtextbox.h"
 
-#include "app/fonts.h"
+#include "common/ui/fonts.h"
+#include "common/ui/rgbcolour.h"
 #include "results/ui/storedtextwalker.h"
 
 #include <QMouseEvent>
@@ -153,8 +154,7 @@ void RichTextBox::applyRanges(const std::vector<ColouredRange>& ranges) {
         c.setPosition(doc[2 * i]);
         c.setPosition(doc[2 * i + 1], QTextCursor::KeepAnchor);
         QTextCharFormat f;
-        const Rgb& rgb = ranges[i].background;
-        f.setBackground(QColor(rgb.r, rgb.g, rgb.b));
+        f.setBackground(toQColor(ranges[i].background));
         if (ranges[i].whiteText) f.setForeground(QColor(Qt::white));
         c.mergeCharFormat(f);
     }

@@ -1,6 +1,6 @@
 #include "results/ui/viewbarshandler.h"
 
-#include "app/toolkit.h"
+#include "common/ui/toolkit.h"
 #include "monitor/core/monitordata.h"
 #include "results/core/plotmouse.h"
 #include "results/core/plotscroll.h"

@@ -1,4 +1,4 @@
-#include "app/folderlist.h"
+#include "common/ui/folderlist.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "app/clicklabel.h"
+#include "common/ui/clicklabel.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "app/wrapbutton.h"
+#include "common/ui/wrapbutton.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

@@ -1,4 +1,4 @@
-#include "app/fonts.h"
+#include "common/ui/fonts.h"
 
 #include <QFontDatabase>
 #include <QStringList>
@@ -26,8 +26,13 @@ QFont arialNarrowFont(double points) {
 
 QFont fixedsysFont() {
     QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    QStringList families{QStringLiteral("Fixedsys")};
-    families << f.families();
+    // The fonts the project installs come before the system's fixed font: on
+    // some desktops that is a "monospace" whose digits, "_" and letters do not
+    // all advance alike, and the results table's columns would not line up.
+    QStringList families{QStringLiteral("Fixedsys"), QStringLiteral("DejaVu Sans Mono"),
+                         QStringLiteral("Liberation Mono")};
+    for (const QString& family : f.families())
+        if (!families.contains(family)) families << family;
     if (!families.contains(f.family())) families << f.family();
     f.setFamilies(families);
     f.setStyleHint(QFont::TypeWriter);

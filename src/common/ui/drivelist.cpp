@@ -1,4 +1,4 @@
-#include "app/drivelist.h"
+#include "common/ui/drivelist.h"
 
 #include <QDir>
 #include <QStorageInfo>

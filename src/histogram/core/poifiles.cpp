@@ -1,4 +1,4 @@
-#include "app/core/poifiles.h"
+#include "histogram/core/poifiles.h"
 
 #include "common/core/textfile.h"
 

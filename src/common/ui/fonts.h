@@ -8,7 +8,8 @@ namespace velmora {
 
 QFont arialFont(double points, bool bold = false);
 QFont arialNarrowFont(double points);
-// "Fixedsys", else the system's fixed-pitch font.
+// "Fixedsys", else the fixed-pitch fonts the project installs, else the
+// system's fixed-pitch font.
 QFont fixedsysFont();
 
 } // namespace velmora

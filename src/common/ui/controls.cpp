@@ -1,8 +1,8 @@
-#include "app/controls.h"
+#include "common/ui/controls.h"
 
-#include "app/twips.h"
-#include "app/wrapbutton.h"
-#include "app/wrapcheckbox.h"
+#include "common/ui/twips.h"
+#include "common/ui/wrapbutton.h"
+#include "common/ui/wrapcheckbox.h"
 
 #include <QCheckBox>
 #include <QLabel>

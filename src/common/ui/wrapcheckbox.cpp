@@ -1,4 +1,4 @@
-#include "app/wrapcheckbox.h"
+#include "common/ui/wrapcheckbox.h"
 
 #include <QStyleOptionButton>
 #include <QStylePainter>

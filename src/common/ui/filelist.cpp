@@ -1,4 +1,4 @@
-#include "app/filelist.h"
+#include "common/ui/filelist.h"
 
 #include <QDir>
 

@@ -1,19 +1,12 @@
 #pragma once
-// One run of the program with result-file monitoring, as main() wires it: the
-// main window on a program folder of the test's own, the monitoring data set,
-// the results window holder and the monitoring controller. CSVlookTimer is
-// stopped after load so the tests drive the cycle tick by tick.
+// One run of the program with result-file monitoring, wired as main() wires
+// it, on a program folder of the test's own. CSVlookTimer is stopped after load
+// so the tests drive the cycle tick by tick.
 
-#include "app/appstate.h"
-#include "app/mainwindow.h"
-#include "monitor/core/monitordata.h"
+#include "app/program.h"
 #include "monitor/ui/monitorcycle.h"
-#include "monitor/ui/monitoringcontroller.h"
 #include "monitor/ui/monitoringpanel.h"
-#include "monitor/ui/panelvalues.h"
-#include "monitor/ui/resultswindowview.h"
 #include "results/ui/resultswindow.h"
-#include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
 
 #include <QCoreApplication>
@@ -25,12 +18,10 @@
 
 namespace velmora {
 
-class MonitorSession {
+class MonitorSession : public Program {
   public:
     MonitorSession(Toolkit& toolkit, const QString& programFolder, bool manualTicks = true)
-        : window(toolkit, state, programFolder),
-          holder(toolkit, state, data, [this] { return panelRanges(*window.monitoringPanel()); }),
-          view(holder), controller(window, state, data, toolkit, view) {
+        : Program(toolkit, programFolder) {
         window.show();
         if (manualTicks) window.csvLookTimer()->stop();
         QCoreApplication::processEvents();
@@ -41,19 +32,12 @@ class MonitorSession {
     }
 
     MonitoringPanel& panel() { return *window.monitoringPanel(); }
-    void tick() { controller.cycle().run(); }
+    void tick() { monitoring.cycle().run(); }
     void switchOn() {
         if (data.monitoringOn == 0) panel().beginMonitoring()->click();
     }
     RichTextBox* rTB() { return holder.window() ? holder.window()->rTB() : nullptr; }
     QString resultsText() { return rTB() ? rTB()->text() : QString(); }
-
-    AppState state;
-    MonitorData data;
-    MainWindow window;
-    ResultsWindowHolder holder;
-    ResultsWindowView view;
-    MonitoringController controller;
 };
 
 inline bool writeFile(const QString& path, const QByteArray& bytes) {

@@ -1,4 +1,4 @@
-#include "monitor/ui/resultswindowview.h"
+#include "app/resultswindowview.h"
 
 #include "results/ui/resultswindow.h"
 #include "results/ui/resultswindowholder.h"

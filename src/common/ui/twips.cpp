@@ -1,4 +1,4 @@
-#include "app/twips.h"
+#include "common/ui/twips.h"
 
 #include <QWidget>
 
