@@ -2,7 +2,7 @@
 # Installs what is missing, checks the formatting of the sources, builds Velmora
 # with warnings as errors and runs every test; then runs the tests that use two
 # threads once more under ThreadSanitizer, and builds the tests again with the
-# address and undefined-behaviour sanitizers and runs them.
+# address (leaks included) and undefined-behaviour sanitizers and runs them.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -23,6 +23,9 @@ cmake --build build-tsan --target velmora_threaded_tests
    ctest --output-on-failure -j "$jobs")
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF
-export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+# A leak of our own code fails its test; what the libraries below Qt keep until
+# exit is listed in the suppressions.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")

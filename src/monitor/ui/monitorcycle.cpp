@@ -59,10 +59,10 @@ void MonitorCycle::run() {
     const bool applying = data_.applyPending != 0;
     const Separators sep = toolkit_.separators();
 
+    // APPLY works on the data in memory, with the parameters as they are now.
     AnalysisOptions options;
     options.bandColours = panelBandColours(panel_);
     if (!applying) {
-        // APPLY works on the data in memory, with the parameters as they are now.
         const NextFile next = readNextFile(sep);
         if (next == NextFile::none) return;
         if (next == NextFile::archiveOnly) {
