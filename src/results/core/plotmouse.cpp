@@ -109,11 +109,6 @@ ViewRequest wholeRangeRequest(std::int32_t barMin, std::int32_t barMax) {
     return ViewRequest{0, 0, barMin, barMax};
 }
 
-ViewRequest legendJumpRequest(std::int16_t selectedColumn, std::int32_t bandJumpIter,
-                              std::int32_t barMin, std::int32_t barMax) {
-    return ViewRequest{selectedColumn, bandJumpIter, barMin, barMax};
-}
-
 ScalePoint labelPointOnPlot(double x, double y, double labelLeft, double labelTop,
                             double scaleWidth, double scaleHeight, double plotWidth,
                             double plotHeight) {

@@ -122,15 +122,10 @@ std::optional<ViewRequest> panRequest(float rightUpX, std::int32_t rightDownX,
                                       const PanPress& press, double scaleLeft, double scaleWidth,
                                       std::int16_t orsiIters, std::int16_t maIters);
 
-// --- whole range and legend jumps ---
+// --- whole range ---
 
 // The middle button and ALL: the previous column and cursor over the bars' range.
 ViewRequest wholeRangeRequest(std::int32_t barMin, std::int32_t barMax);
-// A click on legend text k: the whole range with the cursor on `bandJumpIter`,
-// the first iteration of range k of the selected column (0 for a range never
-// reached, which the replot takes as the previous cursor).
-ViewRequest legendJumpRequest(std::int16_t selectedColumn, std::int32_t bandJumpIter,
-                              std::int32_t barMin, std::int32_t barMax);
 
 // --- the value labels forward their moves to the plot ---
 

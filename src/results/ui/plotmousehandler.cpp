@@ -59,26 +59,18 @@ PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, MonitorData& data, Plo
     raisingLabels_ = {c.rMaxI[1], c.rMinI[1]};
 
     // Moves without a button reach only the controls that track the mouse.
-    plot_->setMouseTracking(true);
-    plot_->installEventFilter(this);
-    for (QWidget* w : {cDotBar_}) {
+    const auto watch = [this](QWidget* w) {
         w->setMouseTracking(true);
         w->installEventFilter(this);
-    }
-    for (auto* group : {&dotDesc_}) {
-        for (QWidget* w : *group) {
-            w->setMouseTracking(true);
-            w->installEventFilter(this);
-        }
-    }
-    for (QWidget* w : valueLabels_) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
-    for (QWidget* w : raisingLabels_) {
-        w->setMouseTracking(true);
-        w->installEventFilter(this);
-    }
+    };
+    watch(plot_);
+    watch(cDotBar_);
+    for (QWidget* w : dotDesc_)
+        watch(w);
+    for (QWidget* w : valueLabels_)
+        watch(w);
+    for (QWidget* w : raisingLabels_)
+        watch(w);
     connect(window.zoomAll(), &QPushButton::clicked, this, &PlotMouseHandler::zoomAllClick);
 }
 
