@@ -2,6 +2,7 @@
 
 #include "common/ui/clicklabel.h"
 #include "histogram/ui/histogramarea.h"
+#include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/panelvalues.h"
 #include "results/ui/resultswindow.h"
 
@@ -24,6 +25,13 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
                      &MonitoringController::monitoringLabelClickedWhileOn);
     QObject::connect(&window, &MainWindow::closingResultsWindow, &holder,
                      &ResultsWindowHolder::closeIfOpen);
+    // The plot's legend area raises the main window together with the results window.
+    holder.setMainWindow(&window);
+    // Each new file is drawn at once; APPLY draws the selected series again.
+    QObject::connect(&monitoring.cycle(), &MonitorCycle::fileShown, &holder.plot(),
+                     &ResultsPlot::chooseFirstSeries);
+    QObject::connect(&monitoring, &MonitoringController::replotWanted, &holder.plot(),
+                     &ResultsPlot::replotWhole);
 }
 
 Program::~Program() = default;

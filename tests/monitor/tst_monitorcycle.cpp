@@ -148,11 +148,14 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     QCOMPARE(s.resultsText(), cli.text);
     QCOMPARE(s.resultsText().count(QStringLiteral("\r\n")), 2 + tableLines + 1);
 
-    // The first selection: the first character of the first table line's title.
+    // The first table line's title was selected and chosen: the series choice
+    // left an empty selection before the title and coloured the title field.
     RichTextBox* box = s.rTB();
-    QCOMPARE(box->selectionStart(), s.data.headerLength + 2);
-    QCOMPARE(box->selectionLength(), 1);
-    QCOMPARE(box->selectedText(), firstTitle.left(1));
+    QCOMPARE(box->selectionStart(), s.data.headerLength + 1);
+    QCOMPARE(box->selectionLength(), 0);
+    QCOMPARE(s.data.highlightStart, s.data.headerLength + 1);
+    box->setSelectionStart(s.data.headerLength + 2);
+    QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
     QCOMPARE(s.resultsText().mid(s.data.headerLength + 2, firstTitle.size()), firstTitle);
 
     // Every coloured range as the command line lists it, and nothing beyond.

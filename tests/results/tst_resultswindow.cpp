@@ -9,11 +9,13 @@
 #include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
 #include "results/ui/shape.h"
+#include "results/ui/stdscrollbar.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -103,9 +105,18 @@ void TestResultsWindow::captionControlsAndTimers() {
     // inner width: min 3, max twice the width, page the width (position up to
     // max - page + 1).
     const int inner = 19365;
-    QCOMPARE(w->lPBscroll()->minimum(), 3);
-    QCOMPARE(w->lPBscroll()->maximum(), 2 * inner - inner + 1);
-    QCOMPARE(w->rPBscroll()->pageStep(), inner);
+    for (cStdScrollBar* bar : {w->lPBscroll(), w->rPBscroll()}) {
+        QVERIFY(bar->isAttached());
+        QVERIFY(bar->HScroll());
+        QVERIFY(bar->HDisableNoScroll());
+        QCOMPARE(bar->HMin(), 3);
+        QCOMPARE(bar->HMax(), 2 * inner);
+        QCOMPARE(bar->HPage(), inner);
+        QCOMPARE(bar->HSmallChange(), 10);
+        QCOMPARE(bar->horizontalBar()->maximum(), 2 * inner - inner + 1);
+    }
+    QCOMPARE(w->lPBscroll()->horizontalBar()->parentWidget(), s.find<QWidget>("lPB"));
+    QCOMPARE(w->rPBscroll()->horizontalBar()->parentWidget(), s.find<QWidget>("rPB"));
 }
 
 void TestResultsWindow::firstPlacementAndReopening() {
@@ -125,7 +136,10 @@ void TestResultsWindow::firstPlacementAndReopening() {
     w->show();
     w->setRectTwips(3000, 2400, 15000, 9000);
     const double l = w->leftTwips(), t = w->topTwips(), wd = w->widthTwips(), h = w->heightTwips();
+    QPointer<cStdScrollBar> firstBar = w->lPBscroll();
     w->close();
+    // The scroll-bar objects are released at the closing.
+    QVERIFY(firstBar.isNull());
     QVERIFY(s.holder->window() == nullptr || s.holder->window()->isUnloaded());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(s.holder->window() == nullptr);
@@ -137,6 +151,8 @@ void TestResultsWindow::firstPlacementAndReopening() {
     QCOMPARE(again->topTwips(), t);
     QCOMPARE(again->widthTwips(), wd);
     QCOMPARE(again->heightTwips(), h);
+    QVERIFY(again->lPBscroll()->isAttached());
+    QCOMPARE(again->lPBscroll()->HMin(), 3);
 
     // Shutdown of the main window closes it the same way, shown or not.
     again->setRectTwips(600, 900, 14000, 8000);
@@ -256,10 +272,14 @@ void TestResultsWindow::openCsvTimerFiresOnce() {
     QCOMPARE(w->setToAllDataCount(), 1);
     QVERIFY(!w->openCSVtimer()->isActive());
     // The whole range: from 1 - orsiIters, the right bar settling at rowCount.
-    QCOMPARE(w->lPBscroll()->value(), -499);
-    QCOMPARE(w->rPBscroll()->value(), 2000);
-    QCOMPARE(w->rPBscroll()->pageStep(), 1000);
-    QCOMPARE(w->rPBscroll()->singleStep(), 50);
+    for (cStdScrollBar* bar : {w->lPBscroll(), w->rPBscroll()}) {
+        QCOMPARE(bar->HMin(), -499);
+        QCOMPARE(bar->HMax(), 2999);
+        QCOMPARE(bar->HPage(), 1000);
+        QCOMPARE(bar->HSmallChange(), 50);
+    }
+    QCOMPARE(w->lPBscroll()->HPos(), -499);
+    QCOMPARE(w->rPBscroll()->HPos(), 2000);
 
     // Enabled without a new header: the tick runs and changes nothing.
     w->startOpenCsvTimer();

@@ -2,6 +2,7 @@
 
 #include "common/ui/twips.h"
 
+#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -10,6 +11,25 @@ namespace velmora {
 PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Plot"));
     setAutoFillBackground(false);
+    setMouseTracking(true);
+}
+
+void PlotCanvas::centreOn(QWidget* child, QPointF scalePoint) const {
+    const QPointF c = toPx(scalePoint);
+    const QSize s = child->size();
+    child->move(qRound(c.x() - s.width() / 2.0), qRound(c.y() - s.height() / 2.0));
+}
+
+void PlotCanvas::mousePressEvent(QMouseEvent* e) {
+    emit mousePressed(e->button(), e->modifiers(), toScale(e->position()));
+}
+
+void PlotCanvas::mouseMoveEvent(QMouseEvent* e) {
+    emit mouseMoved(e->buttons(), e->modifiers(), toScale(e->position()));
+}
+
+void PlotCanvas::mouseReleaseEvent(QMouseEvent* e) {
+    emit mouseReleased(e->button(), e->modifiers(), toScale(e->position()));
 }
 
 void PlotCanvas::setBackground(const QColor& c) {

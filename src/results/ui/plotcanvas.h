@@ -36,6 +36,10 @@ class PlotCanvas : public QWidget {
     QRectF rectInScale(const QWidget* child) const;
     void placeInScale(QWidget* child, const QRectF& r) const;
 
+    // Places `child` with its centre on a point in scale units, keeping its
+    // size in pixels (a shape's size does not follow the scale).
+    void centreOn(QWidget* child, QPointF scalePoint) const;
+
     // Wipes the retained drawing to the background.
     void clear();
     // The retained drawing, for painters of the plot.
@@ -45,10 +49,18 @@ class PlotCanvas : public QWidget {
 
   signals:
     void scaleChanged();
+    // The mouse on the plot, its position in scale units (x = iteration,
+    // y = mirrored value). Moves arrive with or without a button held.
+    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF at);
+    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF at);
+    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF at);
 
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
     QColor background_{222, 222, 222};

@@ -7,16 +7,20 @@
 #include "common/ui/twips.h"
 #include "monitor/core/monitordata.h"
 #include "monitor/core/resultstable.h"
+#include "results/core/resultslayout.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
+#include "results/ui/plotmousehandler.h"
 #include "results/ui/resultswindowmemory.h"
 #include "results/ui/richtextbox.h"
 #include "results/ui/shape.h"
+#include "results/ui/stdscrollbar.h"
+#include "results/ui/textclickhandler.h"
+#include "results/ui/viewbarshandler.h"
 
 #include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollBar>
 #include <QTimer>
 
 #include <cstdint>
@@ -25,15 +29,15 @@ namespace velmora {
 
 namespace {
 
-// Inner area of the window as designed (twips).
-constexpr double kDesignInnerWidth = 19365;
-constexpr double kDesignInnerHeight = 7485;
-constexpr float kMinimumSize = 5000;
+TwipsRect twips(const DesignRect& r) {
+    return {r.left, r.top, r.width, r.height};
+}
 
 const QColor kGrey(222, 222, 222);
 const QColor kYellow(255, 255, 0);
 
-QLabel* readoutLabel(QWidget* parent, const QString& name, const QColor& back, const QColor& text) {
+QLabel* readoutLabel(PlotCanvas* parent, const QString& name, const QColor& back,
+                     const QColor& text) {
     auto* l = new QLabel(parent);
     l->setObjectName(name);
     l->setFont(arialFont(8.25, true));
@@ -54,12 +58,12 @@ Shape* circle(QWidget* parent, const QString& name) {
     return s;
 }
 
-// The Windows range (min, max, page; the position runs from min to
-// max − page + 1) on a QScrollBar.
-void setWindowsRange(QScrollBar* bar, int min, int max, int page, int smallChange) {
-    bar->setRange(min, qMax(min, max - page + 1));
-    bar->setPageStep(page);
-    bar->setSingleStep(smallChange);
+// A bar's range as the window writes it: minimum first, then maximum, page, step.
+void setRange(cStdScrollBar& bar, const ScrollRange& r) {
+    bar.setHMin(r.min);
+    bar.setHMax(r.max);
+    bar.setHPage(r.page);
+    bar.setHSmallChange(r.smallChange);
 }
 
 } // namespace
@@ -70,8 +74,8 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, Monitor
       panel_(std::move(panel)) {
     setObjectName(QStringLiteral("rForm"));
     setWindowTitle(caption());
-    resize(twipsToPx(kDesignInnerWidth, logicalDpiX()),
-           twipsToPx(kDesignInnerHeight, logicalDpiY()));
+    resize(twipsToPx(resultsDesign::innerWidth, logicalDpiX()),
+           twipsToPx(resultsDesign::innerHeight, logicalDpiY()));
     buildControls();
     buildPlotItems();
 
@@ -79,6 +83,9 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, Monitor
     memory_.sideFrameTwips =
         roundToInt16(pxToTwips(toolkit_.verticalBorderPx(), logicalDpiX())).value_or(0);
     attachScrollBars();
+    plotMouse_ = new PlotMouseHandler(*this, data_, memory_.mouse, actions_);
+    viewBars_ = new ViewBarsHandler(*this, data_, toolkit_, actions_);
+    textClick_ = new TextClickHandler(*this, data_, memory_.mouse, actions_);
     placeOnOpening();
     applyPanelRanges();
     // Topmost: above every window that is not, without moving or resizing.
@@ -101,52 +108,52 @@ void ResultsWindow::place(QWidget* w, const TwipsRect& r) {
 
 void ResultsWindow::buildControls() {
     rTB_ = new RichTextBox(this);
-    place(rTB_, {0, 0, 19350, 2325});
+    place(rTB_, twips(resultsDesign::rTB));
 
     // The yellow markers lie under the scroll-bar row; only their parts behind
     // the transparent labels show, so they are made first (lowest).
-    yellowL_ = new Shape(Shape::Kind::Rectangle, this);
-    yellowL_->setObjectName(QStringLiteral("yellowL"));
-    yellowR_ = new Shape(Shape::Kind::Rectangle, this);
-    yellowR_->setObjectName(QStringLiteral("yellowR"));
-    for (QWidget* y : {yellowL_, yellowR_}) {
+    c_.yellowL = new Shape(Shape::Kind::Rectangle, this);
+    c_.yellowL->setObjectName(QStringLiteral("yellowL"));
+    c_.yellowR = new Shape(Shape::Kind::Rectangle, this);
+    c_.yellowR->setObjectName(QStringLiteral("yellowR"));
+    for (QWidget* y : {c_.yellowL, c_.yellowR}) {
         auto* s = static_cast<Shape*>(y);
         s->setFilled(true);
         s->setFillColour(kYellow);
         s->setBorderColour(kYellow);
         s->hide();
     }
-    place(yellowL_, {0, 2340, 5000, 330});
-    place(yellowR_, {14310, 2340, 4995, 330});
+    place(c_.yellowL, twips(resultsDesign::yellowL));
+    place(c_.yellowR, twips(resultsDesign::yellowR));
 
     lPB_ = new QWidget(this);
     lPB_->setObjectName(QStringLiteral("lPB"));
-    place(lPB_, {810, 2320, 6630, 330});
-    zoomAll_ =
-        makeButton(this, QStringLiteral("ZoomAll"), QStringLiteral("ALL"), {9135, 2320, 510, 330});
+    place(lPB_, twips(resultsDesign::lPB));
+    zoomAll_ = makeButton(this, QStringLiteral("ZoomAll"), QStringLiteral("ALL"),
+                          twips(resultsDesign::ZoomAll));
     QFont narrow = arialNarrowFont(8.25);
     narrow.setBold(true);
     zoomAll_->setFont(narrow);
     rPB_ = new QWidget(this);
     rPB_->setObjectName(QStringLiteral("rPB"));
-    place(rPB_, {11970, 2320, 6630, 330});
-    rects_.insert(zoomAll_, {9135, 2320, 510, 330});
+    place(rPB_, twips(resultsDesign::rPB));
+    rects_.insert(zoomAll_, twips(resultsDesign::ZoomAll));
 
-    leftLab_ =
-        makeLabel(this, QStringLiteral("LeftLab"), QStringLiteral("40000"), {0, 2325, 600, 300});
-    rects_.insert(leftLab_, {0, 2325, 600, 300});
-    rightLab_ = makeLabel(this, QStringLiteral("RightLab"), QString(7, QLatin1Char(' ')),
-                          {18750, 2325, 600, 300});
-    rects_.insert(rightLab_, {18750, 2325, 600, 300});
-    rightLab_->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    for (QLabel* l : {leftLab_, rightLab_}) {
+    c_.LeftLab = makeLabel(this, QStringLiteral("LeftLab"), QStringLiteral("40000"),
+                           twips(resultsDesign::LeftLab));
+    rects_.insert(c_.LeftLab, twips(resultsDesign::LeftLab));
+    c_.RightLab = makeLabel(this, QStringLiteral("RightLab"), QString(7, QLatin1Char(' ')),
+                            twips(resultsDesign::RightLab));
+    rects_.insert(c_.RightLab, twips(resultsDesign::RightLab));
+    c_.RightLab->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    for (QLabel* l : {c_.LeftLab, c_.RightLab}) {
         l->setFont(arialFont(8.25, true));
         l->setAutoFillBackground(false); // transparent: the yellow marker shows through
     }
 
     plot_ = new PlotCanvas(this);
     plot_->setBackground(kGrey);
-    place(plot_, {0, 2650, 19350, 4815});
+    place(plot_, twips(resultsDesign::Plot));
 
     openCsvTimer_ = new QTimer(this);
     openCsvTimer_->setObjectName(QStringLiteral("openCSVtimer"));
@@ -154,7 +161,7 @@ void ResultsWindow::buildControls() {
     openCsvTimer_->setSingleShot(true);
     connect(openCsvTimer_, &QTimer::timeout, this, &ResultsWindow::onOpenCsvTimer);
 
-    // Started by a click into rTB; its handler arrives with the text click.
+    // Started by a click into rTB (TextClickHandler), one run per click.
     rTbClickTimer_ = new QTimer(this);
     rTbClickTimer_->setObjectName(QStringLiteral("rTBclickTimer"));
     rTbClickTimer_->setInterval(100);
@@ -169,17 +176,20 @@ void ResultsWindow::buildControls() {
 
 void ResultsWindow::buildPlotItems() {
     // Inside Plot, positions are in its scale: twips until the first redraw.
-    cDotBar_ = new QWidget(plot_);
-    cDotBar_->setObjectName(QStringLiteral("cDotBar"));
-    cDotBar_->setAutoFillBackground(true); // the system window colours
-    plot_->placeInScale(cDotBar_, QRectF(765, 4410, 14190, 240));
-
-    const double descLefts[5] = {11235, 8475, 5745, 3000, 255};
-    const double dotLefts[5] = {11025, 8280, 5550, 2800, 50};
+    c_.cDotBar = new QWidget(plot_);
+    c_.cDotBar->setObjectName(QStringLiteral("cDotBar"));
+    c_.cDotBar->setAutoFillBackground(true); // the system window colours
+    {
+        const DesignRect& r = resultsDesign::cDotBar;
+        plot_->placeInScale(c_.cDotBar, QRectF(r.left, r.top, r.width, r.height));
+    }
+    const double* descLefts = resultsDesign::dotDescLeft;
+    const double* dotLefts = resultsDesign::dPE2Left;
+    const double dot = resultsDesign::dotSize;
     QFont narrow = arialNarrowFont(8.25);
     narrow.setBold(true);
     for (int i = 0; i < 5; ++i) {
-        auto* d = new QLabel(QStringLiteral("dotDesc"), cDotBar_);
+        auto* d = new QLabel(QStringLiteral("dotDesc"), c_.cDotBar);
         d->setObjectName(arrayName(QStringLiteral("dotDesc"), i));
         d->setFont(narrow);
         d->setAutoFillBackground(true);
@@ -188,16 +198,16 @@ void ResultsWindow::buildPlotItems() {
         d->setPalette(p);
         d->move(twipsToPx(descLefts[i], logicalDpiX()), 0);
         d->adjustSize();
-        dotDesc_[static_cast<std::size_t>(i)] = d;
+        c_.dotDesc[static_cast<std::size_t>(i)] = d;
 
-        auto* dot = circle(cDotBar_, arrayName(QStringLiteral("dPE2"), i));
-        placeTwips(dot, dotLefts[i], 30, 180, 180);
-        dPE2_[static_cast<std::size_t>(i)] = dot;
+        auto* legendDot = circle(c_.cDotBar, arrayName(QStringLiteral("dPE2"), i));
+        placeTwips(legendDot, dotLefts[i], resultsDesign::dPE2Top, dot, dot);
+        c_.dPE2[static_cast<std::size_t>(i)] = legendDot;
 
         auto* mark = circle(plot_, arrayName(QStringLiteral("dPE"), i));
-        plot_->placeInScale(mark, QRectF(0, 0, 180, 180));
+        plot_->placeInScale(mark, QRectF(0, 0, dot, dot));
         mark->hide();
-        dPE_[static_cast<std::size_t>(i)] = mark;
+        c_.dPE[static_cast<std::size_t>(i)] = mark;
     }
 
     for (int k = 0; k < 2; ++k) {
@@ -207,7 +217,7 @@ void ResultsWindow::buildPlotItems() {
         s->setFillColour(kYellow);
         s->setBorderColour(kYellow);
         s->hide();
-        sLineB_[static_cast<std::size_t>(k)] = s;
+        c_.sLineB[static_cast<std::size_t>(k)] = s;
     }
 
     const double arrowPoints[3][4] = {
@@ -220,51 +230,60 @@ void ResultsWindow::buildPlotItems() {
         const auto& pt = arrowPoints[i];
         a->setPoints(pt[0], pt[1], pt[2], pt[3]);
         a->hide();
-        arrow_[static_cast<std::size_t>(i)] = a;
+        c_.Arrow[static_cast<std::size_t>(i)] = a;
     }
 
-    sLine_ = new LineShape(plot_);
-    sLine_->setObjectName(QStringLiteral("sLine"));
-    sLine_->setColour(kYellow);
-    sLine_->setPenWidth(4);
-    sLine_->hide();
+    c_.sLine = new LineShape(plot_);
+    c_.sLine->setObjectName(QStringLiteral("sLine"));
+    c_.sLine->setColour(kYellow);
+    c_.sLine->setPenWidth(4);
+    c_.sLine->hide();
 
-    wDot_ = circle(plot_, QStringLiteral("wDot"));
-    wDot_->setFillColour(Qt::white);
-    wDot_->setBorderColour(Qt::black);
-    wDot_->setBorderWidth(3);
-    plot_->placeInScale(wDot_, QRectF(0, 0, 300, 300));
-    wDot_->hide();
+    c_.wDot = circle(plot_, QStringLiteral("wDot"));
+    c_.wDot->setFillColour(Qt::white);
+    c_.wDot->setBorderColour(Qt::black);
+    c_.wDot->setBorderWidth(3);
+    plot_->placeInScale(c_.wDot, QRectF(0, 0, resultsDesign::wDotSize, resultsDesign::wDotSize));
+    c_.wDot->hide();
 
-    for (int i = 0; i < 2; ++i) {
-        readoutLabel(plot_, arrayName(QStringLiteral("rMaxV"), i), Qt::white, Qt::black);
-        readoutLabel(plot_, arrayName(QStringLiteral("rMinV"), i), Qt::black, Qt::white);
-        readoutLabel(plot_, arrayName(QStringLiteral("rMaxI"), i), Qt::white, Qt::black);
-        readoutLabel(plot_, arrayName(QStringLiteral("rMinI"), i), Qt::black, Qt::white);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const int n = static_cast<int>(i);
+        c_.rMaxV[i] =
+            readoutLabel(plot_, arrayName(QStringLiteral("rMaxV"), n), Qt::white, Qt::black);
+        c_.rMinV[i] =
+            readoutLabel(plot_, arrayName(QStringLiteral("rMinV"), n), Qt::black, Qt::white);
+        c_.rMaxI[i] =
+            readoutLabel(plot_, arrayName(QStringLiteral("rMaxI"), n), Qt::white, Qt::black);
+        c_.rMinI[i] =
+            readoutLabel(plot_, arrayName(QStringLiteral("rMinI"), n), Qt::black, Qt::white);
     }
-    readoutLabel(plot_, QStringLiteral("rBoxVals"), Qt::white, Qt::black)
-        ->setAlignment(Qt::AlignCenter);
+    c_.rBoxVals = readoutLabel(plot_, QStringLiteral("rBoxVals"), Qt::white, Qt::black);
+    c_.rBoxVals->setAlignment(Qt::AlignCenter);
 
-    for (const char* name : {"Tline", "Bline", "Lline", "Rline"}) {
+    for (LineShape** line : {&c_.Tline, &c_.Bline, &c_.Lline, &c_.Rline}) {
         auto* l = new LineShape(plot_);
-        l->setObjectName(QString::fromLatin1(name));
         l->setColour(QColor(255, 0, 0));
         l->hide();
+        *line = l;
     }
+    c_.Tline->setObjectName(QStringLiteral("Tline"));
+    c_.Bline->setObjectName(QStringLiteral("Bline"));
+    c_.Lline->setObjectName(QStringLiteral("Lline"));
+    c_.Rline->setObjectName(QStringLiteral("Rline"));
 }
 
 void ResultsWindow::attachScrollBars() {
-    // Plain QScrollBars stand in for the scroll-bar objects lPBscroll and
-    // rPBscroll until those arrive (with their events); they are created here
-    // at each opening and go with the window at its closing.
-    const int inner = static_cast<int>(pxToTwips(width(), logicalDpiX()));
+    // Created and attached at each opening, released at the closing.
+    const auto inner = static_cast<std::int32_t>(pxToTwips(width(), logicalDpiX()));
     for (QWidget* host : {lPB_, rPB_}) {
-        auto* bar = new QScrollBar(Qt::Horizontal, host);
+        auto* bar = new cStdScrollBar(this);
         bar->setObjectName(host == lPB_ ? QStringLiteral("lPBscroll")
                                         : QStringLiteral("rPBscroll"));
-        bar->setGeometry(host->rect());
+        bar->SubClass(host);
+        bar->setHScroll(true);
+        bar->setHDisableNoScroll(true);
         // Provisional: SetToAllData replaces these before the bars are used.
-        setWindowsRange(bar, 3, 2 * inner, inner, 10);
+        setRange(*bar, provisionalScrollRange(inner));
         (host == lPB_ ? lPbScroll_ : rPbScroll_) = bar;
     }
 }
@@ -295,14 +314,14 @@ void ResultsWindow::applyPanelRanges() {
 
 void ResultsWindow::setDotDescCaptions(const std::array<QString, 5>& texts) {
     for (std::size_t i = 0; i < 5; ++i) {
-        dotDesc_[i]->setText(texts[i]);
-        dotDesc_[i]->adjustSize();
+        c_.dotDesc[i]->setText(texts[i]);
+        c_.dotDesc[i]->adjustSize();
     }
 }
 
 void ResultsWindow::setDotColours(const std::array<QColor, 5>& colours) {
     for (std::size_t i = 0; i < 5; ++i) {
-        for (Shape* s : {dPE_[i], dPE2_[i]}) {
+        for (Shape* s : {c_.dPE[i], c_.dPE2[i]}) {
             s->setFillColour(colours[i]);
             s->setBorderColour(colours[i]);
             s->setFilled(true);
@@ -342,8 +361,7 @@ void ResultsWindow::setRectTwips(double left, double top, double w, double h) {
 }
 
 void ResultsWindow::resizeResults() {
-    // Single precision on the controls' current values, as designed. A step
-    // whose result a control cannot take (a negative size) is skipped.
+    // Each step stands alone: a width a control cannot take (below 0) is skipped.
     const auto setLeft = [this](QWidget* w, float left) {
         TwipsRect r = rects_.value(w);
         r.left = left;
@@ -360,72 +378,59 @@ void ResultsWindow::resizeResults() {
         r.top = top;
         place(w, r);
     };
-    const auto rect = [this](const QWidget* w) { return rects_.value(w); };
 
-    const float outerW = static_cast<float>(widthTwips());
-    const float outerH = static_cast<float>(heightTwips());
-    if (!(outerW >= kMinimumSize && outerH >= kMinimumSize)) {
-        if (outerW < kMinimumSize) setWidthTwips(kMinimumSize);
-        if (outerH < kMinimumSize) setHeightTwips(kMinimumSize);
-    }
-    const float side = memory_.sideFrameTwips;
-    setWidth(rTB_, static_cast<float>(widthTwips()) - 2 * side);
-    setLeft(plot_, 0);
-    setWidth(plot_, static_cast<float>(widthTwips()) - 2 * side);
-    const auto plotLeft = static_cast<float>(rect(plot_).left);
-    const auto plotWidth = static_cast<float>(rect(plot_).width);
-    setLeft(leftLab_, plotLeft + 50);
-    setLeft(rightLab_, plotLeft + plotWidth - static_cast<float>(rect(rightLab_).width) - 50);
-    setTop(leftLab_, static_cast<float>(rect(lPB_).top) + 100);
-    setTop(rightLab_, static_cast<float>(rect(leftLab_).top));
-    setLeft(lPB_, plotLeft + 600);
-    setWidth(lPB_, plotWidth / 2 + plotLeft - static_cast<float>(rect(lPB_).left) -
-                       static_cast<float>(rect(zoomAll_).width) / 2);
-    setWidth(rPB_, static_cast<float>(rect(lPB_).width));
-    setLeft(zoomAll_, static_cast<float>(rect(lPB_).left + rect(lPB_).width));
-    setLeft(rPB_, static_cast<float>(rect(zoomAll_).left + rect(zoomAll_).width));
-    setLeft(yellowL_, plotLeft);
-    setLeft(yellowR_, plotLeft + plotWidth - static_cast<float>(rect(yellowR_).width));
-    for (QScrollBar* bar : {lPbScroll_, rPbScroll_})
-        if (bar) bar->setGeometry(bar->parentWidget()->rect());
+    const OuterSize outer = {static_cast<float>(widthTwips()), static_cast<float>(heightTwips())};
+    const OuterSize grown = grownToMinimum(outer);
+    if (grown.width != outer.width) setWidthTwips(grown.width);
+    if (grown.height != outer.height) setHeightTwips(grown.height);
+
+    const ResultsRowLayout l =
+        resultsRowLayout(static_cast<float>(widthTwips()), memory_.sideFrameTwips);
+    setWidth(rTB_, l.rTBWidth);
+    setLeft(plot_, l.plotLeft);
+    setWidth(plot_, l.plotWidth);
+    setLeft(c_.LeftLab, l.leftLabLeft);
+    setLeft(c_.RightLab, l.rightLabLeft);
+    setTop(c_.LeftLab, l.labTop);
+    setTop(c_.RightLab, l.labTop);
+    setLeft(lPB_, l.lPBLeft);
+    setWidth(lPB_, l.lPBWidth);
+    setWidth(rPB_, l.rPBWidth);
+    setLeft(zoomAll_, l.zoomAllLeft);
+    setLeft(rPB_, l.rPBLeft);
+    setLeft(c_.yellowL, l.yellowLLeft);
+    setLeft(c_.yellowR, l.yellowRLeft);
 
     // Inside Plot, in its scale.
-    const auto sTop = static_cast<float>(plot_->scaleTop());
-    const auto sLeft = static_cast<float>(plot_->scaleLeft());
-    const auto sWidth = static_cast<float>(plot_->scaleWidth());
-    const auto sHeight = static_cast<float>(plot_->scaleHeight());
-    sLine_->setPoints(sLine_->x1(), sTop, sLine_->x2(), sTop + sHeight);
-    const auto plotHeight = static_cast<float>(rect(plot_).height);
-    for (Shape* s : sLineB_) {
-        // Plot's outer size in twips, used as it is in the plot's scale.
+    const PlotScale scale{plot_->scaleLeft(), plot_->scaleTop(), plot_->scaleWidth(),
+                          plot_->scaleHeight()};
+    const TwipsRect plotRect = rects_.value(plot_);
+    QRectF bar = plot_->rectInScale(c_.cDotBar);
+    const PlotOverlayLayout o = plotOverlayLayout(
+        scale, static_cast<float>(plotRect.width), static_cast<float>(plotRect.height),
+        static_cast<float>(bar.width()), static_cast<float>(bar.height()));
+    c_.sLine->setPoints(c_.sLine->x1(), o.sLineY1, c_.sLine->x2(), o.sLineY2);
+    for (Shape* s : c_.sLineB) {
         const QRectF r = plot_->rectInScale(s);
-        plot_->placeInScale(s, QRectF(r.left(), sTop, 2 * plotWidth, plotHeight));
+        plot_->placeInScale(s, QRectF(r.left(), o.sLineBTop, o.sLineBWidth, o.sLineBHeight));
     }
-    QRectF bar = plot_->rectInScale(cDotBar_);
-    const auto barWidth = static_cast<float>(bar.width());
-    const auto barHeight = static_cast<float>(bar.height());
-    bar.moveLeft(sLeft + sWidth / 2 - barWidth / 2);
-    bar.moveTop(sTop + sHeight - barHeight);
-    plot_->placeInScale(cDotBar_, bar);
-    cDotBar_->show();
+    bar.moveLeft(o.cDotBarLeft);
+    bar.moveTop(o.cDotBarTop);
+    plot_->placeInScale(c_.cDotBar, bar);
+    c_.cDotBar->show();
 
     if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
 }
 
 void ResultsWindow::SetToAllData() {
     ++setToAllDataCount_;
-    // On the plain QScrollBars that stand in for the scroll-bar objects: the
-    // ranges as the objects will take them, left at its minimum, right at its
-    // maximum (settling at rowCount). orsiIters stays within 16383, which the
-    // parameter check enforces, so these fit the bars' range.
-    const std::int32_t orsi = data_.orsiIters;
-    const std::int32_t min = 1 - orsi;
-    const std::int32_t max = data_.rowCount + 2 * orsi - 1;
-    const std::int32_t page = 2 * orsi;
-    for (QScrollBar* bar : {lPbScroll_, rPbScroll_})
-        if (bar) setWindowsRange(bar, min, max, page, data_.maIters);
-    if (lPbScroll_) lPbScroll_->setValue(lPbScroll_->minimum());
-    if (rPbScroll_) rPbScroll_->setValue(rPbScroll_->maximum());
+    if (!lPbScroll_ || !rPbScroll_) return;
+    const ScrollRange whole = wholeDataScrollRange(data_.rowCount, data_.orsiIters, data_.maIters);
+    setRange(*lPbScroll_, whole);
+    setRange(*rPbScroll_, whole);
+    // Each bar's own ends, read back; the right one settles at rowCount.
+    lPbScroll_->setHPos(lPbScroll_->HMin());
+    rPbScroll_->setHPos(rPbScroll_->HMax());
 }
 
 void ResultsWindow::startOpenCsvTimer() {
@@ -479,7 +484,11 @@ void ResultsWindow::unload() {
     memory_.savedResultsLeft = leftTwips();
     memory_.savedResultsWidth = widthTwips();
     memory_.savedResultsHeight = heightTwips();
-    // The scroll bars are released with the window.
+    // Released at each closing; the next opening makes new ones.
+    delete lPbScroll_;
+    delete rPbScroll_;
+    lPbScroll_ = nullptr;
+    rPbScroll_ = nullptr;
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {

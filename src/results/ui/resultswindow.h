@@ -9,6 +9,7 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/panelranges.h"
+#include "results/ui/plotactions.h"
 
 #include <QWidget>
 
@@ -19,19 +20,45 @@
 
 class QLabel;
 class QPushButton;
-class QScrollBar;
 class QTimer;
 
 namespace velmora {
 
+class LineShape;
+class Shape;
+
+// The controls a replot, the read-out and the mouse on the plot work with.
+struct PlotControls {
+    QLabel* LeftLab = nullptr;
+    QLabel* RightLab = nullptr;
+    QWidget* yellowL = nullptr;
+    QWidget* yellowR = nullptr;
+    QWidget* cDotBar = nullptr;
+    std::array<QLabel*, 5> dotDesc{};
+    std::array<Shape*, 5> dPE2{};
+    std::array<Shape*, 5> dPE{};
+    std::array<Shape*, 2> sLineB{};
+    std::array<LineShape*, 3> Arrow{};
+    LineShape* sLine = nullptr;
+    Shape* wDot = nullptr;
+    QLabel* rBoxVals = nullptr;
+    std::array<QLabel*, 2> rMinI{}, rMaxI{}, rMinV{}, rMaxV{};
+    LineShape* Tline = nullptr;
+    LineShape* Bline = nullptr;
+    LineShape* Lline = nullptr;
+    LineShape* Rline = nullptr;
+};
+
 struct ProgramValues;
 struct MonitorData;
 struct ResultsWindowMemory;
-class LineShape;
+class PlotMouseHandler;
+class TextClickHandler;
+class ViewBarsHandler;
 class PlotCanvas;
 class RichTextBox;
-class Shape;
 class Toolkit;
+class cStdScrollBar;
 
 class ResultsWindow : public QWidget {
     Q_OBJECT
@@ -46,6 +73,8 @@ class ResultsWindow : public QWidget {
 
     RichTextBox* rTB() const { return rTB_; }
     PlotCanvas* plot() const { return plot_; }
+    const PlotControls& plotControls() const { return c_; }
+    QPushButton* zoomAll() const { return zoomAll_; }
 
     // Clears what has been drawn on Plot (the overlay items stay as they are).
     void clearPlot();
@@ -62,8 +91,8 @@ class ResultsWindow : public QWidget {
     void startOpenCsvTimer();
     // Lays the window out horizontally (only the widths and lefts change).
     void resizeResults();
-    // Both scroll bars to the whole data range. Until the scroll-bar objects
-    // exist this only counts its calls.
+    // Both scroll bars to the whole data range: the left bar at its first
+    // position, the right bar at its last (rowCount).
     void SetToAllData();
     int setToAllDataCount() const { return setToAllDataCount_; }
     // True once the closing steps have run (the window is on its way out).
@@ -81,12 +110,20 @@ class ResultsWindow : public QWidget {
     QTimer* openCSVtimer() const { return openCsvTimer_; }
     QTimer* rTBclickTimer() const { return rTbClickTimer_; }
     QTimer* timer1000() const { return timer1000_; }
-    QScrollBar* lPBscroll() const { return lPbScroll_; }
-    QScrollBar* rPBscroll() const { return rPbScroll_; }
+    // The scroll-bar objects of this opening (null once the window has closed).
+    cStdScrollBar* lPBscroll() const { return lPbScroll_; }
+    cStdScrollBar* rPBscroll() const { return rPbScroll_; }
 
     // The design-unit rectangle of a control placed directly on the window
     // (twips), as the layout keeps it; pixels are derived from it.
     TwipsRect twipsRect(const QWidget* control) const { return rects_.value(control); }
+
+    // The plot's routines that the mouse, the bars and the text click call.
+    void setPlotActions(PlotActions actions) { actions_ = std::move(actions); }
+    PlotActions& plotActions() { return actions_; }
+    PlotMouseHandler* plotMouse() const { return plotMouse_; }
+    ViewBarsHandler* viewBars() const { return viewBars_; }
+    TextClickHandler* textClick() const { return textClick_; }
 
   signals:
     // A redraw of the selected series over the whole file is wanted (last step
@@ -117,27 +154,20 @@ class ResultsWindow : public QWidget {
     PanelRangesReader panel_;
 
     RichTextBox* rTB_ = nullptr;
-    QLabel* leftLab_ = nullptr;
-    QLabel* rightLab_ = nullptr;
     QWidget* lPB_ = nullptr;
     QPushButton* zoomAll_ = nullptr;
     QWidget* rPB_ = nullptr;
-    QWidget* yellowL_ = nullptr;
-    QWidget* yellowR_ = nullptr;
     PlotCanvas* plot_ = nullptr;
-    QWidget* cDotBar_ = nullptr;
-    std::array<QLabel*, 5> dotDesc_{};
-    std::array<Shape*, 5> dPE2_{};
-    std::array<Shape*, 5> dPE_{};
-    std::array<Shape*, 2> sLineB_{};
-    std::array<LineShape*, 3> arrow_{};
-    LineShape* sLine_ = nullptr;
-    Shape* wDot_ = nullptr;
-    QScrollBar* lPbScroll_ = nullptr;
-    QScrollBar* rPbScroll_ = nullptr;
+    PlotControls c_;
+    cStdScrollBar* lPbScroll_ = nullptr;
+    cStdScrollBar* rPbScroll_ = nullptr;
     QTimer* openCsvTimer_ = nullptr;
     QTimer* rTbClickTimer_ = nullptr;
     QTimer* timer1000_ = nullptr;
+    PlotActions actions_;
+    PlotMouseHandler* plotMouse_ = nullptr;
+    ViewBarsHandler* viewBars_ = nullptr;
+    TextClickHandler* textClick_ = nullptr;
     int setToAllDataCount_ = 0;
     bool unloaded_ = false;
     QHash<const QWidget*, TwipsRect> rects_;

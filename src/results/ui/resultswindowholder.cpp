@@ -7,7 +7,8 @@ namespace velmora {
 ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app,
                                          MonitorData& data, PanelRangesReader panel,
                                          QObject* parent)
-    : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)) {}
+    : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)),
+      plot_(toolkit, data, *this, panel_) {}
 
 ResultsWindowHolder::~ResultsWindowHolder() {
     delete window_.data();
@@ -19,6 +20,21 @@ ResultsWindow* ResultsWindowHolder::ensure() {
     if (!window_) {
         window_ = new ResultsWindow(toolkit_, app_, data_, memory_, panel_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
+        // A layout while a column is selected draws it again over the whole file.
+        connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotWhole);
+        // The mouse, the bars and the text click draw through the plot's routines.
+        PlotActions& a = window_->plotActions();
+        a.replotSeries = [this](std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
+                                std::int32_t& right) {
+            plot_.replotSeries(column, cursor, left, right);
+        };
+        a.showCursorReadout = [this](std::int16_t& column, std::int32_t& cursor) {
+            plot_.showCursorReadout(column, cursor);
+        };
+        a.chooseSeries = [this](std::int32_t& column, std::int32_t& iteration) {
+            plot_.chooseSeries(column, iteration);
+        };
+        a.mainWindow = [this] { return mainWindow_.data(); };
         emit windowCreated(window_);
     }
     return window_;

@@ -1,9 +1,10 @@
 #pragma once
 // Owns the one results window of the program: creates it on first use and
 // again after the user closed it, and keeps what outlives one opening
-// (placedOnce, the saved rectangle, Timer1000's memory).
+// (placedOnce, the saved rectangle, Timer1000's memory, the plot's state).
 
 #include "common/ui/panelranges.h"
+#include "results/ui/resultsplot.h"
 #include "results/ui/resultswindowmemory.h"
 
 #include <QObject>
@@ -30,6 +31,13 @@ class ResultsWindowHolder : public QObject {
     // Closes the window if it is open (the rectangle is saved as on any close).
     void closeIfOpen();
 
+    // The main window, raised together with the results window by the plot's
+    // legend area.
+    void setMainWindow(QWidget* main) { mainWindow_ = main; }
+
+    // The plot's routines and view state (they outlive the window too).
+    ResultsPlot& plot() { return plot_; }
+
     ResultsWindowMemory& memory() { return memory_; }
     const ResultsWindowMemory& memory() const { return memory_; }
 
@@ -44,6 +52,8 @@ class ResultsWindowHolder : public QObject {
     PanelRangesReader panel_;
     ResultsWindowMemory memory_;
     QPointer<ResultsWindow> window_;
+    QPointer<QWidget> mainWindow_;
+    ResultsPlot plot_;
 };
 
 } // namespace velmora

@@ -1,0 +1,79 @@
+#pragma once
+// What a replot of the results plot shows, computed without drawing: the
+// iterations drawn, the plot's scale, the extremes, the background, the end
+// labels, the first-stable captions and marks, and the values written back to
+// the caller. The window only paints what this returns.
+//
+// Plot coordinates: x is the iteration, y is plotMirrorSum minus the value, on
+// a scale that grows downwards, so larger values stand higher.
+
+#include "common/core/rgb.h"
+#include "monitor/core/monitordata.h"
+#include "monitor/core/resultstable.h"
+#include "results/core/resultslayout.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+// The state of the plot that lives from one replot to the next (and that the
+// read-out, zoom, pan and the scroll bars read). One instance for the program.
+struct PlotViewState {
+    std::int32_t viewFirstIter = 0;
+    float viewMaMin = 0, viewMaMax = 0; // trend extremes over the drawn iterations
+    double plotMirrorSum = 0;           // lowest + highest value drawn
+    std::int32_t lastPlotColumn = 0;
+    std::int32_t lastCursorIter = 0;
+    std::int32_t plotLeftIter = 0;
+    PlotScale scale;               // the plot's current scale
+    std::string leftLab, rightLab; // the numbers LeftLab and RightLab show
+};
+
+struct PlotPoint {
+    double x = 0, y = 0;
+    bool operator==(const PlotPoint&) const = default;
+};
+
+// The plot's background while the whole analysed range is in view, and otherwise.
+constexpr Rgb wholeRangeBackground{222, 235, 222};
+constexpr Rgb partRangeBackground{222, 222, 222};
+
+struct PlotView {
+    // False when there is nothing sound to draw: no file loaded, a column out of
+    // range, or a window with no iteration in it or no width (right end before
+    // left end, a zoom without movement). The plot then keeps its current view
+    // and picture, and the arguments come back unchanged.
+    bool drawable = false;
+
+    // The caller's arguments as they are written back (the read-out still clamps
+    // the cursor afterwards).
+    std::int16_t column = 0;
+    std::int32_t cursor = 0, left = 0, right = 0;
+
+    std::int32_t firstIter = 0, lastIter = 0; // iterations drawn
+    bool resetMouseX = false;                 // plotMouseX := 0
+    PlotScale scale;
+    double mirrorSum = 0;
+    float maMin = 0, maMax = 0;
+    std::string leftLab, rightLab;
+    Rgb background{};
+    std::array<std::string, 5> captions; // dotDesc(0..4)
+    std::array<PlotPoint, 5> marks;      // centres of dPE(0..4)
+};
+
+// The caption of legend text k: "1st " + the range box text + "% stable at " +
+// the first iteration + "i", or stableIterationCaption while it is 0.
+std::string stableCaption(const std::string& rangeText, std::int32_t firstIter);
+
+// The view of replotSeries(column, cursor, left, right). left = right = 0 is
+// the whole file from the cursor on (column used as given); otherwise a window
+// clamped to orsiIters..rowCount in which a 0 column or cursor means the
+// previous one. `rangeTexts` are the texts of the five range boxes as typed.
+// Reads the column's raw and trend series over the drawn iterations once.
+PlotView planPlotView(const MonitorData& data, const PlotViewState& state, std::int16_t column,
+                      std::int32_t cursor, std::int32_t left, std::int32_t right,
+                      const std::array<std::string, 5>& rangeTexts);
+
+} // namespace velmora

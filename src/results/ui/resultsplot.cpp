@@ -1,0 +1,278 @@
+#include "results/ui/resultsplot.h"
+
+#include "common/ui/rgbcolour.h"
+#include "common/ui/toolkit.h"
+#include "monitor/core/monitordata.h"
+#include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
+#include "results/core/plotstrokes.h"
+#include "results/core/readout.h"
+#include "results/core/serieschoice.h"
+#include "results/ui/lineshape.h"
+#include "results/ui/plotcanvas.h"
+#include "results/ui/plotpainter.h"
+#include "results/ui/resultswindow.h"
+#include "results/ui/resultswindowholder.h"
+#include "results/ui/richtextbox.h"
+#include "results/ui/shape.h"
+
+#include <QFontMetrics>
+#include <QLabel>
+
+namespace velmora {
+
+namespace {
+
+BandPens bandPens(const PanelRanges& r) {
+    BandPens pens;
+    for (std::size_t b = 0; b < 5; ++b)
+        pens[b] = r.colours[b];
+    pens[5] = Qt::black;
+    return pens;
+}
+
+std::array<std::string, 5> rangeTexts(const PanelRanges& r) {
+    std::array<std::string, 5> t;
+    for (std::size_t i = 0; i < 5; ++i)
+        t[i] = r.texts[i].toStdString();
+    return t;
+}
+
+// Without a panel to read (a window on its own): the range boxes as designed.
+PanelRanges designRanges() {
+    PanelRanges r;
+    const auto texts = monParmsDesignTexts().boxes.ranges;
+    for (std::size_t i = 0; i < 5; ++i) {
+        r.texts[i] = QString::fromStdString(texts[i]);
+        r.colours[i] = toQColor(designBandColours[i]);
+    }
+    return r;
+}
+
+} // namespace
+
+ResultsPlot::ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
+                         PanelRangesReader panel, QObject* parent)
+    : QObject(parent), toolkit_(toolkit), data_(data), holder_(holder), panel_(std::move(panel)) {}
+
+ResultsWindow* ResultsPlot::window() const {
+    ResultsWindow* w = holder_.window();
+    return w && !w->isUnloaded() ? w : nullptr;
+}
+
+void ResultsPlot::replotSeries(std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
+                               std::int32_t& right) {
+    ResultsWindow* w = window();
+    if (!w) return;
+    const PanelRanges ranges = panel_ ? panel_() : designRanges();
+    const PlotView v = planPlotView(data_, state_, column, cursor, left, right, rangeTexts(ranges));
+    if (!v.drawable) return; // the plot keeps its view and picture
+
+    w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
+    const PlotControls& c = w->plotControls();
+    c.sLine->hide();
+    PlotCanvas* plot = w->plot();
+
+    state_.viewFirstIter = v.firstIter;
+    state_.viewMaMin = v.maMin;
+    state_.viewMaMax = v.maMax;
+    state_.plotMirrorSum = v.mirrorSum;
+    state_.scale = v.scale;
+    state_.leftLab = v.leftLab;
+    state_.rightLab = v.rightLab;
+    if (v.resetMouseX) data_.plotMouseX = 0;
+    plot->setScale(v.scale.left, v.scale.top, v.scale.width, v.scale.height);
+    c.LeftLab->setText(QString::fromStdString(v.leftLab));
+    c.RightLab->setText(QString::fromStdString(v.rightLab));
+    plot->setBackground(toQColor(v.background)); // clears the drawing
+    data_.selectedColumn = v.column;
+    data_.cursorIter = v.cursor;
+
+    // The lines, reduced to what the plot's pixel columns can show.
+    const PixelColumns px{v.scale, std::max(1, plot->width()), true};
+    const std::int16_t* bands =
+        data_.bandIndex.hasColumn(v.column) ? data_.bandIndex.column(v.column).data() : nullptr;
+    const auto raw = rawStroke(data_.rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
+                               v.mirrorSum, px);
+    const auto trend =
+        trendStrokes(data_.maSeries.column(v.column).data(), bands, data_.bandIndex.at(v.column, 1),
+                     v.firstIter, v.lastIter, v.mirrorSum, px);
+    paintSeriesLines(plot->drawing(), v.scale, raw, trend, bandPens(ranges));
+    plot->markDrawn();
+    plot->update();
+
+    for (std::size_t k = 0; k < 5; ++k) {
+        c.dotDesc[k]->setText(QString::fromStdString(v.captions[k]));
+        c.dotDesc[k]->adjustSize();
+        plot->centreOn(c.dPE[k], QPointF(v.marks[k].x, v.marks[k].y));
+        c.dPE[k]->show();
+    }
+
+    state_.plotLeftIter = v.firstIter;
+    std::int16_t col = v.column;
+    std::int32_t cur = v.cursor;
+    showCursorReadout(col, cur);
+    state_.lastPlotColumn = col;
+    state_.lastCursorIter = cur;
+
+    column = col;
+    cursor = cur;
+    left = v.left;
+    right = v.right;
+}
+
+void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) {
+    ResultsWindow* w = window();
+    if (!w || data_.rowCount < 1) return;
+    PlotCanvas* plot = w->plot();
+    const PlotControls& c = w->plotControls();
+    const PanelRanges ranges = panel_ ? panel_() : designRanges();
+    const Separators sep = toolkit_.separators();
+    std::array<std::string, 5> texts = rangeTexts(ranges);
+    const auto thresholds = BandThresholds::fromBoxTexts(texts, sep);
+    // Boxes that do not read as numbers colour the read-out as the design's would.
+    const BandThresholds bands =
+        thresholds
+            ? *thresholds
+            : *BandThresholds::fromBoxTexts(monParmsDesignTexts().boxes.ranges, Separators{});
+
+    // Label sizes in plot units, from the one read-out font.
+    const QFontMetrics fm(c.rBoxVals->font());
+    const double unitsPerPxX = plot->scaleWidth() / std::max(1, plot->width());
+    const double unitsPerPxY = plot->scaleHeight() / std::max(1, plot->height());
+    const MeasureLabel measure = [&](std::string_view text) {
+        const QSize s =
+            fm.size(Qt::TextSingleLine,
+                    QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+        return LabelSize{(s.width() + 2) * unitsPerPxX, s.height() * unitsPerPxY};
+    };
+
+    ReadoutInput in;
+    in.column = column;
+    in.cursor = cursor;
+    in.scale = {plot->scaleLeft(), plot->scaleTop(), plot->scaleWidth(), plot->scaleHeight()};
+    in.mirrorSum = state_.plotMirrorSum;
+    in.viewMaMin = state_.viewMaMin;
+    in.viewMaMax = state_.viewMaMax;
+    in.plotLeftIter = state_.plotLeftIter;
+    in.plotMouseX = data_.plotMouseX;
+    in.cDotBarHeight = plot->rectInScale(c.cDotBar).height();
+    in.seriesName = data_.selectedSeriesName;
+    const Readout r = planReadout(data_, in, bands, sep, measure);
+
+    const QColor colour = r.blackLines ? QColor(Qt::black)
+                          : r.band >= 0 && r.band < 5
+                              ? ranges.colours[static_cast<std::size_t>(r.band)]
+                              : QColor(Qt::black);
+    const std::pair<LineShape*, const PlacedLine*> lines[] = {
+        {c.Lline, &r.Lline}, {c.Rline, &r.Rline}, {c.Tline, &r.Tline}, {c.Bline, &r.Bline}};
+    for (const auto& [shape, at] : lines) {
+        shape->setPoints(at->x1, at->y1, at->x2, at->y2);
+        shape->setColour(colour);
+    }
+    if (!r.blackLines) c.wDot->setBorderColour(colour);
+
+    const std::pair<QLabel*, ReadoutLabel> labels[] = {
+        {c.rBoxVals, ReadoutLabel::rBoxVals}, {c.rMinI[0], ReadoutLabel::rMinI0},
+        {c.rMinI[1], ReadoutLabel::rMinI1},   {c.rMaxI[0], ReadoutLabel::rMaxI0},
+        {c.rMaxI[1], ReadoutLabel::rMaxI1},   {c.rMinV[0], ReadoutLabel::rMinV0},
+        {c.rMinV[1], ReadoutLabel::rMinV1},   {c.rMaxV[0], ReadoutLabel::rMaxV0},
+        {c.rMaxV[1], ReadoutLabel::rMaxV1}};
+    for (const auto& [label, which] : labels) {
+        const PlacedLabel& p = r.label(which);
+        label->setText(QString::fromStdString(p.text));
+        plot->placeInScale(label, QRectF(p.left, p.top, p.width, p.height));
+    }
+    plot->centreOn(c.wDot, QPointF(r.dot.x, r.dot.y));
+
+    showReadoutControls();
+    if (!r.dotVisible) c.wDot->hide();
+    cursor = r.cursor;
+    state_.lastCursorIter = r.cursor;
+}
+
+void ResultsPlot::showReadoutControls() {
+    ResultsWindow* w = window();
+    if (!w) return;
+    const PlotControls& c = w->plotControls();
+    for (QWidget* control : {static_cast<QWidget*>(c.rBoxVals), static_cast<QWidget*>(c.Lline),
+                             static_cast<QWidget*>(c.Rline), static_cast<QWidget*>(c.Tline),
+                             static_cast<QWidget*>(c.Bline), static_cast<QWidget*>(c.rMinI[0]),
+                             static_cast<QWidget*>(c.rMinI[1]), static_cast<QWidget*>(c.rMaxI[0]),
+                             static_cast<QWidget*>(c.rMaxI[1]), static_cast<QWidget*>(c.rMaxV[0]),
+                             static_cast<QWidget*>(c.rMaxV[1]), static_cast<QWidget*>(c.rMinV[0]),
+                             static_cast<QWidget*>(c.rMinV[1]), static_cast<QWidget*>(c.wDot)})
+        control->show();
+}
+
+void ResultsPlot::chooseSeries(std::int32_t& column, std::int32_t& iteration) {
+    ResultsWindow* w = window();
+    if (!w) return;
+    RichTextBox* box = w->rTB();
+    const PanelRanges ranges = panel_ ? panel_() : designRanges();
+
+    SeriesChoiceInput in;
+    in.text = box->text().toStdU32String();
+    in.selectionStart = box->selectionStart();
+    in.selectionLength = box->selectionLength();
+    in.selectionBackground = toRgb(box->selectionBackground());
+    for (std::size_t i = 0; i < 5; ++i)
+        in.bandColours[i] = toRgb(ranges.colours[i]);
+    in.highlightStart = data_.highlightStart;
+    in.highlightLength = data_.highlightLength;
+    in.maxTitleLength = data_.maxTitleLength;
+    in.rowCount = data_.rowCount;
+    in.selectedSeriesName = data_.selectedSeriesName;
+    in.columnTitles = data_.columnTitles;
+    in.columnCount = data_.columnCount;
+    const SeriesChoice choice = chooseSeriesText(in);
+
+    data_.clickedBand = choice.clickedBand;
+    data_.selectedSeriesName = choice.selectedSeriesName;
+    if (choice.greyEarlier) {
+        box->setSelectionStart(choice.earlier.start);
+        box->setSelectionLength(choice.earlier.length);
+        box->setSelectionBackground(toQColor(earlierChoiceColour));
+    }
+    box->setSelectionStart(choice.current.start);
+    box->setSelectionLength(choice.current.length);
+
+    if (choice.column != -1) {
+        if (column == -1 && iteration == -1) {
+            column = choice.column;
+            iteration = choice.iteration;
+        } else {
+            auto col = static_cast<std::int16_t>(choice.column);
+            std::int32_t cur = choice.iteration;
+            std::int32_t left = 0;
+            std::int32_t right = 0;
+            replotSeries(col, cur, left, right);
+            w = window(); // still the same window: a replot never closes it
+            if (!w) return;
+        }
+    }
+
+    box->setSelectionStart(choice.current.start);
+    box->setSelectionLength(choice.current.length);
+    box->setSelectionBackground(toQColor(currentChoiceColour));
+    data_.highlightStart = choice.current.start;
+    data_.highlightLength = choice.current.length;
+    box->setSelectionLength(0);
+    if (data_.plotMouseX == 1.0F) data_.plotMouseX = 0;
+}
+
+void ResultsPlot::chooseFirstSeries() {
+    std::int32_t column = 0;
+    std::int32_t iteration = 0;
+    chooseSeries(column, iteration);
+}
+
+void ResultsPlot::replotWhole(int column, int cursor) {
+    auto col = static_cast<std::int16_t>(column);
+    std::int32_t cur = cursor;
+    std::int32_t left = 0;
+    std::int32_t right = 0;
+    replotSeries(col, cur, left, right);
+}
+
+} // namespace velmora

@@ -1,0 +1,66 @@
+#pragma once
+// The results plot's routines: replotSeries draws a series with its trend,
+// marks and captions; showCursorReadout places the read-out at the cursor;
+// chooseSeries turns the selection of the results text into a series. The
+// geometry comes from the core (planPlotView, trendStrokes, planReadout,
+// chooseSeriesText); this class only applies it to the window's controls.
+//
+// One instance for the program (the plot's state outlives the window); it
+// works on the window the holder has open and does nothing while none is.
+
+#include "common/ui/panelranges.h"
+#include "results/core/plotview.h"
+
+#include <QObject>
+
+#include <cstdint>
+
+namespace velmora {
+
+struct MonitorData;
+class ResultsWindow;
+class ResultsWindowHolder;
+class Toolkit;
+
+class ResultsPlot : public QObject {
+    Q_OBJECT
+  public:
+    ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
+                PanelRangesReader panel, QObject* parent = nullptr);
+
+    // The view state shared by the replot, the read-out and the mouse.
+    PlotViewState& state() { return state_; }
+    const PlotViewState& state() const { return state_; }
+
+    // Redraws `column`: left = right = 0 is the whole file from the cursor on,
+    // anything else a window. The four variables come back as used. Without a
+    // sound view (no data, a column out of range, an empty window) nothing is
+    // drawn and the plot keeps what it shows.
+    void replotSeries(std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
+                      std::int32_t& right);
+    // The read-out at `cursor` (clamped in place to orsiIters..rowCount).
+    void showCursorReadout(std::int16_t& column, std::int32_t& cursor);
+    // Makes the fourteen read-out controls visible.
+    void showReadoutControls();
+    // The series of the results text's selection. With both arguments -1 the
+    // chosen column and iteration come back (they stay -1 when none matches);
+    // otherwise the chosen series is drawn over the whole file.
+    void chooseSeries(std::int32_t& column, std::int32_t& iteration);
+
+  public slots:
+    // A new file is shown with its first table line selected: draw its series.
+    void chooseFirstSeries();
+    // replotSeries(column, cursor, 0, 0) on copies (a resize, APPLY).
+    void replotWhole(int column, int cursor);
+
+  private:
+    ResultsWindow* window() const;
+
+    Toolkit& toolkit_;
+    MonitorData& data_;
+    ResultsWindowHolder& holder_;
+    PanelRangesReader panel_;
+    PlotViewState state_;
+};
+
+} // namespace velmora

@@ -1,0 +1,283 @@
+// The results plot through the windows: a real forces export read by the
+// monitoring cycle ends with its first series drawn (background, lines, marks,
+// captions, read-out); the series choice from the results text; replots that
+// have nothing sound to draw; and the reduced lines drawing the same pixels as
+// every segment.
+#include "results/core/plotstrokes.h"
+#include "results/ui/lineshape.h"
+#include "results/ui/plotcanvas.h"
+#include "results/ui/plotpainter.h"
+#include "results/ui/resultsplot.h"
+#include "results/ui/shape.h"
+#include "support/monitorsession.h"
+#include "support/scriptedtoolkit.h"
+
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+#include <random>
+
+using namespace velmora;
+
+namespace {
+
+// A program folder with MonParms.txt (moving average 50, ORSI 500) and one
+// real export of a 2000-iteration run.
+struct PlotSession {
+    QTemporaryDir dir;
+    ScriptedToolkit toolkit;
+    std::unique_ptr<MonitorSession> s;
+
+    explicit PlotSession(const QString& fixture) {
+        writeFile(dir.filePath(QStringLiteral("MonParms.txt")), monParms(50, 500));
+        QFile::copy(QStringLiteral(VELMORA_FIXTURES "/monitor/") + fixture, dir.filePath(fixture));
+        s = std::make_unique<MonitorSession>(toolkit, dir.path());
+        s->switchOn();
+        s->tick();
+    }
+    ResultsWindow* window() { return s->holder.window(); }
+    const PlotControls& c() { return window()->plotControls(); }
+    ResultsPlot& plot() { return s->holder.plot(); }
+};
+
+void saveGrab(QWidget* w, const QString& name) {
+    const QString dir = qEnvironmentVariable("VELMORA_GRAB_DIR");
+    if (!dir.isEmpty()) w->grab().save(QDir(dir).filePath(name));
+}
+
+// Pixels that differ between two pictures and have no pixel of `ink` within
+// one pixel in the other picture.
+int unexplainedDifferences(const QImage& a, const QImage& b, QRgb background) {
+    int bad = 0;
+    const auto inkNear = [&](const QImage& img, int x, int y) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int xx = x + dx, yy = y + dy;
+                if (xx < 0 || yy < 0 || xx >= img.width() || yy >= img.height()) continue;
+                if (img.pixel(xx, yy) != background) return true;
+            }
+        return false;
+    };
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) == b.pixel(x, y)) continue;
+            const bool aInk = a.pixel(x, y) != background;
+            const QImage& other = aInk ? b : a;
+            if (!inkNear(other, x, y)) ++bad;
+        }
+    return bad;
+}
+
+} // namespace
+
+class TestResultsPlot : public QObject {
+    Q_OBJECT
+  private slots:
+    void newFileDrawsFirstSeries();
+    void choiceFromResultsText();
+    void readoutNearRightEdge();
+    void replotWithoutSoundViewKeepsPicture();
+    void reducedLinesDrawTheSamePixels();
+};
+
+void TestResultsPlot::newFileDrawsFirstSeries() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    ResultsWindow* w = p.window();
+    QVERIFY(w);
+    MonitorData& d = p.s->data;
+    QCOMPARE(d.rowCount, 2000);
+    // The first table line of a forces file is PRESSURE_FORCE_X, column 8.
+    QCOMPARE(d.selectedSeriesName, std::string("PRESSURE_FORCE_X"));
+    QCOMPARE(d.selectedColumn, std::int16_t(8));
+    QCOMPARE(d.cursorIter, 500); // iteration 0 starts at orsiIters
+    QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
+    QCOMPARE(p.c().RightLab->text(), QStringLiteral("2000"));
+    PlotCanvas* plot = w->plot();
+    QCOMPARE(plot->background(), QColor(222, 235, 222));
+    QCOMPARE(plot->scaleLeft(), 0.0);
+    QCOMPARE(plot->scaleWidth(), 2050.0);
+    QVERIFY(!plot->isCleared());
+    // The title of the first line turned yellow, the selection empty at it.
+    RichTextBox* box = w->rTB();
+    QCOMPARE(box->selectionLength(), 0);
+    QCOMPARE(box->selectionStart(), d.headerLength + 1);
+    box->setSelectionStart(d.highlightStart + 1);
+    QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
+
+    // Captions and marks of the five ranges, the read-out at the cursor.
+    for (std::size_t k = 0; k < 5; ++k) {
+        const QString caption = p.c().dotDesc[k]->text();
+        QVERIFY2(caption.startsWith(QStringLiteral("1st ")), qPrintable(caption));
+        const std::int32_t jump = d.bandJump(8, static_cast<int>(k));
+        QVERIFY2(jump == 0 ? caption.endsWith(QStringLiteral("% stable iteration"))
+                           : caption.endsWith(QStringLiteral(" stable at %1i").arg(jump)),
+                 qPrintable(caption));
+        QVERIFY(p.c().dPE[k]->isVisible());
+    }
+    QVERIFY(p.c().rBoxVals->isVisible());
+    QVERIFY(p.c().rBoxVals->text().startsWith(QStringLiteral(" At WHITE dot PRESSURE_FORCE_X = ")));
+    QVERIFY(p.c().rBoxVals->text().contains(QStringLiteral(" at iteration 500 over 500i's")));
+    QCOMPARE(p.c().rMinI[0]->text(), QStringLiteral("-500i"));
+    QCOMPARE(p.c().rMaxI[0]->text(), QStringLiteral("500"));
+    QVERIFY(p.c().wDot->isVisible());
+    // The window start stands at the plot's left edge.
+    QCOMPARE(p.c().Lline->x1(), 0.0);
+    QCOMPARE(p.c().Rline->x1(), 500.0);
+    QCOMPARE(p.plot().state().lastCursorIter, 500);
+
+    // The raw line is yellow somewhere in the drawing.
+    const QImage& img = plot->drawing();
+    bool yellow = false;
+    for (int x = 0; x < img.width() && !yellow; ++x)
+        for (int y = 0; y < img.height() && !yellow; ++y)
+            yellow = img.pixel(x, y) == qRgb(255, 255, 0);
+    QVERIFY(yellow);
+    saveGrab(w, QStringLiteral("plot_forces_whole.png"));
+}
+
+void TestResultsPlot::choiceFromResultsText() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    ResultsWindow* w = p.window();
+    RichTextBox* box = w->rTB();
+    MonitorData& d = p.s->data;
+    const std::int32_t firstTitle = d.highlightStart;
+    // The VISCOUS_FORCE_X line: a cell of it names column 11 and its iteration.
+    const QString text = box->text();
+    const qsizetype line = text.indexOf(QStringLiteral("  VISCOUS_FORCE_X "));
+    QVERIFY(line > 0);
+    const qsizetype at = text.indexOf(QStringLiteral("at"), line);
+    qsizetype cell = text.lastIndexOf(QLatin1Char(' '), at) + 1;
+    const qsizetype cellEnd = text.indexOf(QLatin1Char(' '), at);
+    box->setSelectionStart(static_cast<std::int32_t>(cell));
+    box->setSelectionLength(static_cast<std::int32_t>(cellEnd - cell));
+    const QString picked = box->selectedText();
+    const std::int32_t expectedIter =
+        picked.mid(picked.indexOf(QStringLiteral("at")) + 2).chopped(1).toInt();
+    std::int32_t column = -1, iteration = -1;
+    p.plot().chooseSeries(column, iteration);
+    QCOMPARE(column, 11);
+    QCOMPARE(iteration, expectedIter);
+    QVERIFY(d.clickedBand >= -1 && d.clickedBand <= 4);
+    // Handed back, not drawn: the plot still shows column 8.
+    QCOMPARE(d.selectedColumn, std::int16_t(8));
+    // The first title turned light grey, this one yellow.
+    box->setSelectionStart(firstTitle + 1);
+    QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));
+    box->setSelectionStart(static_cast<std::int32_t>(line) + 2);
+    QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
+
+    // The monitoring cycle's way: drawn at once, from the start of the data.
+    box->setSelectionStart(static_cast<std::int32_t>(line) + 3);
+    box->setSelectionLength(1);
+    std::int32_t zeroColumn = 0, zeroIter = 0;
+    p.plot().chooseSeries(zeroColumn, zeroIter);
+    QCOMPARE(d.selectedColumn, std::int16_t(11));
+    QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
+}
+
+void TestResultsPlot::readoutNearRightEdge() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    ResultsWindow* w = p.window();
+    // A window 1500..1990 with the cursor on its last iteration.
+    std::int16_t column = 0;
+    std::int32_t cursor = 1990, left = 1500, right = 1990;
+    p.plot().replotSeries(column, cursor, left, right);
+    QCOMPARE(column, std::int16_t(8)); // the previous column
+    QCOMPARE(left, 1500);
+    QCOMPARE(right, 1990);
+    PlotCanvas* plot = w->plot();
+    QCOMPARE(plot->scaleLeft(), 1500.0);
+    QCOMPARE(plot->scaleWidth(), 490.0);
+    QCOMPARE(plot->background(), QColor(222, 222, 222));
+    QCOMPARE(p.c().LeftLab->text(), QStringLiteral("1500"));
+    QCOMPARE(p.c().RightLab->text(), QStringLiteral("1990"));
+    // The cursor labels end at the plot's right edge instead of being centred.
+    for (QLabel* l : p.c().rMaxI) {
+        QCOMPARE(l->text(), QStringLiteral("1990"));
+        QVERIFY2(std::abs(l->geometry().right() + 1 - plot->width()) <= 1,
+                 qPrintable(QString::number(l->geometry().right())));
+    }
+    QCOMPARE(p.c().Rline->x1(), 1990.0);
+    saveGrab(w, QStringLiteral("plot_forces_readout_right_edge.png"));
+}
+
+void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    PlotCanvas* plot = p.window()->plot();
+    const QImage before = plot->drawing().copy();
+    const double left = plot->scaleLeft(), width = plot->scaleWidth(), top = plot->scaleTop();
+    struct Case {
+        std::int16_t column;
+        std::int32_t left, right;
+    };
+    // A column beyond the file, a window from right to left, a zoom click.
+    for (const Case& c : {Case{40, 0, 0}, Case{8, 1500, 900}, Case{8, 1200, 1200}}) {
+        std::int16_t col = c.column;
+        std::int32_t cursor = 700, l = c.left, r = c.right;
+        p.plot().replotSeries(col, cursor, l, r);
+        QCOMPARE(col, c.column);
+        QCOMPARE(cursor, 700);
+        QCOMPARE(l, c.left);
+        QCOMPARE(r, c.right);
+        QCOMPARE(plot->scaleLeft(), left);
+        QCOMPARE(plot->scaleWidth(), width);
+        QCOMPARE(plot->scaleTop(), top);
+        QCOMPARE(plot->drawing(), before);
+    }
+    // No file loaded at all: a window of its own, nothing drawn, no error.
+    ScriptedToolkit toolkit;
+    ProgramValues app;
+    MonitorData empty;
+    ResultsWindowHolder holder(toolkit, app, empty, {});
+    holder.ensure();
+    std::int16_t col = 2;
+    std::int32_t cursor = 0, l = 0, r = 0;
+    holder.plot().replotSeries(col, cursor, l, r);
+    QVERIFY(holder.window()->plot()->isCleared());
+    QCOMPARE(r, 0);
+}
+
+void TestResultsPlot::reducedLinesDrawTheSamePixels() {
+    // A noisy converging series of 200 000 iterations with bands changing along
+    // it, on a plot 1290 pixels wide: reduced, and every segment drawn.
+    const std::int32_t n = 200000;
+    std::vector<double> raw(n + 1), trend(n + 1);
+    std::vector<std::int16_t> bands(n + 1);
+    std::mt19937 rng(7);
+    std::normal_distribution<double> noise(0, 1);
+    double ma = 0;
+    for (std::int32_t i = 1; i <= n; ++i) {
+        raw[i] = 50 * std::exp(-i / 30000.0) + 5 * noise(rng);
+        ma = i == 1 ? raw[i] : ma + (raw[i] - ma) / 200;
+        trend[i] = ma;
+        bands[i] = static_cast<std::int16_t>(i < 20000   ? 5
+                                             : i < 60000 ? 3
+                                             : i < 61000 ? (i % 3)
+                                                         : 0);
+        if (i % 40000 == 0) bands[i] = zeroTrendBand;
+    }
+    const double mirror = 60;
+    const PlotScale scale{0, -20, n + 50.0, 90};
+    const QSize size(1290, 320);
+    const BandPens pens{QColor(0, 192, 0),     QColor(0, 192, 192), QColor(0, 0, 255),
+                        QColor(255, 128, 255), QColor(255, 0, 0),   QColor(0, 0, 0)};
+    QImage pictures[2];
+    std::size_t points[2] = {};
+    for (int reduce = 0; reduce < 2; ++reduce) {
+        const PixelColumns px{scale, size.width(), reduce == 1};
+        const auto rawPts = rawStroke(raw.data(), 1, n, mirror, px);
+        const auto runs = trendStrokes(trend.data(), bands.data(), 0, 1, n, mirror, px);
+        points[reduce] = rawPts.size();
+        QImage img(size, QImage::Format_RGB32);
+        img.fill(QColor(222, 235, 222));
+        paintSeriesLines(img, scale, rawPts, runs, pens);
+        pictures[reduce] = img;
+    }
+    QVERIFY(points[1] < points[0] / 20);
+    QCOMPARE(unexplainedDifferences(pictures[0], pictures[1], qRgb(222, 235, 222)), 0);
+}
+
+QTEST_MAIN(TestResultsPlot)
+#include "tst_resultsplot.moc"

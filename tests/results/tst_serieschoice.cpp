@@ -1,0 +1,144 @@
+// The series choice of the results text: which column and iteration a
+// selection names, the band of a picked cell, and which title ranges turn
+// yellow and light grey. On a small results text with a header line.
+#include "results/core/serieschoice.h"
+
+#include <QTest>
+
+using namespace velmora;
+
+namespace {
+
+// Positions (from 0): header 0..8 ("Results" + CR LF); the "Ux" line from 9,
+// its cell 1.500_1.2%at700i from 21; the "pressure" line from 41; the "Uy"
+// line from 75, its cell from 87, the blank before that cell at 86.
+const std::u32string kText = U"Results\r\n"
+                             U"  Ux        1.500_1.2%at700i A\r\n"
+                             U"  pressure  2.000_3.4%at650i 1.1\r\n"
+                             U"  Uy        3.000_9.9%at900i\r\n";
+
+const std::array<Rgb, 5> kBands{
+    {{0, 192, 0}, {0, 192, 192}, {0, 0, 255}, {255, 128, 255}, {255, 0, 0}}};
+
+SeriesChoiceInput input(std::int32_t start, std::int32_t length) {
+    SeriesChoiceInput in;
+    in.text = kText;
+    in.selectionStart = start;
+    in.selectionLength = length;
+    in.selectionBackground = {222, 222, 222};
+    in.bandColours = kBands;
+    in.maxTitleLength = 8;
+    in.rowCount = 1200;
+    in.columnTitles = {"", "Time (s)", "Ux", "pressure", "Uy"};
+    in.columnCount = 4;
+    return in;
+}
+
+} // namespace
+
+class TestSeriesChoice : public QObject {
+    Q_OBJECT
+  private slots:
+    void lineAndIteration_data();
+    void lineAndIteration();
+    void bandFromSelectionColour();
+    void secondChoiceTurnsFirstGrey();
+    void headerClickKeepsEarlierName();
+    void knownNamesLongestFirst();
+};
+
+void TestSeriesChoice::lineAndIteration_data() {
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("iteration");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("currentStart");
+    // After a new file: the first character of the first title.
+    QTest::newRow("first title after a new file") << 11 << 1 << 2 << 0 << "Ux" << 10;
+    QTest::newRow("cell of the Ux line") << 21 << 16 << 2 << 700 << "Ux" << 10;
+    // "pressure" holds "p": the name is found, no column is titled "p".
+    QTest::newRow("title holding p") << 43 << 8 << -1 << 0 << "p" << 42;
+    QTest::newRow("cell of the Uy line") << 87 << 16 << 4 << 900 << "Uy" << 76;
+    QTest::newRow("empty selection in a line") << 90 << 0 << 4 << 0 << "Uy" << 76;
+    // A lone blank: the iteration is the last one and the start stays, so the
+    // line is read from the blank on and holds no name.
+    QTest::newRow("single blank") << 86 << 1 << -1 << 1200 << "" << 86;
+    QTest::newRow("last word of a line") << 38 << 1 << 2 << 0 << "Ux" << 10;
+}
+
+void TestSeriesChoice::lineAndIteration() {
+    QFETCH(int, start);
+    QFETCH(int, length);
+    const SeriesChoice c = chooseSeriesText(input(start, length));
+    QFETCH(int, column);
+    QCOMPARE(c.column, column);
+    QFETCH(int, iteration);
+    QCOMPARE(c.iteration, iteration);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(c.selectedSeriesName), name);
+    // The title field: the blank before the title and maxTitleLength + 1 after.
+    QFETCH(int, currentStart);
+    QCOMPARE(c.current, (TextRange{currentStart, 10}));
+    QCOMPARE(c.clickedBand, -1);
+    QVERIFY(!c.greyEarlier);
+}
+
+void TestSeriesChoice::bandFromSelectionColour() {
+    SeriesChoiceInput in = input(21, 16);
+    in.selectionBackground = {0, 0, 255};
+    QCOMPARE(chooseSeriesText(in).clickedBand, 2);
+    in.selectionBackground = {0, 192, 0};
+    QCOMPARE(chooseSeriesText(in).clickedBand, 0);
+    in.selectionBackground = {0, 0, 0}; // the black of band 5 names no range box
+    QCOMPARE(chooseSeriesText(in).clickedBand, -1);
+}
+
+void TestSeriesChoice::secondChoiceTurnsFirstGrey() {
+    SeriesChoiceInput in = input(21, 16);
+    const SeriesChoice first = chooseSeriesText(in);
+    in = input(87, 16);
+    in.highlightStart = first.current.start;
+    in.highlightLength = first.current.length;
+    in.selectedSeriesName = first.selectedSeriesName;
+    const SeriesChoice second = chooseSeriesText(in);
+    QVERIFY(second.greyEarlier);
+    QCOMPARE(second.earlier, (TextRange{10, 10}));
+    QCOMPARE(second.current, (TextRange{76, 10}));
+    QCOMPARE(second.column, 4);
+}
+
+void TestSeriesChoice::headerClickKeepsEarlierName() {
+    SeriesChoiceInput in = input(3, 2); // "su" of "Results"
+    in.highlightStart = 10;
+    in.highlightLength = 10;
+    in.selectedSeriesName = "Uy";
+    SeriesChoice c = chooseSeriesText(in);
+    // No line break before it: the start becomes 2, the selection keeps its
+    // length, nothing turns grey, and the earlier series is drawn again.
+    QCOMPARE(c.current, (TextRange{2, 2}));
+    QVERIFY(!c.greyEarlier);
+    QCOMPARE(c.selectedSeriesName, std::string("Uy"));
+    QCOMPARE(c.column, 4);
+    QCOMPARE(c.iteration, 0);
+    // Without an earlier name nothing is chosen.
+    in.selectedSeriesName.clear();
+    c = chooseSeriesText(in);
+    QCOMPARE(c.column, -1);
+}
+
+void TestSeriesChoice::knownNamesLongestFirst() {
+    SeriesChoiceInput in;
+    in.text = U"H\r\n  FORCE_COEFFICIENT_CLF 1.0\r\n";
+    in.selectionStart = 5;
+    in.selectionLength = 1;
+    in.maxTitleLength = 21;
+    in.columnTitles = {"", "Time (s)", "FORCE_COEFFICIENT_CL", "FORCE_COEFFICIENT_CLF"};
+    in.columnCount = 3;
+    const SeriesChoice c = chooseSeriesText(in);
+    QCOMPARE(c.selectedSeriesName, std::string("FORCE_COEFFICIENT_CLF"));
+    QCOMPARE(c.column, 3);
+}
+
+QTEST_APPLESS_MAIN(TestSeriesChoice)
+#include "tst_serieschoice.moc"
