@@ -95,6 +95,7 @@ class cStdScrollBar : public QObject {
 
     QPointer<QWidget> window_;
     Bar h_, v_;
+    bool inAction_ = false; // a value change raised through onAction
 };
 
 } // namespace velmora
