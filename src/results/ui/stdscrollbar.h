@@ -12,7 +12,8 @@
 //
 // Events carry the clamped position after the move: a line, page or end
 // action raises HclickChange, thumb tracking HScroll, the thumb's release
-// HslideChange. The end of a scroll raises nothing.
+// HslideChange. The end of a scroll raises nothing. The wheel does not move
+// the bars; "Scroll here" of a bar's menu counts as a thumb released there.
 
 #include <QObject>
 #include <QPointer>
