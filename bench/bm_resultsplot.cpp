@@ -1,8 +1,9 @@
 // The results plot, offscreen: a whole replot (view, lines, painting, captions,
 // marks and read-out on the real window) of a series of 1 k, 100 k and 1 M
 // iterations; the same lines drawn with every segment against the lines
-// reduced per pixel column; and the read-out alone (the mouse-move path) at
-// 1 k and 1 M rows, whose cost must not grow with the rows.
+// reduced per pixel column; the read-out alone at 1 k and 1 M rows, whose cost
+// must not grow with the rows; and a hover sweep of mouse moves across the
+// plot, which moves the read-out and never replots.
 #include "app/qttoolkit.h"
 #include "common/ui/programvalues.h"
 #include "monitor/core/monitordata.h"
@@ -17,6 +18,7 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMouseEvent>
 
 #include <benchmark/benchmark.h>
 
@@ -137,6 +139,37 @@ void BM_Readout(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Readout)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A hover sweep: the pointer moving across the whole plot of a series, one
+// mouse-move event per pixel column, through the plot's mouse handler to the
+// read-out. "Painted" also lets the window repaint after each move, as the
+// event loop would between two moves.
+void hoverSweep(benchmark::State& state, bool paint) {
+    PlotFixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
+    f.replot();
+    PlotCanvas* plot = f.holder->window()->plot();
+    const int width = plot->width();
+    const double y = plot->height() * 0.5;
+    int x = 0;
+    for (auto _ : state) {
+        const QPointF at(x, y);
+        QMouseEvent move(QEvent::MouseMove, at, plot->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(plot, &move);
+        if (paint) QCoreApplication::processEvents();
+        x = x + 1 < width ? x + 1 : 0;
+    }
+    state.counters["moves_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+void BM_HoverSweep(benchmark::State& state) {
+    hoverSweep(state, false);
+}
+void BM_HoverSweepPainted(benchmark::State& state) {
+    hoverSweep(state, true);
+}
+BENCHMARK(BM_HoverSweep)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverSweepPainted)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 // Its placement alone (the core), without the widgets.
 void BM_ReadoutPlacement(benchmark::State& state) {

@@ -25,6 +25,8 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
                      &MonitoringController::monitoringLabelClickedWhileOn);
     QObject::connect(&window, &MainWindow::closingResultsWindow, &holder,
                      &ResultsWindowHolder::closeIfOpen);
+    // The plot's legend area raises the main window together with the results window.
+    holder.setMainWindow(&window);
     // Each new file is drawn at once; APPLY draws the selected series again.
     QObject::connect(&monitoring.cycle(), &MonitorCycle::fileShown, &holder.plot(),
                      &ResultsPlot::chooseFirstSeries);

@@ -29,8 +29,6 @@ struct PlotViewState {
     std::int32_t plotLeftIter = 0;
     PlotScale scale;               // the plot's current scale
     std::string leftLab, rightLab; // the numbers LeftLab and RightLab show
-    // Later mouse handlers keep their values here too (hover, drags).
-    std::int32_t hoverIter = 0;
 };
 
 struct PlotPoint {

@@ -10,10 +10,13 @@
 #include "results/core/resultslayout.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
+#include "results/ui/plotmousehandler.h"
 #include "results/ui/resultswindowmemory.h"
 #include "results/ui/richtextbox.h"
 #include "results/ui/shape.h"
 #include "results/ui/stdscrollbar.h"
+#include "results/ui/textclickhandler.h"
+#include "results/ui/viewbarshandler.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -80,6 +83,9 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, Monitor
     memory_.sideFrameTwips =
         roundToInt16(pxToTwips(toolkit_.verticalBorderPx(), logicalDpiX())).value_or(0);
     attachScrollBars();
+    plotMouse_ = new PlotMouseHandler(*this, data_, memory_.mouse, actions_);
+    viewBars_ = new ViewBarsHandler(*this, data_, toolkit_, actions_);
+    textClick_ = new TextClickHandler(*this, data_, memory_.mouse, actions_);
     placeOnOpening();
     applyPanelRanges();
     // Topmost: above every window that is not, without moving or resizing.
@@ -155,7 +161,7 @@ void ResultsWindow::buildControls() {
     openCsvTimer_->setSingleShot(true);
     connect(openCsvTimer_, &QTimer::timeout, this, &ResultsWindow::onOpenCsvTimer);
 
-    // Started by a click into rTB; its handler arrives with the text click.
+    // Started by a click into rTB (TextClickHandler), one run per click.
     rTbClickTimer_ = new QTimer(this);
     rTbClickTimer_->setObjectName(QStringLiteral("rTBclickTimer"));
     rTbClickTimer_->setInterval(100);

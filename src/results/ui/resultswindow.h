@@ -9,6 +9,7 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/panelranges.h"
+#include "results/ui/plotactions.h"
 
 #include <QWidget>
 
@@ -51,6 +52,9 @@ struct PlotControls {
 struct ProgramValues;
 struct MonitorData;
 struct ResultsWindowMemory;
+class PlotMouseHandler;
+class TextClickHandler;
+class ViewBarsHandler;
 class PlotCanvas;
 class RichTextBox;
 class Toolkit;
@@ -114,6 +118,13 @@ class ResultsWindow : public QWidget {
     // (twips), as the layout keeps it; pixels are derived from it.
     TwipsRect twipsRect(const QWidget* control) const { return rects_.value(control); }
 
+    // The plot's routines that the mouse, the bars and the text click call.
+    void setPlotActions(PlotActions actions) { actions_ = std::move(actions); }
+    PlotActions& plotActions() { return actions_; }
+    PlotMouseHandler* plotMouse() const { return plotMouse_; }
+    ViewBarsHandler* viewBars() const { return viewBars_; }
+    TextClickHandler* textClick() const { return textClick_; }
+
   signals:
     // A redraw of the selected series over the whole file is wanted (last step
     // of resizeResults while a column is selected): replotSeries(column, cursor, 0, 0).
@@ -153,6 +164,10 @@ class ResultsWindow : public QWidget {
     QTimer* openCsvTimer_ = nullptr;
     QTimer* rTbClickTimer_ = nullptr;
     QTimer* timer1000_ = nullptr;
+    PlotActions actions_;
+    PlotMouseHandler* plotMouse_ = nullptr;
+    ViewBarsHandler* viewBars_ = nullptr;
+    TextClickHandler* textClick_ = nullptr;
     int setToAllDataCount_ = 0;
     bool unloaded_ = false;
     QHash<const QWidget*, TwipsRect> rects_;

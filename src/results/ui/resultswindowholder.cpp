@@ -22,6 +22,19 @@ ResultsWindow* ResultsWindowHolder::ensure() {
         window_->setAttribute(Qt::WA_DeleteOnClose);
         // A layout while a column is selected draws it again over the whole file.
         connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotWhole);
+        // The mouse, the bars and the text click draw through the plot's routines.
+        PlotActions& a = window_->plotActions();
+        a.replotSeries = [this](std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
+                                std::int32_t& right) {
+            plot_.replotSeries(column, cursor, left, right);
+        };
+        a.showCursorReadout = [this](std::int16_t& column, std::int32_t& cursor) {
+            plot_.showCursorReadout(column, cursor);
+        };
+        a.chooseSeries = [this](std::int32_t& column, std::int32_t& iteration) {
+            plot_.chooseSeries(column, iteration);
+        };
+        a.mainWindow = [this] { return mainWindow_.data(); };
         emit windowCreated(window_);
     }
     return window_;

@@ -31,6 +31,10 @@ class ResultsWindowHolder : public QObject {
     // Closes the window if it is open (the rectangle is saved as on any close).
     void closeIfOpen();
 
+    // The main window, raised together with the results window by the plot's
+    // legend area.
+    void setMainWindow(QWidget* main) { mainWindow_ = main; }
+
     // The plot's routines and view state (they outlive the window too).
     ResultsPlot& plot() { return plot_; }
 
@@ -48,6 +52,7 @@ class ResultsWindowHolder : public QObject {
     PanelRangesReader panel_;
     ResultsWindowMemory memory_;
     QPointer<ResultsWindow> window_;
+    QPointer<QWidget> mainWindow_;
     ResultsPlot plot_;
 };
 

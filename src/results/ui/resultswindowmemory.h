@@ -3,6 +3,8 @@
 // program (in ResultsWindowHolder), not as long as the window: closing the
 // window keeps it.
 
+#include "results/core/plotmouse.h"
+
 #include <cstdint>
 
 namespace velmora {
@@ -20,6 +22,8 @@ struct ResultsWindowMemory {
     // Timer1000's memory of the outer size at its previous tick (twips).
     float lastWidth = 0;
     float lastHeight = 0;
+    // The plot's mouse state: last hover, presses, releases and drags.
+    PlotMouseState mouse;
 };
 
 } // namespace velmora

@@ -25,8 +25,14 @@ void Shape::setBorderWidth(int px) {
     update();
 }
 
+void Shape::setDrawMode(DrawMode mode) {
+    drawMode_ = mode;
+    update();
+}
+
 void Shape::paintEvent(QPaintEvent*) {
     QPainter p(this);
+    if (drawMode_ == DrawMode::maskPen) p.setCompositionMode(QPainter::CompositionMode_Multiply);
     p.setRenderHint(QPainter::Antialiasing, kind_ == Kind::Circle);
     const int half = borderWidth_ / 2;
     const QRect r = rect().adjusted(half, half, -half - 1 + (borderWidth_ % 2 == 0 ? 1 : 0),

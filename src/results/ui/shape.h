@@ -24,6 +24,13 @@ class Shape : public QWidget {
     int borderWidth() const { return borderWidth_; }
     Kind kind() const { return kind_; }
 
+    // Drawing mode: copy pen (13) paints the shape as it is; mask pen (9)
+    // multiplies its colours into what lies beneath, so a yellow rectangle
+    // tints the plot instead of hiding it.
+    enum class DrawMode { maskPen = 9, copyPen = 13 };
+    void setDrawMode(DrawMode mode);
+    DrawMode drawMode() const { return drawMode_; }
+
   protected:
     void paintEvent(QPaintEvent* e) override;
 
@@ -33,6 +40,7 @@ class Shape : public QWidget {
     bool filled_ = false;
     QColor border_{Qt::black};
     int borderWidth_ = 1;
+    DrawMode drawMode_ = DrawMode::copyPen;
 };
 
 } // namespace velmora
