@@ -28,37 +28,38 @@ void checkAt(std::u32string_view text, std::int32_t caret) {
     const auto len = static_cast<std::int64_t>(text.size());
     const WordSelection w = selectClickedWord(text, caret);
     const auto at = [&](std::int64_t i) { return text[static_cast<std::size_t>(i)]; };
+    // The text is shown only when a check fails: building it for every check
+    // would cost more than the routine.
+    const auto expect = [&](bool ok, const char* what) {
+        if (!ok) failed(what, shown(text, caret));
+    };
     const std::int64_t start = w.start;
     const std::int64_t end = start + w.length;
-    check(w.start >= 0 && w.length >= 0 && end <= len, "selection outside the text",
-          shown(text, caret));
+    expect(w.start >= 0 && w.length >= 0 && end <= len, "selection outside the text");
     const std::int64_t s = caret < 0 ? 0 : caret > len ? len : caret;
     if (s != caret)
-        check(w == selectClickedWord(text, static_cast<std::int32_t>(s)),
-              "a caret outside the text is not taken at its nearer end", shown(text, caret));
+        expect(w == selectClickedWord(text, static_cast<std::int32_t>(s)),
+               "a caret outside the text is not taken at its nearer end");
 
     // The one whole-text case: the caret at 0 and the text opening with the
     // delimiter that would end the word before its first character.
     if (s == 0 && len > 0 && (text[0] == U' ' || text[0] == U'\r')) {
-        check(start == 0 && end == len, "caret at 0 before a delimiter: not the whole text",
-              shown(text, caret));
+        expect(start == 0 && end == len, "caret at 0 before a delimiter: not the whole text");
         return;
     }
-    check(start <= s && s <= end, "the selection does not hold the caret", shown(text, caret));
+    expect(start <= s && s <= end, "the selection does not hold the caret");
     for (std::int64_t i = start; i < s; ++i)
-        check(at(i) != U' ' && at(i) != U'\n', "a blank or LF before the caret in the word",
-              shown(text, caret));
+        expect(at(i) != U' ' && at(i) != U'\n', "a blank or LF before the caret in the word");
     for (std::int64_t i = s; i < end; ++i)
-        check(at(i) != U' ' && at(i) != U'\r', "a blank or CR after the caret in the word",
-              shown(text, caret));
-    check(start == 0 || at(start - 1) == U' ' || at(start - 1) == U'\n',
-          "the word does not start after a delimiter", shown(text, caret));
-    check(end == len || at(end) == U' ' || at(end) == U'\r',
-          "the word does not end before a delimiter", shown(text, caret));
+        expect(at(i) != U' ' && at(i) != U'\r', "a blank or CR after the caret in the word");
+    expect(start == 0 || at(start - 1) == U' ' || at(start - 1) == U'\n',
+           "the word does not start after a delimiter");
+    expect(end == len || at(end) == U' ' || at(end) == U'\r',
+           "the word does not end before a delimiter");
     // So a word runs across a line end only from a caret between CR and LF.
     for (std::int64_t i = start; i + 1 < end; ++i)
         if (at(i) == U'\r' && at(i + 1) == U'\n')
-            check(s == i + 1, "a word runs across a line end", shown(text, caret));
+            expect(s == i + 1, "a word runs across a line end");
 }
 
 } // namespace
