@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -38,7 +39,8 @@ void BM_ReaderInMemory(benchmark::State& state) {
 BENCHMARK(BM_ReaderInMemory)->Unit(benchmark::kMillisecond);
 
 void BM_ReaderFromFile(benchmark::State& state) {
-    const std::string path = "/tmp/velmora_bm_histogram_1M.csv";
+    const std::string path =
+        (std::filesystem::temp_directory_path() / "velmora_bm_histogram_1M.csv").string();
     {
         std::FILE* f = std::fopen(path.c_str(), "wb");
         std::fwrite(text().data(), 1, text().size(), f);

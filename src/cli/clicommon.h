@@ -2,8 +2,11 @@
 // Shared pieces of the headless front end.
 
 #include "common/core/numbertext.h"
+#include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -17,5 +20,27 @@ std::string programFolder();
 int runHistogram(int argc, char** argv);
 int runMeshlog(int argc, char** argv);
 int runAnalyze(int argc, char** argv);
+int runWatch(int argc, char** argv);
+
+// The parameter options --ma N, --orsi N and --pct A B C D E (numbers written
+// with "." as in MonParms.txt), each at most once, read into the box texts.
+struct ParameterOptions {
+    bool ma = false, orsi = false, pct = false;
+    // At argv[i]: 1 an option taken (i moved to its last argument), 0 not one of
+    // these, -1 wrong usage.
+    int take(int argc, char** argv, int& i, MonitorBoxTexts& boxes, const Separators& sep);
+};
+
+void print(const std::string& text);
+// The message and a line end on standard error.
+void printError(const std::string& message);
+// A file's modification time as the results header shows it.
+std::string fileDateText(const std::string& path);
+// One line per coloured range: start, length, colour, "white" for white text.
+std::string colourLines(const std::vector<ColouredRange>& ranges);
+// The line that names a function-object source before its results text.
+std::string sourceLine(const std::string& label);
+// A folder or a .dat file: OpenFOAM's function-object output rather than a result file.
+bool isFunctionObjectPath(const std::string& path);
 
 } // namespace velmora::cli

@@ -2,14 +2,16 @@
 // reads a result file as the monitoring cycle does, runs the stability analysis
 // and prints the results text (header and table, CR LF) as the results window
 // holds it. --colours adds one line per coloured range. Nothing is archived.
+// FILE may also be OpenFOAM function-object output: a .dat file, a
+// function-object folder, or a case folder (every function object under its
+// postProcessing/), each source giving the text of a result file of its data.
 #include "cli/clicommon.h"
 #include "monitor/core/analysispipeline.h"
+#include "monitor/core/fowatch.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
 
-#include <QDateTime>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -27,24 +29,35 @@ int usageError() {
     return 2;
 }
 
-void printError(const std::string& message) {
-    std::fwrite(message.data(), 1, message.size(), stderr);
-    std::fputc('\n', stderr);
-}
-
 int rejected(const std::string& message) {
     printError(message);
     return 1;
 }
 
-void print(const std::string& text) {
-    std::fwrite(text.data(), 1, text.size(), stdout);
-}
-
-// The file's modification time as the results header shows it.
-std::string fileDateText(const std::string& path) {
-    const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
-    return QLocale::system().toString(modified, QLocale::ShortFormat).toStdString();
+// Function-object output: every source under the path through the same
+// pipeline, each after a line naming it when there are several. Exit 1 when
+// one of them could not be analysed (the others are printed).
+int analyseFunctionObjects(const std::string& path, const MonitorBoxTexts& boxes,
+                           const Separators& sep, bool colours) {
+    FoWatch sources(path, boxes, sep, fileDateText, false);
+    const FoWatchLook look = sources.look();
+    if (look.reports.empty()) return rejected(look.message);
+    const bool several = look.reports.size() > 1;
+    int code = 0;
+    for (std::size_t i = 0; i < look.reports.size(); ++i) {
+        const FoWatchReport& r = look.reports[i];
+        for (const auto& m : r.messages)
+            printError(several ? r.label + ": " + m : m);
+        if (!r.changed) {
+            code = 1;
+            continue;
+        }
+        const FoWatchSource& s = sources.sources()[i];
+        print((several ? sourceLine(r.label) : std::string()) + s.text);
+        if (colours) print(colourLines(s.ranges));
+    }
+    std::fflush(stdout);
+    return code;
 }
 
 } // namespace
@@ -57,24 +70,13 @@ int runAnalyze(int argc, char** argv) {
 
     std::optional<std::string> file;
     bool colours = false;
-    bool maGiven = false, orsiGiven = false, pctGiven = false;
-    // Numbers on the command line are written with "." like the settings file.
+    ParameterOptions params;
     for (int i = 0; i < argc; ++i) {
+        const int taken = params.take(argc, argv, i, boxes, sep);
+        if (taken < 0) return usageError();
+        if (taken > 0) continue;
         const char* a = argv[i];
-        if (std::strcmp(a, "--ma") == 0) {
-            if (maGiven || i + 1 >= argc) return usageError();
-            boxes.maIters = fileToBoxText(argv[++i], sep);
-            maGiven = true;
-        } else if (std::strcmp(a, "--orsi") == 0) {
-            if (orsiGiven || i + 1 >= argc) return usageError();
-            boxes.orsiIters = fileToBoxText(argv[++i], sep);
-            orsiGiven = true;
-        } else if (std::strcmp(a, "--pct") == 0) {
-            if (pctGiven || i + 5 >= argc) return usageError();
-            for (auto& r : boxes.ranges)
-                r = fileToBoxText(argv[++i], sep);
-            pctGiven = true;
-        } else if (std::strcmp(a, "--colours") == 0) {
+        if (std::strcmp(a, "--colours") == 0) {
             if (colours) return usageError();
             colours = true;
         } else if (a[0] == '-' && a[1] != '\0') {
@@ -85,6 +87,7 @@ int runAnalyze(int argc, char** argv) {
         }
     }
     if (!file) return usageError();
+    if (isFunctionObjectPath(*file)) return analyseFunctionObjects(*file, boxes, sep, colours);
 
     MonitorData data;
     const IngestResult read = readResultFile(data, *file, sep);
@@ -121,13 +124,7 @@ int runAnalyze(int argc, char** argv) {
     if (!out.analysed()) return 1;
 
     print(out.resultsText());
-    if (colours) {
-        for (const auto& r : out.table.ranges) {
-            print("colour " + std::to_string(r.start) + " " + std::to_string(r.length) + " " +
-                  std::to_string(r.background.r) + "," + std::to_string(r.background.g) + "," +
-                  std::to_string(r.background.b) + (r.whiteText ? " white" : "") + "\n");
-        }
-    }
+    if (colours) print(colourLines(out.table.ranges));
     std::fflush(stdout);
     return 0;
 }

@@ -27,7 +27,11 @@ void usage(std::FILE* out) {
     std::fputs("Usage:\n"
                "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
                "  velmora-cli meshlog FILE [--most N]\n"
-               "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n",
+               "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
+               "      FILE: a result export (.csv), or OpenFOAM function-object output:\n"
+               "      a .dat file, a function-object folder or a case folder\n"
+               "  velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
+               "                    [--out FILE] [--until-band K]\n",
                out);
 }
 
@@ -47,6 +51,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(cmd, "histogram") == 0) return velmora::cli::runHistogram(argc - 2, argv + 2);
     if (std::strcmp(cmd, "meshlog") == 0) return velmora::cli::runMeshlog(argc - 2, argv + 2);
     if (std::strcmp(cmd, "analyze") == 0) return velmora::cli::runAnalyze(argc - 2, argv + 2);
+    if (std::strcmp(cmd, "watch") == 0) return velmora::cli::runWatch(argc - 2, argv + 2);
     usage(stderr);
     return 2;
 }

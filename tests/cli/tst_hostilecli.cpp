@@ -135,8 +135,10 @@ void TestHostileCli::hostileFiles_data() {
     QTest::newRow("analyze nan and inf texts")
         << "analyze" << kHeader + rows(20, "nan", "inf") + rows(20, "-Infinity", "NaN") << 0
         << QByteArray("  p  0.000_100000000%at10i") << QByteArray();
+    // A folder is read as a case folder: it holds no function-object output.
     QTest::newRow("analyze directory named like a CSV file")
-        << "analyze" << QByteArray("<dir>") << 1 << QByteArray() << QByteArray("Can not read");
+        << "analyze" << QByteArray("<dir>") << 1 << QByteArray()
+        << QByteArray("No function-object output");
     QTest::newRow("analyze file gone before reading")
         << "analyze" << QByteArray("<none>") << 1 << QByteArray() << QByteArray("Can not read");
 

@@ -159,7 +159,18 @@ void TestResultsPlot::choiceFromResultsText() {
     p.plot().chooseSeries(column, iteration);
     QCOMPARE(column, 11);
     QCOMPARE(iteration, expectedIter);
-    QVERIFY(d.clickedBand >= -1 && d.clickedBand <= 4);
+    // The line's first cell (its first ORSI iteration) carries no range colour.
+    QCOMPARE(d.clickedBand, -1);
+    // Its next cell, 2.697_15%at554i, stands in the red of the largest range (16 %).
+    const qsizetype next = text.indexOf(QStringLiteral("2.697_15%at554i"), line);
+    QVERIFY(next > 0);
+    box->setSelectionStart(static_cast<std::int32_t>(next));
+    box->setSelectionLength(15);
+    column = iteration = -1;
+    p.plot().chooseSeries(column, iteration);
+    QCOMPARE(column, 11);
+    QCOMPARE(iteration, 554);
+    QCOMPARE(d.clickedBand, 4);
     // Handed back, not drawn: the plot still shows column 8.
     QCOMPARE(d.selectedColumn, std::int16_t(8));
     // The first title turned light grey, this one yellow.

@@ -2,11 +2,16 @@
 // three events with the clamped position, attaching and releasing.
 #include "results/ui/stdscrollbar.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QWidget>
 
 #include <memory>
@@ -57,6 +62,8 @@ class TestStdScrollBar : public QObject {
     void stepsRaiseClickWithClampedPosition();
     void arrowClickRaisesOneEventAndNoEndEvent();
     void thumbDragAndRelease();
+    void wheelLeavesTheBar();
+    void scrollHereIsAThumbRelease();
     void attachOnceAndRelease();
     void showAndDisableNoScroll();
 };
@@ -145,6 +152,52 @@ void TestStdScrollBar::thumbDragAndRelease() {
     QCOMPARE(slide.at(0).at(0).toInt(), 2000);
     QCOMPARE(click.size(), 0);
     QCOMPARE(h.bar.HPos(), 2000);
+}
+
+void TestStdScrollBar::wheelLeavesTheBar() {
+    // A window's standard bar does not scroll on the wheel by itself: no drag
+    // event without a release, and no move the view would not follow.
+    Host h;
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    h.bar.setHPos(700);
+    QSignalSpy click(&h.bar, &cStdScrollBar::HclickChange);
+    QSignalSpy slide(&h.bar, &cStdScrollBar::HslideChange);
+    QSignalSpy drag(&h.bar, qOverload<std::int32_t>(&cStdScrollBar::HScroll));
+    const QPointF at = controlCentre(h.qt(), QStyle::SC_ScrollBarSlider);
+    QWheelEvent wheel(at, h.qt()->mapToGlobal(at), QPoint(), QPoint(0, -240), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(h.qt(), &wheel);
+    QCOMPARE(drag.size(), 0);
+    QCOMPARE(click.size(), 0);
+    QCOMPARE(slide.size(), 0);
+    QCOMPARE(h.bar.HPos(), 700);
+}
+
+void TestStdScrollBar::scrollHereIsAThumbRelease() {
+    // "Scroll here" of the bar's menu puts the thumb at the pointer at once:
+    // reported like a thumb released there, with the position it took.
+    Host h;
+    QVERIFY(QTest::qWaitForWindowExposed(&h.window));
+    h.bar.setHPos(-499);
+    QSignalSpy click(&h.bar, &cStdScrollBar::HclickChange);
+    QSignalSpy slide(&h.bar, &cStdScrollBar::HslideChange);
+    QSignalSpy drag(&h.bar, qOverload<std::int32_t>(&cStdScrollBar::HScroll));
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        const QList<QAction*> actions = menu->actions();
+        QVERIFY(!actions.isEmpty());
+        menu->setActiveAction(actions.first()); // "Scroll here"
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    const QPoint end(h.qt()->width() - 30, h.qt()->height() / 2);
+    QContextMenuEvent menuEvent(QContextMenuEvent::Mouse, end, h.qt()->mapToGlobal(end));
+    QApplication::sendEvent(h.qt(), &menuEvent);
+    QVERIFY(h.bar.HPos() > 1000); // near the right end
+    QCOMPARE(slide.size(), 1);
+    QCOMPARE(slide.at(0).at(0).toInt(), h.bar.HPos());
+    QCOMPARE(click.size(), 0);
+    QCOMPARE(drag.size(), 0);
 }
 
 void TestStdScrollBar::attachOnceAndRelease() {

@@ -1,6 +1,7 @@
 // The stability analysis: moving average, ORSI windows, bands, first stable
 // iterations and result cells; the sliding-window analysis against the plain
 // rescan on every array.
+#include "monitor/core/resultstable.h"
 #include "stability/core/stability.h"
 #include "stability/core/stabilityrescan.h"
 
@@ -90,6 +91,34 @@ std::string firstDifference(const MonitorData& a, const MonitorData& b) {
     return {};
 }
 
+// Random series of every awkward shape, one per column: ties, constant runs,
+// zeros, negatives, values beyond +-1e10, a converging noisy trend, and values
+// so large that the running sum overflows (infinities and NaN in the trend).
+std::vector<std::vector<double>> randomColumns(int rows, unsigned seed) {
+    std::mt19937_64 rng(seed * 7919u + static_cast<unsigned>(rows));
+    std::uniform_int_distribution<int> pick(0, 9);
+    std::normal_distribution<double> noise(0.0, 1.0);
+    std::vector<std::vector<double>> cols(9, std::vector<double>(static_cast<std::size_t>(rows)));
+    const double beyond[] = {2e10, -2e10, 1e10, -1e10, 5e9, 1e11, -1e11, 3.0};
+    double run = 0;
+    for (int i = 0; i < rows; ++i) {
+        const auto r = static_cast<std::size_t>(i);
+        cols[0][r] = 0.01 * (i + 1);
+        cols[1][r] = static_cast<double>(pick(rng) % 3); // ties
+        if (pick(rng) == 0) run = static_cast<double>(pick(rng) - 3);
+        cols[2][r] = run;                                                // constant runs, zeros
+        cols[3][r] = pick(rng) < 7 ? 0.0 : (pick(rng) < 5 ? 1.0 : -1.0); // mostly zeros
+        cols[4][r] = -100.0 + 5 * noise(rng);                            // negatives
+        cols[5][r] = beyond[pick(rng) % 8];                              // beyond 1e10
+        cols[6][r] = 1.0 + 0.3 * std::exp(-i / (rows / 6.0 + 1)) * noise(rng) +
+                     0.002 * noise(rng);    // converging
+        const bool late = i > rows * 3 / 4; // overflow late
+        cols[7][r] = late && pick(rng) == 0 ? (pick(rng) < 5 ? 1e308 : -1e308) : noise(rng);
+        cols[8][r] = std::round(noise(rng) * 4) / 4; // ties around 0
+    }
+    return cols;
+}
+
 } // namespace
 
 class TestStability : public QObject {
@@ -108,6 +137,9 @@ class TestStability : public QObject {
     void resizedSeriesReadZero();
     void slidingEqualsRescan_data();
     void slidingEqualsRescan();
+    void extensionEqualsFullAnalysis_data();
+    void extensionEqualsFullAnalysis();
+    void extensionRefused();
 };
 
 void TestStability::movingAverage_data() {
@@ -351,9 +383,7 @@ void TestStability::slidingEqualsRescan_data() {
     }
 }
 
-// Random series of every awkward shape, one per column: ties, constant runs,
-// zeros, negatives, values beyond +-1e10, a converging noisy trend, and values
-// so large that the running sum overflows (infinities and NaN in the trend).
+// The sliding-window analysis against the plain rescan on random series.
 void TestStability::slidingEqualsRescan() {
     QFETCH(int, maIters);
     QFETCH(int, orsiIters);
@@ -364,28 +394,7 @@ void TestStability::slidingEqualsRescan() {
     QVERIFY(th);
 
     for (unsigned seed = 1; seed <= 3; ++seed) {
-        std::mt19937_64 rng(seed * 7919u + static_cast<unsigned>(rows));
-        std::uniform_int_distribution<int> pick(0, 9);
-        std::normal_distribution<double> noise(0.0, 1.0);
-        std::vector<std::vector<double>> cols(9,
-                                              std::vector<double>(static_cast<std::size_t>(rows)));
-        const double beyond[] = {2e10, -2e10, 1e10, -1e10, 5e9, 1e11, -1e11, 3.0};
-        double run = 0;
-        for (int i = 0; i < rows; ++i) {
-            const auto r = static_cast<std::size_t>(i);
-            cols[0][r] = 0.01 * (i + 1);
-            cols[1][r] = static_cast<double>(pick(rng) % 3); // ties
-            if (pick(rng) == 0) run = static_cast<double>(pick(rng) - 3);
-            cols[2][r] = run;                                                // constant runs, zeros
-            cols[3][r] = pick(rng) < 7 ? 0.0 : (pick(rng) < 5 ? 1.0 : -1.0); // mostly zeros
-            cols[4][r] = -100.0 + 5 * noise(rng);                            // negatives
-            cols[5][r] = beyond[pick(rng) % 8];                              // beyond 1e10
-            cols[6][r] = 1.0 + 0.3 * std::exp(-i / (rows / 6.0 + 1)) * noise(rng) +
-                         0.002 * noise(rng);    // converging
-            const bool late = i > rows * 3 / 4; // overflow late
-            cols[7][r] = late && pick(rng) == 0 ? (pick(rng) < 5 ? 1e308 : -1e308) : noise(rng);
-            cols[8][r] = std::round(noise(rng) * 4) / 4; // ties around 0
-        }
+        const auto cols = randomColumns(rows, seed);
         MonitorData fast = makeData("resid", cols, maIters, orsiIters);
         MonitorData plain = makeData("resid", cols, maIters, orsiIters);
         runStabilityAnalysis(fast, kDot, *th);
@@ -400,6 +409,94 @@ void TestStability::slidingEqualsRescan() {
             QVERIFY(recorded >= 2);
         }
     }
+}
+
+void TestStability::extensionEqualsFullAnalysis_data() {
+    QTest::addColumn<int>("maIters");
+    QTest::addColumn<int>("orsiIters");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("roomRows");
+    QTest::newRow("ma 2 orsi 0") << 2 << 0 << 60 << 0;
+    QTest::newRow("ma 2 orsi 1") << 2 << 1 << 80 << 0;
+    QTest::newRow("ma 5 orsi 7") << 5 << 7 << 300 << 0;
+    QTest::newRow("ma 13 orsi 64, room") << 13 << 64 << 1000 << 4000;
+    QTest::newRow("ma 50 orsi 500, room") << 50 << 500 << 3000 << 5000;
+    QTest::newRow("ma 50 orsi 37") << 50 << 37 << 2000 << 0;
+}
+
+// A file analysed once and then extended over appended pieces of random size
+// (single rows among them) gives what one analysis of all its rows gives:
+// every series, band table and cell, and the results table text.
+void TestStability::extensionEqualsFullAnalysis() {
+    QFETCH(int, maIters);
+    QFETCH(int, orsiIters);
+    QFETCH(int, rows);
+    QFETCH(int, roomRows);
+    const auto th = BandThresholds::fromBoxTexts(kDefaultBoxes, kDot);
+    QVERIFY(th);
+    const auto titled = [](MonitorData& d) {
+        d.columnTitles.assign(1, "");
+        for (int k = 1; k <= d.columnCount; ++k)
+            d.columnTitles.push_back("S" + std::to_string(k));
+    };
+
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        const auto cols = randomColumns(rows, seed);
+        MonitorData full = makeData("resid", cols, maIters, orsiIters);
+        runStabilityAnalysis(full, kDot, *th);
+        titled(full);
+
+        std::mt19937 rng(seed);
+        std::uniform_int_distribution<int> start(maIters + orsiIters, maIters + orsiIters + 20);
+        const int first = std::min(rows, start(rng));
+        std::vector<std::vector<double>> head;
+        for (const auto& c : cols)
+            head.emplace_back(c.begin(), c.begin() + first);
+        MonitorData grown = makeData("resid", head, maIters, orsiIters);
+        grown.roomRows = roomRows;
+        grown.sizeDerived([&](int k) { return isAnalysedColumn("resid", k, grown.columnCount); });
+        runStabilityAnalysis(grown, kDot, *th);
+        titled(grown);
+        std::uniform_int_distribution<int> piece(1, std::max(1, rows / 7));
+        int pieces = 0;
+        for (int n = first; n < rows; ++pieces) {
+            const int to = pieces % 3 == 1 ? n + 1 : std::min(rows, n + piece(rng));
+            for (int k = 1; k <= grown.columnCount; ++k) {
+                grown.rawSeries.resizeColumn(k, to);
+                const auto& src = cols[static_cast<std::size_t>(k) - 1];
+                std::copy(src.begin() + n, src.begin() + to,
+                          grown.rawSeries.column(k).begin() + n + 1);
+            }
+            grown.rowCount = to;
+            QVERIFY(extendStabilityAnalysis(grown, n, kDot, *th));
+            n = to;
+        }
+        QVERIFY(pieces >= 2 || first == rows);
+        const std::string diff = firstDifference(grown, full);
+        if (!diff.empty()) QFAIL(("seed " + std::to_string(seed) + ": " + diff).c_str());
+        QVERIFY(sameBits(grown.trendSum, full.trendSum));
+        const auto a = writeResultsTable(grown, 2, grown.columnCount, 0);
+        const auto b = writeResultsTable(full, 2, full.columnCount, 0);
+        QCOMPARE(a.text, b.text);
+        QVERIFY(a.ranges == b.ranges);
+    }
+}
+
+// An extension that cannot continue a full analysis writes nothing.
+void TestStability::extensionRefused() {
+    const auto th = BandThresholds::fromBoxTexts(kDefaultBoxes, kDot);
+    QVERIFY(th);
+    std::vector<double> series(40);
+    for (std::size_t i = 0; i < series.size(); ++i)
+        series[i] = 1.0 + 1.0 / static_cast<double>(i + 1);
+    MonitorData d = oneSeries(series, 4, 10);
+    runStabilityAnalysis(d, kDot, *th);
+    const std::string cell6 = d.cell(2, 6);
+    // Fewer analysed rows than the ORSI window, or derived series of another length.
+    QVERIFY(!extendStabilityAnalysis(d, 9, kDot, *th));
+    QVERIFY(!extendStabilityAnalysis(d, 30, kDot, *th));
+    QCOMPARE(d.cell(2, 6), cell6);
+    QCOMPARE(d.maSeries.column(2).size(), std::size_t(41));
 }
 
 QTEST_APPLESS_MAIN(TestStability)

@@ -65,4 +65,15 @@ struct AnalysisOutcome {
 AnalysisOutcome analyseDataSet(MonitorData& data, const MonitorBoxTexts& boxes,
                                const Separators& sep, const AnalysisOptions& options = {});
 
+// The same outcome for a data set that analyseDataSet (or this) analysed with
+// `analysedRows` rows and that has since gained rows at its end (a file still
+// being written), with the same boxes. When the parameters and the ORSI window
+// stay what they were (the window was not shrunk for too little data), the
+// header is rebuilt for the new row count and the analysis extended over the new
+// rows only, with exactly the values of a full analysis; otherwise this is
+// analyseDataSet.
+AnalysisOutcome extendAnalysis(MonitorData& data, std::int32_t analysedRows,
+                               const MonitorBoxTexts& boxes, const Separators& sep,
+                               const AnalysisOptions& options = {});
+
 } // namespace velmora

@@ -160,12 +160,17 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
     }
     // Sizes column k to rows 0..rowCount, all 0. With ZeroedAllocator the old
     // block is released first and the new one is 0 without being written.
-    void sizeColumn(int k, std::int32_t rowCount) {
+    // `roomRows` (when larger) leaves room for rows up to it, so that a column
+    // that grows later (a file that is still being written) is not moved.
+    void sizeColumn(int k, std::int32_t rowCount, std::int32_t roomRows = 0) {
         auto& c = columns_.at(static_cast<std::size_t>(k));
         if constexpr (FreshZeroAllocator<Alloc>) {
             c = Column();
+            c.reserve(static_cast<std::size_t>(std::max(rowCount, roomRows)) + 1);
             c.resize(static_cast<std::size_t>(rowCount) + 1);
         } else {
+            c.clear();
+            c.reserve(static_cast<std::size_t>(std::max(rowCount, roomRows)) + 1);
             c.assign(static_cast<std::size_t>(rowCount) + 1, T{});
         }
         rows_ = rowCount;
@@ -173,10 +178,18 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
     // Sizes column k to rows 0..rowCount for a writer that stores every element:
     // with BulkAllocator or ZeroedAllocator they are left unwritten (old values
     // where the block is reused), otherwise they are 0.
-    void sizeColumnForOverwrite(int k, std::int32_t rowCount) {
+    void sizeColumnForOverwrite(int k, std::int32_t rowCount, std::int32_t roomRows = 0) {
         auto& c = columns_.at(static_cast<std::size_t>(k));
         c.clear();
+        c.reserve(static_cast<std::size_t>(std::max(rowCount, roomRows)) + 1);
         c.resize(static_cast<std::size_t>(rowCount) + 1);
+        rows_ = rowCount;
+    }
+    // Grows or shrinks a sized column k to rows 0..rowCount, keeping the rows it
+    // has; added rows are for the writer to store (unwritten as with
+    // sizeColumnForOverwrite).
+    void resizeColumn(int k, std::int32_t rowCount) {
+        columns_.at(static_cast<std::size_t>(k)).resize(static_cast<std::size_t>(rowCount) + 1);
         rows_ = rowCount;
     }
     bool hasColumn(int k) const {
@@ -240,8 +253,12 @@ struct MonitorData {
     ColumnSeries<double, BulkAllocator<double>> rawSeries; // every column 1..columnCount
     // Derived series: 0 until the analysis writes them (see ZeroedAllocator).
     template <typename T> using DerivedSeries = ColumnSeries<T, ZeroedAllocator<T>>;
-    DerivedSeries<double> maSeries;  // every column 1..columnCount
-    std::vector<double> warmupSum;   // one running sum per column: the sum at the last warm-up row
+    DerivedSeries<double> maSeries; // every column 1..columnCount
+    std::vector<double> warmupSum;  // one running sum per column: the sum at the last warm-up row
+    // The running sum of the moving average at rowCount, per column: an analysis
+    // extended over appended rows goes on from it, so it adds exactly what a
+    // full analysis adds.
+    std::vector<double> trendSum;
     DerivedSeries<double> windowMin; // analysed columns, rows orsiIters..rowCount
     DerivedSeries<double> windowMax;
     // The first-met iterations are not read by any window; they are kept only
@@ -279,6 +296,9 @@ struct MonitorData {
     // Sizes every derived series, the band tables and the cells for the current
     // columnCount and rowCount, discarding their contents. `analysed(k)` says
     // which columns get the per-iteration series.
+    // Rows the derived series leave room for when sized (0: none beyond
+    // rowCount); set by a reader that follows a growing file.
+    std::int32_t roomRows = 0;
     template <typename Pred> void sizeDerived(Pred analysed) {
         maSeries.reset(columnCount);
         windowMin.reset(columnCount);
@@ -287,17 +307,18 @@ struct MonitorData {
         windowMaxAt.reset(columnCount);
         bandIndex.reset(columnCount);
         for (int k = 1; k <= columnCount; ++k) {
-            maSeries.sizeColumn(k, rowCount);
+            maSeries.sizeColumn(k, rowCount, roomRows);
             if (!analysed(k)) continue;
-            windowMin.sizeColumn(k, rowCount);
-            windowMax.sizeColumn(k, rowCount);
-            bandIndex.sizeColumn(k, rowCount);
+            windowMin.sizeColumn(k, rowCount, roomRows);
+            windowMax.sizeColumn(k, rowCount, roomRows);
+            bandIndex.sizeColumn(k, rowCount, roomRows);
             if (keepWindowAt) {
-                windowMinAt.sizeColumn(k, rowCount);
-                windowMaxAt.sizeColumn(k, rowCount);
+                windowMinAt.sizeColumn(k, rowCount, roomRows);
+                windowMaxAt.sizeColumn(k, rowCount, roomRows);
             }
         }
         warmupSum.assign(static_cast<std::size_t>(columnCount) + 1, 0.0);
+        trendSum.assign(static_cast<std::size_t>(columnCount) + 1, 0.0);
         firstBandIter.assign((static_cast<std::size_t>(columnCount) + 1) * 5, 0);
         bandJumpIter.assign((static_cast<std::size_t>(columnCount) + 1) * 5, 0);
         bandCellText.assign((static_cast<std::size_t>(columnCount) + 1) * 7, std::string());

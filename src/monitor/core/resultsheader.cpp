@@ -6,6 +6,23 @@
 
 namespace velmora {
 
+namespace {
+
+std::string showingLine(const MonitorData& data) {
+    return "Showing % stable values over " + std::to_string(data.orsiIters) +
+           " iterations using a moving average over " + std::to_string(data.maIters) +
+           " iterations.";
+}
+
+void setHeaderText(MonitorData& data, const std::string& second) {
+    data.headerText = "From CSV file: '" + data.csvStem + "' dated: " + data.csvFileDate +
+                      " containing " + std::to_string(data.rowCount) + " iterations.\r\n" + second +
+                      "\r\n";
+    data.headerLength = shownLength(data.headerText);
+}
+
+} // namespace
+
 ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& boxes,
                                      const Separators& sep) {
     ResultsHeaderOutcome out;
@@ -36,9 +53,7 @@ ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& b
 
     std::string second;
     if (data.usableIters >= data.orsiIters) {
-        second = "Showing % stable values over " + std::to_string(data.orsiIters) +
-                 " iterations using a moving average over " + std::to_string(data.maIters) +
-                 " iterations.";
+        second = showingLine(data);
     } else if (data.usableIters >= 1) {
         second = "You wanted % over " + std::to_string(data.orsiIters) +
                  " iterations, but there is only enough data to show % over " +
@@ -57,12 +72,19 @@ ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& b
 
     data.sizeDerived([&](int k) { return isAnalysedColumn(data.csvKind, k, data.columnCount); });
 
-    data.headerText = "From CSV file: '" + data.csvStem + "' dated: " + data.csvFileDate +
-                      " containing " + std::to_string(data.rowCount) + " iterations.\r\n" + second +
-                      "\r\n";
-    data.headerLength = shownLength(data.headerText);
+    setHeaderText(data, second);
     out.replaceResultsText = true;
     return out;
+}
+
+bool rebuildHeaderForMoreRows(MonitorData& data) {
+    if (data.orsiIters != data.appliedOrsiIters || data.maIters < 1) return false;
+    const std::int32_t usable = data.rowCount - data.maIters;
+    if (usable < data.orsiIters) return false;
+    data.usableIters = usable;
+    setHeaderText(data, showingLine(data));
+    data.newResultsFlag = -1;
+    return true;
 }
 
 std::string shortFileMessage(std::int32_t rowsRead, std::int32_t orsiIters) {

@@ -40,6 +40,13 @@ struct ResultsHeaderOutcome {
 ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& boxes,
                                      const Separators& sep);
 
+// The header of a data set that was given a header by DoResultsHeader and has
+// since gained rows, with the same parameters: the "Showing" line again, with
+// the new rowCount (and csvFileDate) in the first line; the derived series are
+// not touched. Only when the ORSI window was not shrunk then, as more rows do
+// not change it; returns false, changing nothing, otherwise (build it anew).
+bool rebuildHeaderForMoreRows(MonitorData& data);
+
 // The message of the monitoring cycle for a file shorter than the ORSI window.
 std::string shortFileMessage(std::int32_t rowsRead, std::int32_t orsiIters);
 

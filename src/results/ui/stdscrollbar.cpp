@@ -1,6 +1,7 @@
 #include "results/ui/stdscrollbar.h"
 
 #include <QEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QStyle>
 #include <QWidget>
@@ -58,6 +59,18 @@ void cStdScrollBar::SubClass(QWidget* window) {
             else
                 emit VslideChange(pos);
         });
+        // A move that came through no action ("Scroll here" of the bar's menu
+        // sets the value directly) puts the thumb at once: reported like a
+        // thumb released there, so the owner's view follows the bar.
+        connect(bar, &QAbstractSlider::valueChanged, this, [this, b](int value) {
+            if (inAction_) return;
+            b->pos = value;
+            if (b == &h_)
+                emit HslideChange(value);
+            else
+                emit VslideChange(value);
+        });
+        bar->installEventFilter(this);
         apply(*b);
     }
     window->installEventFilter(this);
@@ -66,6 +79,9 @@ void cStdScrollBar::SubClass(QWidget* window) {
 
 bool cStdScrollBar::eventFilter(QObject* watched, QEvent* event) {
     if (watched == window_ && event->type() == QEvent::Resize) layoutBars();
+    // A window's standard bars do not scroll on the wheel by themselves; here
+    // the wheel would move the thumb as a drag that is never released.
+    if (event->type() == QEvent::Wheel && (watched == h_.bar || watched == v_.bar)) return true;
     return QObject::eventFilter(watched, event);
 }
 
@@ -110,7 +126,10 @@ void cStdScrollBar::onAction(Bar& b, int action) {
     QScrollBar* bar = b.bar;
     // The slider has moved (clamped) but not yet taken the value: take it now,
     // so the event's handlers read the new position.
-    bar->setValue(bar->sliderPosition());
+    {
+        const QScopedValueRollback inAction(inAction_, true);
+        bar->setValue(bar->sliderPosition());
+    }
     b.pos = bar->value();
     const bool horizontal = &b == &h_;
     switch (action) {

@@ -12,7 +12,8 @@
 //
 // Events carry the clamped position after the move: a line, page or end
 // action raises HclickChange, thumb tracking HScroll, the thumb's release
-// HslideChange. The end of a scroll raises nothing.
+// HslideChange. The end of a scroll raises nothing. The wheel does not move
+// the bars; "Scroll here" of a bar's menu counts as a thumb released there.
 
 #include <QObject>
 #include <QPointer>
@@ -95,6 +96,7 @@ class cStdScrollBar : public QObject {
 
     QPointer<QWidget> window_;
     Bar h_, v_;
+    bool inAction_ = false; // a value change raised through onAction
 };
 
 } // namespace velmora

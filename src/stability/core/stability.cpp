@@ -3,6 +3,7 @@
 #include "monitor/core/resultnumbertext.h"
 #include "stability/core/stabilitycells.h"
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -133,9 +134,10 @@ std::string bandCellTextAt(const MonitorData& d, int c, std::int32_t j, const Se
 
 namespace {
 
-// Moving average of one column through the running sum, never recomputed.
-void movingAverage(const double* raw, double* ma, double& warmupSum, std::int32_t rows,
-                   int maIters) {
+// Moving average of one column through the running sum, never recomputed; the
+// sum at the last row is kept for an extension over appended rows.
+void movingAverage(const double* raw, double* ma, double& warmupSum, double& trendSum,
+                   std::int32_t rows, int maIters) {
     std::int32_t a = maIters - 1;
     if (a > rows) a = rows - 1;
     double s = 0;
@@ -151,6 +153,18 @@ void movingAverage(const double* raw, double* ma, double& warmupSum, std::int32_
         s = s + raw[it] - raw[it - maIters];
         ma[it] = s / maIters;
     }
+    trendSum = s;
+}
+
+// The same running sum carried on over rows from..rows (from > maIters).
+void extendMovingAverage(const double* raw, double* ma, double& trendSum, std::int32_t from,
+                         std::int32_t rows, int maIters) {
+    double s = trendSum;
+    for (std::int32_t it = from; it <= rows; ++it) {
+        s = s + raw[it] - raw[it - maIters];
+        ma[it] = s / maIters;
+    }
+    trendSum = s;
 }
 
 // Indices of a sliding window in a ring; each index enters and leaves once.
@@ -197,8 +211,15 @@ class ColumnAnalysis {
 
     void run(int c) {
         movingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(), d_.warmupSum[c],
-                      d_.rowCount, d_.maIters);
-        if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c);
+                      d_.trendSum[c], d_.rowCount, d_.maIters);
+        if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c, d_.orsiIters);
+    }
+
+    // Rows from..rowCount of a column analysed up to row from - 1.
+    void extend(int c, std::int32_t from) {
+        extendMovingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(),
+                            d_.trendSum[c], from, d_.rowCount, d_.maIters);
+        if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c, from);
     }
 
   private:
@@ -208,7 +229,12 @@ class ColumnAnalysis {
     // earliest smallest value: what the strict comparisons of a rescan find.
     // Starting a rescan at 1e10 / -1e10 means a front beyond those never counts;
     // NaN never compares, so it never enters.
-    void windows(int c) {
+    //
+    // Iterations from..rowCount (from >= orsiIters). The queues start from the
+    // window that ends at from - 1: what they hold then depends only on the
+    // trend values in it, so an extension continues exactly where a full pass
+    // stands. A band is seen once its first iteration is recorded.
+    void windows(int c, std::int32_t from) {
         MonitorData& d = d_;
         const std::int32_t rows = d.rowCount;
         const std::int32_t orsi = d.orsiIters;
@@ -222,7 +248,9 @@ class ColumnAnalysis {
         IndexRing& maxQ = maxQ_;
         minQ.clear();
         maxQ.clear();
-        bool seen[5] = {false, false, false, false, false};
+        bool seen[5];
+        for (std::size_t b = 0; b < 5; ++b)
+            seen[b] = d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] != 0;
 
         const auto push = [&](std::int32_t k) {
             const double x = v[k];
@@ -234,10 +262,10 @@ class ColumnAnalysis {
                 maxQ.popBack();
             maxQ.pushBack(k);
         };
-        for (std::int32_t k = 1; k < orsi && k <= rows; ++k)
+        for (std::int32_t k = std::max(1, from - 1 - orsi); k < from && k <= rows; ++k)
             push(k);
 
-        for (std::int32_t j = orsi; j <= rows; ++j) {
+        for (std::int32_t j = from; j <= rows; ++j) {
             if (j >= 1) push(j);
             const std::int32_t first = j - orsi; // iterations before it have left
             while (!minQ.empty() && minQ.front() < first)
@@ -295,6 +323,37 @@ class ColumnAnalysis {
 };
 
 } // namespace
+
+bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Separators& sep,
+                             const BandThresholds& th) {
+    const int cols = d.columnCount;
+    const std::int32_t rows = d.rowCount;
+    if (analysedRows < d.maIters || analysedRows < d.orsiIters || analysedRows > rows ||
+        d.trendSum.size() < static_cast<std::size_t>(cols) + 1)
+        return false;
+    for (int c = 1; c <= cols; ++c) {
+        const bool analysed = isAnalysedColumn(d.csvKind, c, cols);
+        const auto grow = [&](auto& series) {
+            if (!series.hasColumn(c) ||
+                series.column(c).size() != static_cast<std::size_t>(analysedRows) + 1)
+                return false;
+            series.resizeColumn(c, rows);
+            return true;
+        };
+        if (!d.rawSeries.hasColumn(c) ||
+            d.rawSeries.column(c).size() != static_cast<std::size_t>(rows) + 1 || !grow(d.maSeries))
+            return false;
+        if (!analysed) continue;
+        if (!grow(d.windowMin) || !grow(d.windowMax) || !grow(d.bandIndex)) return false;
+        if (d.keepWindowAt && (!grow(d.windowMinAt) || !grow(d.windowMaxAt))) return false;
+    }
+    if (!stabilityPreconditionsHold(d)) return false;
+    if (analysedRows == rows) return true;
+    ColumnAnalysis columns(d, sep, th);
+    for (int c = 1; c <= cols; ++c)
+        columns.extend(c, analysedRows + 1);
+    return true;
+}
 
 void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
     if (!stabilityPreconditionsHold(d)) return;

@@ -54,4 +54,17 @@ std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pT
 void runStabilityAnalysis(MonitorData& data, const Separators& sep,
                           const BandThresholds& thresholds);
 
+// Extends an analysis over rows appended to the data set. `analysedRows` rows
+// were analysed (by runStabilityAnalysis or this) with the present maIters,
+// orsiIters, thresholds and kind, and rowCount has since grown, rawSeries
+// holding the new rows. Grows the derived series to rowCount and fills the new
+// rows, the first iterations and cells of bands first met in them and the
+// last-iteration cell: exactly what a full analysis of all rows gives, since
+// nothing of the earlier rows depends on later ones. Returns false, writing
+// nothing, when the derived series are not those of `analysedRows` rows, or
+// analysedRows is below maIters or orsiIters: then analyse in full. Only what
+// the new rows need is touched (the window before them is re-read once).
+bool extendStabilityAnalysis(MonitorData& data, std::int32_t analysedRows, const Separators& sep,
+                             const BandThresholds& thresholds);
+
 } // namespace velmora

@@ -1,0 +1,72 @@
+// Pieces that several subcommands share: parameter options, output, dates.
+#include "cli/clicommon.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+
+namespace velmora::cli {
+
+int ParameterOptions::take(int argc, char** argv, int& i, MonitorBoxTexts& boxes,
+                           const Separators& sep) {
+    const char* a = argv[i];
+    // Numbers on the command line are written with "." like the settings file.
+    if (std::strcmp(a, "--ma") == 0) {
+        if (ma || i + 1 >= argc) return -1;
+        boxes.maIters = fileToBoxText(argv[++i], sep);
+        ma = true;
+        return 1;
+    }
+    if (std::strcmp(a, "--orsi") == 0) {
+        if (orsi || i + 1 >= argc) return -1;
+        boxes.orsiIters = fileToBoxText(argv[++i], sep);
+        orsi = true;
+        return 1;
+    }
+    if (std::strcmp(a, "--pct") == 0) {
+        if (pct || i + 5 >= argc) return -1;
+        for (auto& r : boxes.ranges)
+            r = fileToBoxText(argv[++i], sep);
+        pct = true;
+        return 1;
+    }
+    return 0;
+}
+
+void print(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void printError(const std::string& message) {
+    std::fwrite(message.data(), 1, message.size(), stderr);
+    std::fputc('\n', stderr);
+}
+
+std::string fileDateText(const std::string& path) {
+    const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
+    return QLocale::system().toString(modified, QLocale::ShortFormat).toStdString();
+}
+
+std::string colourLines(const std::vector<ColouredRange>& ranges) {
+    std::string out;
+    for (const auto& r : ranges)
+        out += "colour " + std::to_string(r.start) + " " + std::to_string(r.length) + " " +
+               std::to_string(r.background.r) + "," + std::to_string(r.background.g) + "," +
+               std::to_string(r.background.b) + (r.whiteText ? " white" : "") + "\n";
+    return out;
+}
+
+std::string sourceLine(const std::string& label) {
+    return "==> " + label + " <==\r\n";
+}
+
+bool isFunctionObjectPath(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec) || path.ends_with(".dat");
+}
+
+} // namespace velmora::cli

@@ -1,0 +1,656 @@
+#include "monitor/core/fosource.h"
+
+#include "monitor/core/resultfile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <memory>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes kept of the start of a followed file; a file whose start changed was
+// replaced and is read again.
+constexpr std::size_t headBytes = 256;
+
+const char* groupOf(FoFileRole role) {
+    switch (role) {
+    case FoFileRole::force:
+    case FoFileRole::moment:
+    case FoFileRole::forcesNested:
+        return "force";
+    case FoFileRole::coefficient:
+        return "coeff";
+    case FoFileRole::residual:
+        return "resid";
+    }
+    return "";
+}
+
+std::optional<double> timeFolderValue(const std::string& name) {
+    double v = 0;
+    const char* b = name.data();
+    const char* e = b + name.size();
+    const auto r = std::from_chars(b, e, v);
+    if (r.ec != std::errc() || r.ptr != e) return std::nullopt;
+    return v;
+}
+
+// Bytes of a file, read once into memory that is not cleared first (large
+// blocks in huge pages: the first touch of fresh memory costs about as much as
+// parsing the numbers in it).
+struct Bytes {
+    std::vector<char, BulkAllocator<char>> data;
+    std::size_t size = 0;
+    std::string_view view() const { return {data.data(), size}; }
+};
+
+// Reads bytes [from, from + count) of a file; nullopt with the system's reason.
+std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std::uint64_t count,
+                               std::string& reason) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    Bytes b;
+    b.data.resize(static_cast<std::size_t>(count) + 1);
+    bool ok = from == 0 || std::fseek(f, static_cast<long>(from), SEEK_SET) == 0;
+    while (ok && b.size < count) {
+        const std::size_t n = std::fread(b.data.data() + b.size, 1, count - b.size, f);
+        if (n == 0) break;
+        b.size += n;
+    }
+    ok = ok && std::ferror(f) == 0;
+    if (!ok) reason = std::strerror(errno);
+    std::fclose(f);
+    if (!ok) return std::nullopt;
+    return b;
+}
+
+// Below this many bytes of rows a second thread costs more than it saves.
+constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
+
+// parseFoRows of every row, the rows after the line end nearest the middle
+// parsed by a second thread: each row depends on its own line only.
+FoRowsParsed parseFoRowsInTwo(std::string_view text, std::size_t from, const FoLayout& layout,
+                              const FoRowSink& sink, std::int64_t firstRow, const Separators& sep) {
+    constexpr auto all = std::numeric_limits<std::int64_t>::max();
+    std::size_t split = from + (text.size() - from) / 2;
+    const auto nl = text.find('\n', split);
+    if (nl == std::string_view::npos || nl + 1 >= text.size())
+        return parseFoRows(text, from, layout, sink, firstRow, all, sep);
+    split = nl + 1;
+    const std::string_view head = text.substr(0, split);
+    const std::int64_t headRows = countFoRows(head, from);
+    FoRowsParsed tail;
+    std::exception_ptr failure;
+    std::thread second;
+    try {
+        second = std::thread([&] {
+            try {
+                tail = parseFoRows(text, split, layout, sink, firstRow + headRows, all, sep);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        });
+    } catch (const std::system_error&) {
+        return parseFoRows(text, from, layout, sink, firstRow, all, sep); // no thread to be had
+    }
+    FoRowsParsed first;
+    try {
+        first = parseFoRows(head, from, layout, sink, firstRow, headRows, sep);
+    } catch (...) {
+        second.join();
+        throw;
+    }
+    second.join();
+    if (failure) std::rethrow_exception(failure);
+    FoRowsParsed out;
+    out.rows = first.rows + tail.rows;
+    out.consumed = tail.consumed > 0 ? tail.consumed : first.consumed;
+    return out;
+}
+
+std::int64_t newlines(std::string_view t) {
+    return static_cast<std::int64_t>(std::count(t.begin(), t.end(), '\n'));
+}
+
+std::string megabytes(std::uint64_t bytes) {
+    return std::to_string((bytes + (1u << 20) - 1) >> 20);
+}
+
+struct Entry {
+    std::string path;
+    FoFileRole role;
+    double folderTime;
+    std::optional<double> appended;
+};
+
+// Files of the known kinds in one folder, each with its role.
+std::vector<Entry> filesIn(const fs::path& folder, double folderTime) {
+    std::vector<Entry> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec)) continue;
+        const std::string n = it->path().filename().string();
+        if (const auto c = classifyFoFileName(n))
+            out.push_back({it->path().string(), c->role, folderTime, c->appendedTime});
+    }
+    return out;
+}
+
+// Every file of a function-object folder, in the order its rows follow each
+// other: start-time folders by time, in each the plain name before the names
+// with an appended start time (those were written later), by that time.
+std::vector<Entry> filesOfFunctionObject(const fs::path& folder) {
+    std::vector<Entry> all;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dec;
+        if (!it->is_directory(dec)) continue;
+        const auto t = timeFolderValue(it->path().filename().string());
+        if (!t) continue;
+        auto f = filesIn(it->path(), *t);
+        all.insert(all.end(), f.begin(), f.end());
+    }
+    std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
+        if (a.folderTime != b.folderTime) return a.folderTime < b.folderTime;
+        if (a.appended.has_value() != b.appended.has_value()) return !a.appended.has_value();
+        if (a.appended && *a.appended != *b.appended) return *a.appended < *b.appended;
+        return a.path < b.path;
+    });
+    return all;
+}
+
+bool hasTimeFolders(const fs::path& folder) {
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dec;
+        if (it->is_directory(dec) && timeFolderValue(it->path().filename().string())) return true;
+    }
+    return false;
+}
+
+} // namespace
+
+std::vector<std::string> FoSource::listFiles() const {
+    std::vector<Entry> entries;
+    if (singleFolder_) {
+        entries = filesIn(folder_, 0);
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.path < b.path; });
+        if (!onlySuffix_.empty()) {
+            std::erase_if(entries, [&](const Entry& e) {
+                const std::string n = fs::path(e.path).filename().string();
+                return onlySuffix_ == "-" ? e.appended.has_value()
+                                          : !n.ends_with("_" + onlySuffix_ + ".dat");
+            });
+        }
+    } else {
+        entries = filesOfFunctionObject(folder_);
+    }
+    std::vector<std::string> out;
+    for (const auto& e : entries)
+        if (group_ == groupOf(e.role)) out.push_back(e.path);
+    return out;
+}
+
+FoSourcesFound findFoSources(const std::string& path) {
+    FoSourcesFound found;
+    std::error_code ec;
+    const fs::path p(path);
+    const auto make = [&](const fs::path& folder, bool single, const std::string& only,
+                          const std::string& name, const std::string& label) {
+        std::map<std::string, bool> groups;
+        const auto entries = single ? filesIn(folder, 0) : filesOfFunctionObject(folder);
+        for (const auto& e : entries)
+            groups[groupOf(e.role)] = true;
+        for (const auto& [group, _] : groups) {
+            FoSource s;
+            s.folder_ = folder.string();
+            s.singleFolder_ = single;
+            s.onlySuffix_ = only;
+            s.group_ = group;
+            s.name_ = groups.size() > 1 ? name + "-" + group : name;
+            s.label_ = groups.size() > 1 ? label + " (" + group + ")" : label;
+            if (!s.listFiles().empty()) found.sources.push_back(std::move(s));
+        }
+    };
+
+    if (fs::is_regular_file(p, ec)) {
+        const std::string n = p.filename().string();
+        const auto c = classifyFoFileName(n);
+        if (!c) {
+            found.message = n + " is not function-object output I can read (force.dat, "
+                                "moment.dat, forces.dat, coefficient.dat or solverInfo.dat)";
+            return found;
+        }
+        const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+        // A file in <function object>/<start time>/ is named for its function object.
+        std::string name = n.substr(0, n.size() - 4);
+        if (timeFolderValue(folder.filename().string()) && !folder.parent_path().empty())
+            name = folder.parent_path().filename().string();
+        std::string only = "-";
+        if (c->appendedTime) {
+            const auto us = n.rfind('_');
+            only = n.substr(us + 1, n.size() - 4 - us - 1);
+        }
+        const std::size_t before = found.sources.size();
+        make(folder, true, only, name, path);
+        // Only the source of the given file's kind.
+        std::erase_if(found.sources,
+                      [&](const FoSource& s) { return s.group_ != groupOf(c->role); });
+        if (found.sources.size() == before) found.message = "No function-object output in " + path;
+        return found;
+    }
+    if (!fs::is_directory(p, ec)) {
+        found.message = "Can not find " + path;
+        return found;
+    }
+
+    const auto addFunctionObjects = [&](const fs::path& pp, const std::string& prefix) {
+        std::vector<fs::path> folders;
+        for (fs::directory_iterator it(pp, ec), end; !ec && it != end; it.increment(ec)) {
+            std::error_code dec;
+            if (it->is_directory(dec)) folders.push_back(it->path());
+        }
+        std::sort(folders.begin(), folders.end());
+        for (const auto& f : folders)
+            make(f, false, "", f.filename().string(), prefix + f.filename().string());
+    };
+    const fs::path canonicalName = p.filename().empty() ? p.parent_path().filename() : p.filename();
+    if (fs::is_directory(p / "postProcessing", ec)) {
+        addFunctionObjects(p / "postProcessing", "postProcessing/");
+    } else if (hasTimeFolders(p)) {
+        make(p, false, "", canonicalName.string(), path);
+    } else if (!filesIn(p, 0).empty()) {
+        // A start-time folder given by itself.
+        const fs::path parent = fs::absolute(p, ec).parent_path();
+        std::string name = canonicalName.string();
+        if (timeFolderValue(name) && !parent.filename().empty()) name = parent.filename().string();
+        make(p, true, "", name, path);
+    } else {
+        addFunctionObjects(p, "");
+    }
+    if (found.sources.empty())
+        found.message = "No function-object output (force.dat, moment.dat, forces.dat, "
+                        "coefficient.dat or solverInfo.dat in a start-time folder) under " +
+                        path;
+    return found;
+}
+
+std::string FoSource::newestFile() const {
+    std::string newest;
+    fs::file_time_type best{};
+    for (const auto& s : streams_) {
+        for (const auto& f : s.files) {
+            std::error_code ec;
+            const auto t = fs::last_write_time(f.path, ec);
+            if (!ec && (newest.empty() || t > best)) {
+                best = t;
+                newest = f.path;
+            }
+        }
+    }
+    return newest;
+}
+
+FoReadResult FoSource::read(MonitorData& data, const Separators& sep,
+                            std::uint64_t availableMemory) {
+    std::uint64_t available = availableMemory ? availableMemory : availableMemoryBytes();
+    if (available == 0) available = std::numeric_limits<std::uint64_t>::max();
+    return readWhole(data, sep, available);
+}
+
+FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
+                                 std::uint64_t available) {
+    const auto paths = listFiles();
+    if (paths.empty()) return {false, "No function-object output left in " + label_};
+
+    // Every file read once. A forces.dat names its vectors in groups in the
+    // older layout ("forces(pressure viscous porous)"); one that does not holds
+    // force.dat's columns, with its moments in moments.dat.
+    struct Read {
+        std::string path;
+        FoFileRole role;
+        Bytes text;
+    };
+    std::vector<Read> files;
+    std::uint64_t textBytes = 0;
+    for (const auto& path : paths) {
+        const auto c = classifyFoFileName(fs::path(path).filename().string());
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(path, ec);
+        if (ec) return {false, "Can not read " + path + ": " + ec.message()};
+        if (size > available)
+            return {false, "The file " + path + " is " + megabytes(size) + " MB, more than the " +
+                               megabytes(available) + " MB of memory that are free"};
+        std::string reason;
+        auto text = readBytes(path, 0, size, reason);
+        if (!text) return {false, "Can not read " + path + ": " + reason};
+        textBytes += text->size;
+        FoFileRole role = c->role;
+        if (role == FoFileRole::forcesNested) {
+            const std::string_view v = text->view();
+            const auto header = v.substr(0, parseFoHeader(v, role, path).dataStart);
+            if (header.find("forces(") == std::string_view::npos) role = FoFileRole::force;
+        }
+        files.push_back({path, role, std::move(*text)});
+    }
+
+    // The streams: force.dat (or forces.dat) files, and moment.dat files when
+    // there are any beside a newer layout.
+    bool nested = false, moments = false;
+    for (const auto& f : files) {
+        nested = nested || f.role == FoFileRole::forcesNested;
+        moments = moments || f.role == FoFileRole::moment;
+    }
+    std::vector<Stream> streams(moments && !nested ? 2 : 1);
+    std::vector<std::vector<Bytes>> texts(streams.size());
+    if (streams.size() == 2) streams[1].timeIsColumn1 = false;
+    for (auto& r : files) {
+        const std::size_t s = r.role == FoFileRole::moment && streams.size() == 2 ? 1 : 0;
+        File f;
+        f.path = std::move(r.path);
+        f.role = r.role;
+        streams[s].files.push_back(std::move(f));
+        texts[s].push_back(std::move(r.text));
+    }
+    files.clear();
+
+    if (streams[0].files.empty())
+        return {false, label_ + " holds moment.dat but no force.dat to go with it"};
+
+    // Columns: forces in the fixed order of a forces result file (without the
+    // moment columns when there is no moment.dat); coefficients and residuals
+    // as the first file names them.
+    std::vector<std::string> titles;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        for (std::size_t i = 0; i < streams[s].files.size(); ++i) {
+            File& f = streams[s].files[i];
+            const auto h = parseFoHeader(texts[s][i].view(), f.role, f.path);
+            if (!h.layout) return {false, h.message};
+            f.layout = *h.layout;
+            f.consumed = h.dataStart;
+            if (titles.empty()) {
+                titles = f.layout.titles;
+                if (group_ == "force" && streams.size() == 1 && !nested)
+                    titles.resize(forcesColumnsWithoutMoments + 1);
+            }
+        }
+    }
+    const int columnCount = static_cast<int>(titles.size()) - 1;
+    if (columnCount > maxResultColumns)
+        return {false, label_ + " has more than " + std::to_string(maxResultColumns) + " columns"};
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        Stream& st = streams[s];
+        for (int k = 2; k <= columnCount; ++k) {
+            const bool moment = group_ == "force" && k >= firstMomentColumn;
+            if (streams.size() == 1 || moment == (s == 1)) st.columns.push_back(k);
+        }
+        for (File& f : st.files) {
+            f.columnOf.assign(f.layout.titles.size(), 0);
+            std::vector<bool> filled(static_cast<std::size_t>(columnCount) + 1, false);
+            for (std::size_t t = 1; t < f.layout.titles.size(); ++t) {
+                const auto it = std::find(titles.begin() + 1, titles.end(), f.layout.titles[t]);
+                if (it != titles.end()) f.columnOf[t] = static_cast<int>(it - titles.begin());
+            }
+            const auto mark = [&](int layoutIndex) {
+                const int k = f.columnOf[static_cast<std::size_t>(layoutIndex)];
+                if (k > 0) filled[static_cast<std::size_t>(k)] = true;
+            };
+            for (const int t : f.layout.target)
+                if (t > 0) mark(t);
+            // The position comes from the header; the total of the older
+            // layout is summed, a newer file gives it as a column (if at all).
+            const int written = f.role == FoFileRole::force          ? 4
+                                : f.role == FoFileRole::forcesNested ? 7
+                                                                     : 1;
+            for (int t = 2; t <= written && t <= columnCount; ++t)
+                mark(t);
+            f.unfilled.clear();
+            for (const int k : st.columns)
+                if (!filled[static_cast<std::size_t>(k)]) f.unfilled.push_back(k);
+        }
+    }
+
+    // Room for every line of every file; rows are fewer.
+    std::int64_t capacity = 0;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        std::int64_t lines = 0;
+        for (const auto& t : texts[s])
+            lines += newlines(t.view());
+        capacity = std::max(capacity, lines);
+    }
+    const std::uint64_t needed = textBytes + static_cast<std::uint64_t>(capacity + 1) *
+                                                 static_cast<std::uint64_t>(columnCount) *
+                                                 plannedBytesPerCell;
+    if (capacity > std::numeric_limits<std::int32_t>::max() / 2 || needed > available)
+        return {false, label_ + " holds " + std::to_string(capacity) + " iterations of " +
+                           std::to_string(columnCount) + " columns, which need about " +
+                           megabytes(needed) + " MB of memory, but only " + megabytes(available) +
+                           " MB are free"};
+    const auto cap = static_cast<std::int32_t>(capacity);
+    const std::int32_t room = growthRoom_ ? cap * 2 + 4096 : cap;
+
+    data.rawSeries.reset(columnCount);
+    for (int k = 1; k <= columnCount; ++k)
+        data.rawSeries.sizeColumnForOverwrite(k, cap, room);
+    for (std::size_t s = 1; s < streams.size(); ++s) {
+        streams[s].time.reserve(static_cast<std::size_t>(room) + 1);
+        streams[s].time.resize(static_cast<std::size_t>(cap) + 1);
+    }
+
+    // Each stream's files in order; a later file drops the rows from its first
+    // time on, which it writes again. Streams fill disjoint columns (and
+    // moment.dat its own times), so force.dat and moment.dat are parsed at once.
+    std::vector<std::int64_t> rows(streams.size(), 0), rowsBeforeLast(streams.size(), 0);
+    std::vector<std::vector<FoRowSink>> sinks(streams.size());
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        Stream& st = streams[s];
+        double* time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
+        for (const File& f : st.files) {
+            FoRowSink sink;
+            sink.time = time;
+            sink.column.assign(f.layout.titles.size(), nullptr);
+            for (std::size_t t = 1; t < f.columnOf.size(); ++t) {
+                const int k = f.columnOf[t];
+                if (k > 0 && std::find(st.columns.begin(), st.columns.end(), k) != st.columns.end())
+                    sink.column[t] = data.rawSeries.column(k).data();
+            }
+            sinks[s].push_back(std::move(sink));
+        }
+    }
+    std::vector<double*> columnData(static_cast<std::size_t>(columnCount) + 1, nullptr);
+    for (int k = 1; k <= columnCount; ++k)
+        columnData[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
+    const auto parseStream = [&](std::size_t s) {
+        Stream& st = streams[s];
+        double* const time = sinks[s].front().time;
+        std::int64_t cursor = 0;
+        for (std::size_t i = 0; i < st.files.size(); ++i) {
+            File& f = st.files[i];
+            const std::string_view text = texts[s][i].view();
+            if (i > 0) {
+                if (const auto t0 = firstFoTime(text, f.consumed))
+                    cursor = std::lower_bound(time + 1, time + cursor + 1, *t0) - (time + 1);
+            }
+            rowsBeforeLast[s] = cursor;
+            // With one stream the second thread takes the second half of a large file.
+            const bool split = streams.size() == 1 &&
+                               (parseThreads_ == 0 ? text.size() - f.consumed >= parallelParseBytes
+                                                   : parseThreads_ >= 2);
+            const auto parsed =
+                split ? parseFoRowsInTwo(text, f.consumed, f.layout, sinks[s][i], cursor + 1, sep)
+                      : parseFoRows(text, f.consumed, f.layout, sinks[s][i], cursor + 1,
+                                    std::numeric_limits<std::int64_t>::max(), sep);
+            for (const int k : f.unfilled)
+                std::fill_n(columnData[static_cast<std::size_t>(k)] + cursor + 1, parsed.rows, 0.0);
+            f.consumed = parsed.rows > 0 ? parsed.consumed : f.consumed;
+            cursor += parsed.rows;
+        }
+        rows[s] = cursor;
+    };
+    std::thread second;
+    std::exception_ptr failure;
+    if (streams.size() == 2) {
+        try {
+            second = std::thread([&] {
+                try {
+                    parseStream(1);
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            });
+        } catch (const std::system_error&) {
+            // no thread to be had: one after the other
+        }
+    }
+    try {
+        parseStream(0);
+        if (streams.size() == 2 && !second.joinable()) parseStream(1);
+    } catch (...) {
+        if (second.joinable()) second.join();
+        throw;
+    }
+    if (second.joinable()) second.join();
+    if (failure) std::rethrow_exception(failure);
+
+    // force.dat and moment.dat give the rows both hold; the rest of the longer
+    // one is read at a later look.
+    const std::int64_t n = *std::min_element(rows.begin(), rows.end());
+    bool reread = false;
+    for (std::size_t s = 0; s < streams.size(); ++s) {
+        File& last = streams[s].files.back();
+        const std::string_view text = texts[s].back().view();
+        if (rows[s] > n) {
+            if (n < rowsBeforeLast[s]) reread = true; // rows of an earlier file were cut
+            const std::int64_t keep = std::max<std::int64_t>(0, n - rowsBeforeLast[s]);
+            last.consumed =
+                offsetAfterFoRows(text, parseFoHeader(text, last.role, last.path).dataStart, keep);
+        }
+        last.size = text.size();
+        last.head = std::string(text.substr(0, headBytes));
+    }
+
+    const auto rowCount = static_cast<std::int32_t>(n);
+    for (int k = 1; k <= columnCount; ++k) {
+        data.rawSeries.resizeColumn(k, rowCount);
+        data.rawSeries.column(k)[0] = 0.0;
+    }
+    for (std::size_t s = 1; s < streams.size(); ++s)
+        streams[s].time.resize(static_cast<std::size_t>(rowCount) + 1);
+
+    std::string header;
+    for (int k = 1; k <= columnCount; ++k)
+        header += (k > 1 ? "," : "") + titles[static_cast<std::size_t>(k)];
+    data.csvKind = resultFileKind(header);
+    data.columnTitles = titles;
+    data.columnCount = static_cast<std::int16_t>(columnCount);
+    data.rowCount = rowCount;
+    data.rowsRead = rowCount;
+    data.headerSeen = 1;
+    data.selectedColumn = 0;
+    data.roomRows = growthRoom_ ? room : 0;
+
+    streams_ = std::move(streams);
+    mustReread_ = reread;
+    return {true, {}};
+}
+
+FoLook FoSource::look(MonitorData& data, const Separators& sep) {
+    FoLook out;
+    out.before = data.rowCount;
+    const auto rereadAll = [&] {
+        const FoReadResult r = read(data, sep);
+        out.kind = r.ok ? FoLook::reread : FoLook::failed;
+        out.message = r.message;
+        return out;
+    };
+    if (streams_.empty() || mustReread_) return rereadAll();
+
+    // A restart adds a folder or a file: everything is read again in order.
+    std::vector<std::string> known;
+    for (const auto& s : streams_)
+        for (const auto& f : s.files)
+            known.push_back(f.path);
+    auto now = listFiles();
+    std::sort(known.begin(), known.end());
+    std::sort(now.begin(), now.end());
+    if (known != now) return rereadAll();
+
+    std::vector<Bytes> added(streams_.size());
+    bool grew = false;
+    for (std::size_t s = 0; s < streams_.size(); ++s) {
+        File& f = streams_[s].files.back();
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(f.path, ec);
+        if (ec || size < f.size) return rereadAll();
+        std::string reason;
+        const auto head =
+            readBytes(f.path, 0, std::min<std::uint64_t>(size, f.head.size()), reason);
+        if (!head || head->view() != f.head) return rereadAll();
+        if (size != f.size) grew = true;
+        // From the end of the last row stored: what was held back (part of a
+        // line, or rows its partner file did not have yet) is read again.
+        auto text = readBytes(f.path, f.consumed, size - f.consumed, reason);
+        if (!text) {
+            out.kind = FoLook::failed;
+            out.message = "Can not read " + f.path + ": " + reason;
+            return out;
+        }
+        f.size = f.consumed + text->size;
+        added[s] = std::move(*text);
+    }
+    if (!grew) return out;
+
+    std::int64_t n = std::numeric_limits<std::int64_t>::max();
+    for (const auto& t : added)
+        n = std::min(n, countFoRows(t.view(), 0));
+    if (n <= 0) return out;
+    if (data.rowCount + n > std::numeric_limits<std::int32_t>::max() / 2) return rereadAll();
+
+    const std::int32_t before = data.rowCount;
+    const auto after = static_cast<std::int32_t>(before + n);
+    for (int k = 1; k <= data.columnCount; ++k)
+        data.rawSeries.resizeColumn(k, after);
+    for (std::size_t s = 0; s < streams_.size(); ++s) {
+        Stream& st = streams_[s];
+        File& f = st.files.back();
+        if (!st.timeIsColumn1) st.time.resize(static_cast<std::size_t>(after) + 1);
+        FoRowSink sink;
+        sink.time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
+        sink.column.assign(f.layout.titles.size(), nullptr);
+        for (std::size_t t = 1; t < f.columnOf.size(); ++t) {
+            const int k = f.columnOf[t];
+            if (k > 0 && std::find(st.columns.begin(), st.columns.end(), k) != st.columns.end())
+                sink.column[t] = data.rawSeries.column(k).data();
+        }
+        const auto parsed = parseFoRows(added[s].view(), 0, f.layout, sink, before + 1, n, sep);
+        for (const int k : f.unfilled)
+            std::fill_n(data.rawSeries.column(k).data() + before + 1, parsed.rows, 0.0);
+        f.consumed += parsed.consumed;
+    }
+    data.rowCount = after;
+    data.rowsRead = after;
+    out.kind = FoLook::appended;
+    out.added = static_cast<std::int32_t>(n);
+    return out;
+}
+
+} // namespace velmora

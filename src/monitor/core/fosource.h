@@ -1,0 +1,121 @@
+#pragma once
+// The output of one OpenFOAM function object read as one result file: the
+// files of its start-time folders (a restart adds a folder, or a file with its
+// start time appended), read in time order with a later file replacing the times
+// it repeats, into the data set a result file of the same kind gives (same
+// titles, same column order, same kind). A source can then follow its files
+// while the solver appends to them: a look reads only the new bytes.
+
+#include "common/core/numbertext.h"
+#include "monitor/core/fodatfile.h"
+#include "monitor/core/monitordata.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class FoSource;
+
+struct FoSourcesFound {
+    std::vector<FoSource> sources; // in name order
+    std::string message;           // when none was found: why
+};
+
+// The sources under `path`: a .dat file (with its partner: force.dat and
+// moment.dat of one folder are one source), a time folder, a function-object
+// folder (its start-time folders), a postProcessing folder or a case folder
+// (every function object under postProcessing/). Files of no known kind are
+// passed over; a file given by name that is of no known kind is refused.
+FoSourcesFound findFoSources(const std::string& path);
+
+struct FoReadResult {
+    bool ok = false;
+    std::string message; // !ok: for the user, naming the file
+};
+
+struct FoLook {
+    enum Kind {
+        unchanged, // nothing new (or only part of a line)
+        appended,  // `added` rows after the `before` rows the data set held
+        reread,    // read again from the start (a file shrank, was replaced, or a restart began)
+        failed,    // could not be read; `message` says why, the data set is as it was read last
+    } kind = unchanged;
+    std::int32_t before = 0;
+    std::int32_t added = 0;
+    std::string message;
+};
+
+class FoSource {
+  public:
+    // Short name of the source: the function object's folder (forces), or for a
+    // file outside such a folder its name without ".dat".
+    const std::string& name() const { return name_; }
+    // The path the source was found under, for the line that names it.
+    const std::string& label() const { return label_; }
+    // The newest file of the source, for the date of the results header.
+    std::string newestFile() const;
+
+    // Leave room in the series for rows still to come (a followed run), so that
+    // appended rows seldom move them.
+    void setGrowthRoom(bool on) { growthRoom_ = on; }
+    // Threads that parse a source of one file kind: 0 chooses (two for a file
+    // of 4 MiB and more), 1 one pass, 2 two halves whatever the size. force.dat
+    // and moment.dat are always parsed side by side. The values are the same.
+    void setParseThreads(int n) { parseThreads_ = n; }
+
+    // Reads every file of the source from the start into `data` as the
+    // result-file ingestion does: rawSeries sized 0..columnCount by 0..rowCount
+    // with every cell written, rowCount, rowsRead, csvKind, columnTitles,
+    // columnCount, headerSeen and selectedColumn (0). Rows are the iterations
+    // 1, 2, ... in time order whatever the time values; force.dat and moment.dat
+    // give the rows both of them hold. A line without its line end is left for
+    // later. On failure `data` is unchanged.
+    FoReadResult read(MonitorData& data, const Separators& sep, std::uint64_t availableMemory = 0);
+
+    // Looks at the files again: appends the rows written since the last read or
+    // look to `data` (which must hold what this source read), or reads the
+    // whole source again when a file shrank, was replaced or a new file began.
+    FoLook look(MonitorData& data, const Separators& sep);
+
+    struct File {
+        std::string path;
+        FoFileRole role;
+        // For the last file of a stream: what has been read of it.
+        std::uint64_t size = 0;     // its size at the last read or look
+        std::uint64_t consumed = 0; // bytes up to the end of the last row stored
+        std::string head;           // its first bytes, to notice a replaced file
+        FoLayout layout;
+        std::vector<int> columnOf; // layout title index -> data-set column (0: none)
+        std::vector<int> unfilled; // data-set columns of its stream it does not fill
+    };
+
+  private:
+    friend FoSourcesFound findFoSources(const std::string& path);
+
+    // A run of files whose rows follow each other: force.dat files, or moment.dat
+    // files, of the successive start times.
+    struct Stream {
+        std::vector<File> files;
+        bool timeIsColumn1 = true;                       // else `time` holds the times
+        std::vector<double, BulkAllocator<double>> time; // moment.dat's own times
+        std::vector<int> columns;                        // data-set columns it fills
+    };
+
+    std::vector<std::string> listFiles() const;
+    FoReadResult readWhole(MonitorData& data, const Separators& sep, std::uint64_t available);
+
+    std::string name_;
+    std::string label_;
+    std::string group_;         // "force", "coeff" or "resid"
+    std::string folder_;        // the function-object folder, or the time folder of a single file
+    bool singleFolder_ = false; // a file or a time folder was given: no start-time folders
+    std::string onlySuffix_;    // a file given by name: its appended start time, if any
+    std::vector<Stream> streams_;
+    bool growthRoom_ = false;
+    int parseThreads_ = 0;
+    bool mustReread_ = false; // a look must read everything again
+};
+
+} // namespace velmora

@@ -1,0 +1,75 @@
+#pragma once
+// The function-object output under a path analysed as result files: each
+// source is read whole the first time; when followed, every later look reads
+// what was appended and extends the analysis over the new rows (or analyses
+// again in full where that is needed). The texts are those of the results
+// window for a result file of the same data.
+
+#include "common/core/numbertext.h"
+#include "monitor/core/fosource.h"
+#include "monitor/core/monitordata.h"
+#include "monitor/core/monparms.h"
+#include "monitor/core/resultstable.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct FoWatchSource {
+    FoSource source;
+    MonitorData data;
+    std::int32_t analysedRows = 0; // rows of the last analysis; 0 when there is none
+    std::string text;              // its results text (header and table)
+    std::vector<ColouredRange> ranges;
+    bool read = false; // read whole at least once
+};
+
+struct FoWatchReport {
+    std::string label;                 // the source's label
+    bool changed = false;              // a new results text from this look
+    std::vector<std::string> messages; // for the user, in order
+};
+
+struct FoWatchLook {
+    std::vector<FoWatchReport> reports; // one per source, in name order
+    std::string message;                // no source found: why
+};
+
+class FoWatch {
+  public:
+    // The date text of a file's modification time, as the results header shows it.
+    using DateText = std::function<std::string(const std::string& path)>;
+
+    // `follow`: sources are looked at again and again (rows appended), and
+    // sources that appear later are taken up.
+    FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateText dateText,
+            bool follow);
+
+    // One look: finds the sources (the first time, or every time when
+    // following), reads new ones whole and what the others gained, and analyses
+    // each source whose rows changed.
+    FoWatchLook look();
+
+    const std::vector<FoWatchSource>& sources() const { return sources_; }
+
+    // True when there is a source, each is analysed, has at least one analysed
+    // series, and every analysed series lies within range k (0..4: band k or a
+    // smaller one) at its last iteration. A zero trend is within no range.
+    bool allWithinBand(int k) const;
+
+  private:
+    void analyse(FoWatchSource& s, bool appended, FoWatchReport& report);
+
+    std::string path_;
+    MonitorBoxTexts boxes_;
+    Separators sep_;
+    DateText dateText_;
+    bool follow_;
+    bool found_ = false;
+    std::vector<FoWatchSource> sources_;
+};
+
+} // namespace velmora

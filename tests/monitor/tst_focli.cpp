@@ -1,0 +1,319 @@
+// velmora-cli on OpenFOAM's function-object output, as processes: analyze of
+// .dat files against the result files exported from them, and watch following
+// a case while rows are appended (a shrunk file, the stop criterion, --out,
+// SIGTERM and SIGINT). --every 0.2 keeps each run to a few seconds.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+namespace {
+
+QString fixture(const QString& rel) {
+    return QString(VELMORA_FIXTURES) + "/" + rel;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// The lines of a .dat file up to data row `rows`, header included.
+QByteArray firstRows(const QByteArray& dat, int rows) {
+    qsizetype at = 0;
+    for (int n = 0; at < dat.size() && n < rows;) {
+        if (dat[at] != '#') ++n;
+        at = dat.indexOf('\n', at) + 1;
+    }
+    while (at < dat.size() && dat[at] == '#')
+        at = dat.indexOf('\n', at) + 1;
+    return dat.left(at);
+}
+
+// A result file cut to its header and first `rows` rows.
+QByteArray firstCsvRows(const QByteArray& csv, int rows) {
+    const QList<QByteArray> lines = csv.split('\n');
+    QByteArray out;
+    for (int i = 0; i <= rows && i < lines.size(); ++i)
+        out += lines[i] + '\n';
+    return out;
+}
+
+QByteArray withoutFirstLine(const QByteArray& text) {
+    return text.mid(text.indexOf('\n') + 1);
+}
+
+struct Run {
+    int code;
+    QByteArray out, err;
+};
+
+Run analyze(const QStringList& args) {
+    QProcess p;
+    p.start(VELMORA_CLI, QStringList{"analyze"} + args);
+    if (!p.waitForFinished(60000)) return {-1, {}, {}};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Reads a running process's standard output until it holds `text`.
+bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(text) && t.elapsed() < ms) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    return out.contains(text);
+}
+
+bool waitForFileText(const QString& path, const QByteArray& text, int ms = 15000) {
+    QElapsedTimer t;
+    t.start();
+    while (!readAll(path).contains(text) && t.elapsed() < ms)
+        QTest::qWait(50);
+    return readAll(path).contains(text);
+}
+
+} // namespace
+
+class TestFoCli : public QObject {
+    Q_OBJECT
+  private slots:
+    void analyzeSameAsResultFile_data();
+    void analyzeSameAsResultFile();
+    void analyzeCase();
+    void refusals_data();
+    void refusals();
+    void watchFollowsRows();
+    void watchUntilBand();
+    void watchOutFile();
+};
+
+void TestFoCli::analyzeSameAsResultFile_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("csv");
+    QTest::addColumn<int>("rows"); // rows of the export the source holds; 0: all
+    QTest::addColumn<QStringList>("parameters");
+    const QStringList sets[] = {
+        {"--ma", "50", "--orsi", "500", "--pct", "1", "2", "4", "8", "16"},
+        {"--ma", "20", "--orsi", "200", "--pct", "0.1", "0.5", "1", "2", "5"},
+        {"--ma", "100", "--orsi", "1000", "--pct", "0.01", "0.1", "1", "10", "50"}};
+    const char* names[] = {"defaults", "20 200", "100 1000"};
+    const struct {
+        const char* source;
+        const char* csv;
+        const char* name;
+    } pairs[] = {
+        {"airFoil2D/forces", "airfoil_forces.csv", "forces"},
+        {"airFoil2D/forceCoeffs/0/coefficient.dat", "airfoil_coefficients.csv", "coefficients"},
+        {"airFoil2D/solverInfo", "airfoil_residuals.csv", "residuals"}};
+    for (const auto& p : pairs)
+        for (int i = 0; i < 3; ++i)
+            QTest::addRow("%s, %s", p.name, names[i])
+                << QString("postProcessing/") + p.source << QString("monitor/") + p.csv << 0
+                << sets[i];
+    QTest::newRow("restart in two folders") << "postProcessing/restart/forces"
+                                            << "monitor/airfoil_forces.csv" << 600 << sets[0];
+    QTest::newRow("restart with appended name")
+        << "postProcessing/restart/solverInfo"
+        << "monitor/airfoil_residuals.csv" << 600 << sets[1];
+    QTest::newRow("nested layout") << "postProcessing/nested/forces"
+                                   << "monitor/nested_forces.csv" << 0 << sets[0];
+    QTest::newRow("nested layout, 20 200") << "postProcessing/nested/forces"
+                                           << "monitor/nested_forces.csv" << 0 << sets[1];
+}
+
+// The results text of the .dat files is that of the exported result file but
+// for the line naming the file and its date.
+void TestFoCli::analyzeSameAsResultFile() {
+    QFETCH(QString, source);
+    QFETCH(QString, csv);
+    QFETCH(int, rows);
+    QFETCH(QStringList, parameters);
+    QTemporaryDir tmp;
+    QString csvPath = fixture(csv);
+    if (rows > 0) {
+        csvPath = tmp.filePath("cut.csv");
+        QVERIFY(writeFile(csvPath, firstCsvRows(readAll(fixture(csv)), rows)));
+    }
+    const Run fromCsv = analyze(QStringList{csvPath} + parameters);
+    QCOMPARE(fromCsv.code, 0);
+    const Run fromDat = analyze(QStringList{fixture(source)} + parameters);
+    QCOMPARE(fromDat.err, QByteArray());
+    QCOMPARE(fromDat.code, 0);
+    QVERIFY(fromDat.out.startsWith("From CSV file: '"));
+    QCOMPARE(withoutFirstLine(fromDat.out), withoutFirstLine(fromCsv.out));
+    QVERIFY(fromDat.out.count("\r\n") >= 5);
+}
+
+// A case folder: every function object under postProcessing, each after the
+// line naming it, with the coloured ranges of each.
+void TestFoCli::analyzeCase() {
+    QTemporaryDir tmp;
+    for (const char* f : {"forces/0/force.dat", "forces/0/moment.dat",
+                          "forceCoeffs/0/coefficient.dat", "solverInfo/0/solverInfo.dat"})
+        QVERIFY(writeFile(tmp.filePath(QString("case/postProcessing/") + f),
+                          readAll(fixture(QString("postProcessing/airFoil2D/") + f))));
+    const Run r = analyze({tmp.filePath("case"), "--colours"});
+    QCOMPARE(r.code, 0);
+    const QString out = QString::fromUtf8(r.out);
+    const qsizetype c =
+        out.indexOf("==> postProcessing/forceCoeffs <==\r\nFrom CSV file: 'forceCoeffs'");
+    const qsizetype f = out.indexOf("==> postProcessing/forces <==\r\nFrom CSV file: 'forces'");
+    const qsizetype s =
+        out.indexOf("==> postProcessing/solverInfo <==\r\nFrom CSV file: 'solverInfo'");
+    QVERIFY2(c == 0 && f > c && s > f, qPrintable(out));
+    // The coefficient block is the export's text but for its first line; its
+    // coloured ranges count from the start of its own header.
+    const QString block = out.mid(c, f - c);
+    const qsizetype colours = block.indexOf("\ncolour ") + 1;
+    QVERIFY(colours > 0);
+    const Run coeff = analyze({fixture("monitor/airfoil_coefficients.csv")});
+    const QString text = block.left(colours).section("\r\n", 2);
+    QCOMPARE(text, QString::fromUtf8(withoutFirstLine(coeff.out)));
+}
+
+void TestFoCli::refusals_data() {
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("file of no known kind")
+        << QStringList{"analyze", "fo/0/probes.dat"} << 1 << "is not function-object output";
+    QTest::newRow("no column line")
+        << QStringList{"analyze", "fo/0/force.dat"} << 1 << "force.dat has no column line";
+    QTest::newRow("folder without output")
+        << QStringList{"analyze", "empty"} << 1 << "No function-object output";
+    QTest::newRow("too few rows")
+        << QStringList{"analyze", "fc", "--ma", "50", "--orsi", "500"} << 1
+        << "Using a moving average over 50 iterations on 3 iterations does not allow results yet";
+    QTest::newRow("watch of a missing case")
+        << QStringList{"watch", "nowhere", "--every", "0.2"} << 1 << "Can not find";
+    QTest::newRow("watch without case") << QStringList{"watch", "--every", "1"} << 2 << "Usage";
+    QTest::newRow("watch every 0") << QStringList{"watch", "fc", "--every", "0"} << 2 << "Usage";
+    QTest::newRow("watch band 5") << QStringList{"watch", "fc", "--until-band", "5"} << 2
+                                  << "Usage";
+}
+
+void TestFoCli::refusals() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("fo/0/probes.dat"), "# Probe 0\n1 2\n"));
+    QVERIFY(writeFile(tmp.filePath("fo/0/force.dat"), "1\t(1 2 3)\n"));
+    QVERIFY(QDir().mkpath(tmp.filePath("empty/0")));
+    QVERIFY(writeFile(tmp.filePath("fc/0/coefficient.dat"), "# Time Cd Cl\n1 1 2\n2 1 2\n3 1 2\n"));
+    for (int i = 1; i < args.size(); ++i)
+        if (!args[i].startsWith("-") && !args[i - 1].startsWith("--"))
+            args[i] = tmp.filePath(args[i]);
+    QProcess p;
+    p.start(VELMORA_CLI, args);
+    QVERIFY(p.waitForFinished(20000));
+    QCOMPARE(p.exitCode(), code);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    QVERIFY2(err.contains(message), qPrintable(err));
+}
+
+// The watch prints a text when the rows change and follows the file: rows
+// appended, then the file cut back (read again); SIGTERM ends it with exit 0.
+void TestFoCli::watchFollowsRows() {
+    QTemporaryDir tmp;
+    const QByteArray coeff =
+        readAll(fixture("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
+    const QString file = tmp.filePath("case/postProcessing/forceCoeffs/0/coefficient.dat");
+    QVERIFY(writeFile(file, firstRows(coeff, 700)));
+    QProcess p;
+    p.start(VELMORA_CLI, {"watch", tmp.filePath("case"), "--every", "0.2"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QVERIFY(waitForOutput(p, out, "containing 700 iterations."));
+    QVERIFY(out.startsWith("==> postProcessing/forceCoeffs <==\r\nFrom CSV file: 'forceCoeffs'"));
+
+    QFile f(file);
+    QVERIFY(f.open(QIODevice::Append));
+    const QByteArray rows1000 = firstRows(coeff, 1000);
+    f.write(rows1000.mid(firstRows(coeff, 700).size(), 5000)); // part of the rows, cut in a line
+    f.flush();
+    QTest::qWait(600);
+    f.write(rows1000.mid(firstRows(coeff, 700).size() + 5000));
+    f.close();
+    QVERIFY(waitForOutput(p, out, "containing 1000 iterations."));
+    // The last text is what analyze gives for the same files.
+    const Run now = analyze({tmp.filePath("case/postProcessing/forceCoeffs")});
+    QCOMPARE(now.code, 0);
+    QVERIFY2(out.endsWith(now.out), out.constData());
+
+    QVERIFY(writeFile(file, firstRows(coeff, 600)));
+    QVERIFY(waitForOutput(p, out, "containing 600 iterations."));
+    QVERIFY(p.state() == QProcess::Running);
+    p.terminate(); // SIGTERM
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+}
+
+// --until-band 0 keeps watching while a series is outside the smallest range
+// and ends with exit 0 once all are within it.
+void TestFoCli::watchUntilBand() {
+    QTemporaryDir tmp;
+    const QByteArray coeff =
+        readAll(fixture("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
+    const QString file = tmp.filePath("case/postProcessing/forceCoeffs/0/coefficient.dat");
+    QVERIFY(writeFile(file, firstRows(coeff, 660))); // within 16 %, not yet within 1 %
+    QProcess p;
+    p.start(VELMORA_CLI, {"watch", tmp.filePath("case"), "--every", "0.2", "--until-band", "0"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QVERIFY(waitForOutput(p, out, "containing 660 iterations."));
+    QVERIFY(!p.waitForFinished(1200));
+    QVERIFY(writeFile(file, coeff));
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    out += p.readAllStandardOutput();
+    QVERIFY(out.contains("containing 2000 iterations."));
+}
+
+// --out: the file holds the texts of every source and is replaced whole at each
+// change (nothing else left beside it); nothing on standard output; SIGINT
+// ends the watch with exit 0.
+void TestFoCli::watchOutFile() {
+    QTemporaryDir tmp;
+    const QByteArray force = readAll(fixture("postProcessing/airFoil2D/forces/0/force.dat"));
+    const QByteArray moment = readAll(fixture("postProcessing/airFoil2D/forces/0/moment.dat"));
+    const QString pp = tmp.filePath("case/postProcessing/forces/0/");
+    QVERIFY(writeFile(pp + "force.dat", firstRows(force, 600)));
+    QVERIFY(writeFile(pp + "moment.dat", firstRows(moment, 600)));
+    const QString outFile = tmp.filePath("results/now.txt");
+    QVERIFY(QDir().mkpath(tmp.filePath("results")));
+    QProcess p;
+    p.start(VELMORA_CLI, {"watch", tmp.filePath("case"), "--every", "0.2", "--out", outFile});
+    QVERIFY(p.waitForStarted());
+    QVERIFY(waitForFileText(outFile, "containing 600 iterations."));
+    QVERIFY(writeFile(pp + "force.dat", firstRows(force, 700)));
+    QVERIFY(writeFile(pp + "moment.dat", firstRows(moment, 700)));
+    QVERIFY(waitForFileText(outFile, "containing 700 iterations."));
+    const QByteArray text = readAll(outFile);
+    QVERIFY(text.startsWith("==> postProcessing/forces <==\r\nFrom CSV file: 'forces'"));
+    QCOMPARE(text.count("From CSV file"), 1);
+    QCOMPARE(QDir(tmp.filePath("results")).entryList(QDir::Files), QStringList{"now.txt"});
+    ::kill(static_cast<pid_t>(p.processId()), SIGINT);
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestFoCli)
+#include "tst_focli.moc"
