@@ -45,6 +45,8 @@ class TestSeriesChoice : public QObject {
     void secondChoiceTurnsFirstGrey();
     void headerClickKeepsEarlierName();
     void knownNamesLongestFirst();
+    void rangesBeyondTheTextEnd_data();
+    void rangesBeyondTheTextEnd();
 };
 
 void TestSeriesChoice::lineAndIteration_data() {
@@ -138,6 +140,45 @@ void TestSeriesChoice::knownNamesLongestFirst() {
     const SeriesChoice c = chooseSeriesText(in);
     QCOMPARE(c.selectedSeriesName, std::string("FORCE_COEFFICIENT_CLF"));
     QCOMPARE(c.column, 3);
+}
+
+// The title field past a short last line or a text without a line break, and
+// an earlier highlight of a longer text, come back as the text box keeps them:
+// within the text, since they are stored as the highlight for the next choice.
+void TestSeriesChoice::rangesBeyondTheTextEnd_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("currentStart");
+    QTest::addColumn<int>("currentLength");
+    QTest::addColumn<int>("earlierStart");
+    QTest::addColumn<int>("earlierLength");
+    // "R\r\n  Ux 1": the line starts at 3, its title field at 4 is 10 long.
+    QTest::newRow("short last line") << "R\r\n  Ux 1" << 8 << 1 << 4 << 5 << 9 << 0;
+    QTest::newRow("one character, no line break") << "R" << 0 << 1 << 1 << 0 << 1 << 0;
+    QTest::newRow("empty text") << "" << 0 << 0 << 0 << 0 << 0 << 0;
+}
+
+void TestSeriesChoice::rangesBeyondTheTextEnd() {
+    QFETCH(QString, text);
+    QFETCH(int, start);
+    QFETCH(int, length);
+    SeriesChoiceInput in;
+    in.text = text.toStdU32String();
+    in.selectionStart = start;
+    in.selectionLength = length;
+    in.maxTitleLength = 8;
+    in.highlightStart = 40; // of the text before
+    in.highlightLength = 10;
+    const SeriesChoice c = chooseSeriesText(in);
+    QFETCH(int, currentStart);
+    QFETCH(int, currentLength);
+    QCOMPARE(c.current, (TextRange{currentStart, currentLength}));
+    QFETCH(int, earlierStart);
+    QFETCH(int, earlierLength);
+    // Only a choice on a line after a line break greys the earlier one.
+    QCOMPARE(c.greyEarlier, in.text.find(U"\r\n") != std::u32string::npos);
+    if (c.greyEarlier) QCOMPARE(c.earlier, (TextRange{earlierStart, earlierLength}));
 }
 
 QTEST_APPLESS_MAIN(TestSeriesChoice)

@@ -45,6 +45,18 @@ std::string ascii(std::u32string_view s) {
     return out;
 }
 
+// A range as the text box keeps it when it is selected: the start within the
+// text, the length up to its end. The title field of the text's last line
+// (maxTitleLength + 2 past a short line) or of a text without a line break
+// (from its third character) reaches beyond the text; the earlier highlight
+// may be of a longer text than the one shown now. What is returned is stored
+// as the highlight and greyed at the next choice, so it is the range as shown.
+TextRange inText(std::int64_t start, std::int64_t length, std::int64_t textLength) {
+    const std::int64_t s = std::clamp<std::int64_t>(start, 0, textLength);
+    const std::int64_t l = std::clamp<std::int64_t>(length, 0, textLength - s);
+    return {static_cast<std::int32_t>(s), static_cast<std::int32_t>(l)};
+}
+
 std::int32_t iterationOf(std::string_view text) {
     const double v = leadingNumber(text);
     return roundToInt32(v).value_or(0);
@@ -111,7 +123,7 @@ SeriesChoice chooseSeriesText(const SeriesChoiceInput& in) {
         selLength = static_cast<std::int64_t>(in.maxTitleLength) + 2;
         if (in.highlightStart != 0 && in.highlightLength != 0) {
             out.greyEarlier = true;
-            out.earlier = {in.highlightStart, in.highlightLength};
+            out.earlier = inText(in.highlightStart, in.highlightLength, textLength);
         }
         const std::string lineText = ascii(line);
         for (std::string_view name : knownSeriesNames)
@@ -129,8 +141,7 @@ SeriesChoice chooseSeriesText(const SeriesChoiceInput& in) {
             break;
         }
 
-    out.current = {static_cast<std::int32_t>(std::min<std::int64_t>(selStart, INT32_MAX)),
-                   static_cast<std::int32_t>(std::min<std::int64_t>(selLength, INT32_MAX))};
+    out.current = inText(selStart, selLength, textLength);
     return out;
 }
 

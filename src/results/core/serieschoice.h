@@ -48,8 +48,8 @@ struct SeriesChoice {
     std::int32_t column = -1;       // 2..columnCount, or -1 when none matches
     std::string selectedSeriesName; // the name found, or the earlier one
     bool greyEarlier = false;       // colour `earlier` light grey first
-    TextRange earlier;
-    TextRange current; // the title field, coloured yellow
+    TextRange earlier;              // both ranges lie within the text, as the text box keeps them
+    TextRange current;              // the title field, coloured yellow
     // Afterwards: highlightStart/Length = current; an empty selection at current.start.
 };
 
