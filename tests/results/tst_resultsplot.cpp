@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <limits>
 #include <random>
 
 using namespace velmora;
@@ -80,6 +81,7 @@ class TestResultsPlot : public QObject {
     void readoutNearRightEdge();
     void replotWithoutSoundViewKeepsPicture();
     void reducedLinesDrawTheSamePixels();
+    void pointsBeyondAnyScreenStayPlaceable();
 };
 
 void TestResultsPlot::newFileDrawsFirstSeries() {
@@ -288,6 +290,44 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
     }
     QVERIFY(points[1] < points[0] / 20);
     QCOMPARE(unexplainedDifferences(pictures[0], pictures[1], qRgb(222, 235, 222)), 0);
+}
+
+// A file of values near the ends of a double puts read-out lines and labels
+// unimaginably far off the plot; placing them must neither overflow the
+// integer geometry nor move them onto the plot, and a scale beyond a double's
+// range is refused like one of zero size.
+void TestResultsPlot::pointsBeyondAnyScreenStayPlaceable() {
+    PlotCanvas canvas;
+    canvas.resize(600, 300);
+    canvas.setScale(0, 0, 1000, 1000);
+    canvas.setScale(0, 0, 1000, std::numeric_limits<double>::infinity());
+    QCOMPARE(canvas.scaleHeight(), 1000.0);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        double x1, y1, x2, y2;
+    } lines[] = {{0, 500, 1e300, 500}, {500, -1e308, 500, 1e308}, {nan, 0, 0, nan}};
+    for (const auto& l : lines) {
+        LineShape line(&canvas);
+        line.setPoints(l.x1, l.y1, l.x2, l.y2);
+        const QRect g = line.geometry();
+        QVERIFY2(std::abs(g.left()) <= 2000000 && std::abs(g.right()) <= 2000000 &&
+                     std::abs(g.top()) <= 2000000 && std::abs(g.bottom()) <= 2000000,
+                 qPrintable(QStringLiteral("%1 %2 %3 %4")
+                                .arg(g.left())
+                                .arg(g.top())
+                                .arg(g.right())
+                                .arg(g.bottom())));
+    }
+    // The horizontal line at 500 keeps its place on the plot: only its far end is held.
+    LineShape across(&canvas);
+    across.setPoints(100, 500, 1e300, 500);
+    QVERIFY(across.geometry().top() <= 150 && across.geometry().bottom() >= 150);
+    QVERIFY(across.geometry().left() <= 60);
+
+    QLabel far(&canvas);
+    canvas.placeInScale(&far, QRectF(1e308, 1e308, 100, 100));
+    QVERIFY(!QRect(0, 0, 600, 300).intersects(far.geometry()));
 }
 
 QTEST_MAIN(TestResultsPlot)

@@ -6,6 +6,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 
+#include <algorithm>
+#include <cmath>
+
 namespace velmora {
 
 PlotCanvas::PlotCanvas(QWidget* parent) : QWidget(parent) {
@@ -38,8 +41,12 @@ void PlotCanvas::setBackground(const QColor& c) {
 }
 
 void PlotCanvas::setScale(double left, double top, double width, double height) {
-    // A zero size would divide by zero: the previous scale stays.
+    // A zero size would divide by zero, and a scale beyond a double's range
+    // maps nothing: the previous scale stays.
     if (width == 0 || height == 0) return;
+    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(width) ||
+        !std::isfinite(height))
+        return;
     left_ = left;
     top_ = top;
     width_ = width;
@@ -64,7 +71,14 @@ double PlotCanvas::scaleHeight() const {
 QPointF PlotCanvas::toPx(QPointF p) const {
     const double sx = width() / scaleWidth();
     const double sy = height() / scaleHeight();
-    return {(p.x() - scaleLeft()) * sx, (p.y() - scaleTop()) * sy};
+    // Values near the ends of a double (a file of 1e308) land far beyond any
+    // screen: whole pixels must stay within int, so such a point is held a
+    // million pixels off the plot, where nothing of it shows.
+    const auto held = [](double v) {
+        constexpr double far = 1e6;
+        return std::isnan(v) ? -far : std::clamp(v, -far, far);
+    };
+    return {held((p.x() - scaleLeft()) * sx), held((p.y() - scaleTop()) * sy)};
 }
 
 QPointF PlotCanvas::toScale(QPointF px) const {
