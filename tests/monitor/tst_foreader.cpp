@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -90,6 +91,9 @@ class TestFoReader : public QObject {
     void followAppendedRows();
     void followShrunkReplacedRestarted();
     void damagedFilesNeverCrash();
+    void nonFiniteNeverStored_data();
+    void nonFiniteNeverStored();
+    void appendedTimeOfAName();
 };
 
 void TestFoReader::sameAsResultFile_data() {
@@ -504,6 +508,63 @@ void TestFoReader::damagedFilesNeverCrash() {
     }
     QVERIFY(read > 100);
     QVERIFY(refused > 0);
+}
+
+// Words from_chars reads as infinite or NaN ("inf" in the CofR line, "-inf" and
+// "-nan" in a row) and parts whose sum passes the largest double are not
+// numbers the file gives: they are stored as a field that does not read, 0.
+void TestFoReader::nonFiniteNeverStored_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QList<int>>("columns");
+    QTest::addColumn<QList<double>>("values");
+    QTest::newRow("CofR of inf") << "force.dat"
+                                 << QByteArray("# CofR        : inf (2.5e-01 0 0)\n"
+                                               "# Time\ttotal_x\ttotal_y\ttotal_z\tpressure_x\t"
+                                               "pressure_y\tpressure_z\tviscous_x\tviscous_y\t"
+                                               "viscous_z\n1\t1 2 3\t1 2 3\t0 0 0\n")
+                                 << 1 << QList<int>{2, 3, 4, 5} << QList<double>{0, 0, 0, 1};
+    QTest::newRow("-inf and -nan in rows")
+        << "coefficient.dat" << QByteArray("# Time\tCd\tCl\n1\t-inf\t0.5\n2\t-nan\t1\n") << 2
+        << QList<int>{2, 3} << QList<double>{0, 1};
+    QTest::newRow("nested total beyond the largest double")
+        << "forces.dat"
+        << QByteArray("# CofR        : (0 0 0)\n"
+                      "# Time\tforces(pressure viscous porous) moment(pressure viscous porous)\n"
+                      "1\t((1e308 -1e308 2) (1e308 -1e308 3) (0 0 0)) "
+                      "((0 0 0) (0 0 0) (0 0 0))\n")
+        << 1 << QList<int>{5, 6, 7, 8, 9} << QList<double>{0, 0, 5, 1e308, -1e308};
+}
+
+void TestFoReader::nonFiniteNeverStored() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, content);
+    QFETCH(int, row);
+    QFETCH(QList<int>, columns);
+    QFETCH(QList<double>, values);
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("fo/0/" + name), content));
+    auto s = onlySource(tmp.filePath("fo").toStdString());
+    QVERIFY(s);
+    MonitorData d;
+    QVERIFY(s->read(d, kDot).ok);
+    QVERIFY(d.rowCount >= row);
+    for (int i = 0; i < columns.size(); ++i)
+        QCOMPARE(d.rawSeries.at(columns[i], row), values[i]);
+    for (int k = 1; k <= d.columnCount; ++k)
+        for (const double v : d.rawSeries.column(k))
+            QVERIFY(std::isfinite(v));
+}
+
+// A restart's start time in a file name is a finite number; "nan" or "inf"
+// there is no time to order files by, so the name is of no known kind.
+void TestFoReader::appendedTimeOfAName() {
+    const auto restart = classifyFoFileName("coefficient_500.dat");
+    QVERIFY(restart && restart->appendedTime);
+    QCOMPARE(*restart->appendedTime, 500.0);
+    for (const char* name : {"coefficient_nan.dat", "coefficient_inf.dat", "force_-inf.dat"})
+        QVERIFY2(!classifyFoFileName(name), name);
 }
 
 QTEST_APPLESS_MAIN(TestFoReader)

@@ -3,6 +3,7 @@
 #include "monitor/core/resultfile.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <utility>
 
@@ -53,7 +54,10 @@ int axisOf(char c) {
 std::optional<double> plainNumber(std::string_view t) {
     double v = 0;
     const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size()) return std::nullopt;
+    // from_chars also reads "inf" and "nan": no number a file gives is taken
+    // non-finite.
+    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
+        return std::nullopt;
     return v;
 }
 
@@ -377,7 +381,9 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
             const char* e = nullptr;
             if (*q == '-' || isDigit(*q) || *q == '.') {
                 const auto res = std::from_chars(q, end, v);
-                if (res.ec == std::errc() &&
+                // "-inf" and "-nan" read through from_chars; they go the literal
+                // route like any other word.
+                if (res.ec == std::errc() && std::isfinite(v) &&
                     (res.ptr == end || isSep(*res.ptr) || *res.ptr == '\n'))
                     e = res.ptr;
             }
@@ -415,8 +421,12 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
                 if (columns > 2 + a && column[2 + a]) column[2 + a][r] = layout.cofr[a];
             if (nested) {
                 for (int a = 0; a < 3; ++a)
-                    if (columns > 5 + a && column[5 + a])
-                        column[5 + a][r] = parts[0][a] + parts[1][a] + parts[2][a];
+                    if (columns > 5 + a && column[5 + a]) {
+                        // Parts near the largest double can add up beyond it: such a
+                        // total does not read, as a field beyond it does not.
+                        const double total = parts[0][a] + parts[1][a] + parts[2][a];
+                        column[5 + a][r] = std::isfinite(total) ? total : 0.0;
+                    }
             }
         }
         ++r;
