@@ -33,12 +33,6 @@ namespace {
 
 const Separators kSep{".", ","};
 
-PanelRanges designPanel() {
-    return {{"1", "2", "4", "8", "16"},
-            {QColor(0, 192, 0), QColor(0, 192, 192), QColor(0, 0, 255), QColor(255, 128, 255),
-             QColor(255, 0, 0)}};
-}
-
 // A residual-like series of `rows` iterations (one analysed column "Ux"),
 // analysed with windows 50 / 500.
 struct PlotFixture {
@@ -70,7 +64,7 @@ struct PlotFixture {
         data.selectedSeriesName = "Ux";
         app.mainStartWidth = 19365 + 120;
         app.mainStartHeight = 9000;
-        holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanel);
+        holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanelRanges);
         holder->ensure()->show();
         QCoreApplication::processEvents();
     }

@@ -7,6 +7,7 @@
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotmousehandler.h"
+#include "results/ui/resultsplot.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
@@ -40,13 +41,6 @@ char* toString(const Call& c) {
         QStringLiteral("(%1, %2, %3, %4)").arg(c.column).arg(c.cursor).arg(c.left).arg(c.right));
 }
 
-PanelRanges designPanel() {
-    return {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
-             QStringLiteral("16")},
-            {QColor(0, 192, 0), QColor(0, 192, 192), QColor(0, 0, 255), QColor(255, 128, 255),
-             QColor(255, 0, 0)}};
-}
-
 // A results window over 5000 rows with orsiIters 500 and maIters 50, whose
 // plot is 1000 × 300 pixels. The plot routines are recorded; the read-out
 // clamps its cursor to the data as the real one does.
@@ -71,7 +65,7 @@ struct Session {
         data.columnCount = 5;
         data.bandJumpIter.assign(6 * 5, 0);
         data.bandJumpIter[4 * 5 + 2] = 1500; // column 4, band 2; band 3 never reached
-        holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanel);
+        holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanelRanges);
         w = holder->ensure();
         w->timer1000()->stop(); // no layout in the middle of a scenario
         plot = w->plot();

@@ -5,6 +5,7 @@
 #include "common/ui/twips.h"
 #include "results/resultstextfixture.h"
 #include "results/ui/plotcanvas.h"
+#include "results/ui/resultsplot.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
@@ -28,6 +29,7 @@ using namespace velmora;
 
 namespace {
 
+// The range boxes as designed, written out: what the legend must show.
 PanelRanges designPanel() {
     return {{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("4"), QStringLiteral("8"),
              QStringLiteral("16")},
@@ -47,7 +49,7 @@ struct Session {
         app.mainStartHeight = 9000;
         app.mainStartTop = 1500;
         app.mainStartLeft = 300;
-        holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanel);
+        holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanelRanges);
     }
     ResultsWindow* window() { return holder->ensure(); }
     template <class T> T* find(const QString& name) { return window()->findChild<T*>(name); }

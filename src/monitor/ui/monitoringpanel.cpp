@@ -4,6 +4,7 @@
 #include "common/ui/fonts.h"
 #include "common/ui/rgbcolour.h"
 #include "common/ui/twips.h"
+#include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 
 #include <QCheckBox>
@@ -58,16 +59,17 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
     placeTwips(this, 720, 4905, kFrameWidth, 4005);
     heightTwips_ = 4005;
 
-    maItsTB_ =
-        makeTextBox(this, QStringLiteral("MAitsTB"), QStringLiteral("50"), {4725, 360, 1000, 405});
-    peItsTB_ =
-        makeTextBox(this, QStringLiteral("PEitsTB"), QStringLiteral("500"), {4725, 750, 1000, 405});
+    const MonParmsTexts design = monParmsDesignTexts();
+    maItsTB_ = makeTextBox(this, QStringLiteral("MAitsTB"),
+                           QString::fromStdString(design.boxes.maIters), {4725, 360, 1000, 405});
+    peItsTB_ = makeTextBox(this, QStringLiteral("PEitsTB"),
+                           QString::fromStdString(design.boxes.orsiIters), {4725, 750, 1000, 405});
     maItsTB_->setFont(arialFont(10));
     peItsTB_->setFont(arialFont(10));
     const double tops[] = {1155, 1560, 1950, 2355, 2760};
-    const char* const texts[] = {"1", "2", "4", "8", "16"};
     for (int i = 0; i < 5; ++i)
-        pTB_[i] = rangeBox(i, QString::fromLatin1(texts[i]), tops[i]);
+        pTB_[i] = rangeBox(
+            i, QString::fromStdString(design.boxes.ranges[static_cast<std::size_t>(i)]), tops[i]);
     pTB_[5] = rangeBox(5, QStringLiteral("16"), 0);
     placeTwips(pTB_[5], 135, 1755, 700, 405);
     pTB_[5]->hide();

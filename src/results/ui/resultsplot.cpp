@@ -38,8 +38,9 @@ std::array<std::string, 5> rangeTexts(const PanelRanges& r) {
     return t;
 }
 
-// Without a panel to read (a window on its own): the range boxes as designed.
-PanelRanges designRanges() {
+} // namespace
+
+PanelRanges designPanelRanges() {
     PanelRanges r;
     const auto texts = monParmsDesignTexts().boxes.ranges;
     for (std::size_t i = 0; i < 5; ++i) {
@@ -48,8 +49,6 @@ PanelRanges designRanges() {
     }
     return r;
 }
-
-} // namespace
 
 ResultsPlot::ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
                          PanelRangesReader panel, QObject* parent)
@@ -64,7 +63,7 @@ void ResultsPlot::replotSeries(std::int16_t& column, std::int32_t& cursor, std::
                                std::int32_t& right) {
     ResultsWindow* w = window();
     if (!w) return;
-    const PanelRanges ranges = panel_ ? panel_() : designRanges();
+    const PanelRanges ranges = panel_ ? panel_() : designPanelRanges();
     const PlotView v = planPlotView(data_, state_, column, cursor, left, right, rangeTexts(ranges));
     if (!v.drawable) return; // the plot keeps its view and picture
 
@@ -126,7 +125,7 @@ void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) 
     if (!w || data_.rowCount < 1) return;
     PlotCanvas* plot = w->plot();
     const PlotControls& c = w->plotControls();
-    const PanelRanges ranges = panel_ ? panel_() : designRanges();
+    const PanelRanges ranges = panel_ ? panel_() : designPanelRanges();
     const Separators sep = toolkit_.separators();
     std::array<std::string, 5> texts = rangeTexts(ranges);
     const auto thresholds = BandThresholds::fromBoxTexts(texts, sep);
@@ -209,7 +208,7 @@ void ResultsPlot::chooseSeries(std::int32_t& column, std::int32_t& iteration) {
     ResultsWindow* w = window();
     if (!w) return;
     RichTextBox* box = w->rTB();
-    const PanelRanges ranges = panel_ ? panel_() : designRanges();
+    const PanelRanges ranges = panel_ ? panel_() : designPanelRanges();
 
     SeriesChoiceInput in;
     in.text = box->text().toStdU32String();

@@ -22,6 +22,10 @@ class ResultsWindow;
 class ResultsWindowHolder;
 class Toolkit;
 
+// The range boxes as designed (texts and band colours): what the plot reads when
+// there is no monitoring panel, and what tests and benchmarks hand a window.
+PanelRanges designPanelRanges();
+
 class ResultsPlot : public QObject {
     Q_OBJECT
   public:
