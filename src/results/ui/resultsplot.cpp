@@ -54,6 +54,10 @@ ResultsPlot::ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolde
                          PanelRangesReader panel, QObject* parent)
     : QObject(parent), toolkit_(toolkit), data_(data), holder_(holder), panel_(std::move(panel)) {}
 
+PanelRanges ResultsPlot::ranges() const {
+    return panel_ ? panel_() : designPanelRanges();
+}
+
 ResultsWindow* ResultsPlot::window() const {
     ResultsWindow* w = holder_.window();
     return w && !w->isUnloaded() ? w : nullptr;
@@ -63,7 +67,7 @@ void ResultsPlot::replotSeries(std::int16_t& column, std::int32_t& cursor, std::
                                std::int32_t& right) {
     ResultsWindow* w = window();
     if (!w) return;
-    const PanelRanges ranges = panel_ ? panel_() : designPanelRanges();
+    const PanelRanges ranges = this->ranges();
     const PlotView v = planPlotView(data_, state_, column, cursor, left, right, rangeTexts(ranges));
     if (!v.drawable) return; // the plot keeps its view and picture
 
@@ -125,7 +129,7 @@ void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) 
     if (!w || data_.rowCount < 1) return;
     PlotCanvas* plot = w->plot();
     const PlotControls& c = w->plotControls();
-    const PanelRanges ranges = panel_ ? panel_() : designPanelRanges();
+    const PanelRanges ranges = this->ranges();
     const Separators sep = toolkit_.separators();
     std::array<std::string, 5> texts = rangeTexts(ranges);
     const auto thresholds = BandThresholds::fromBoxTexts(texts, sep);
@@ -208,7 +212,7 @@ void ResultsPlot::chooseSeries(std::int32_t& column, std::int32_t& iteration) {
     ResultsWindow* w = window();
     if (!w) return;
     RichTextBox* box = w->rTB();
-    const PanelRanges ranges = panel_ ? panel_() : designPanelRanges();
+    const PanelRanges ranges = this->ranges();
 
     SeriesChoiceInput in;
     in.text = box->text().toStdU32String();

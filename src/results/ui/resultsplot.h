@@ -59,6 +59,8 @@ class ResultsPlot : public QObject {
 
   private:
     ResultsWindow* window() const;
+    // The range boxes of the panel, or as designed when there is none.
+    PanelRanges ranges() const;
 
     Toolkit& toolkit_;
     MonitorData& data_;
