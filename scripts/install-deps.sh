@@ -2,7 +2,7 @@
 # Installs the Debian packages Velmora needs that are not there yet.
 # Usage: scripts/install-deps.sh [extra-package ...]
 set -euo pipefail
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
           libbenchmark-dev clang-format fontconfig fonts-dejavu-core fonts-liberation2 xvfb xauth "$@")
 missing=()
 for p in "${packages[@]}"; do
