@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -40,13 +39,9 @@ const char* groupOf(FoFileRole role) {
     return "";
 }
 
+// A start-time folder is named by a finite number; "nan" or "inf" is not one.
 std::optional<double> timeFolderValue(const std::string& name) {
-    double v = 0;
-    const char* b = name.data();
-    const char* e = b + name.size();
-    const auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e) return std::nullopt;
-    return v;
+    return finiteNumber(name);
 }
 
 // Bytes of a file, read once into memory that is not cleared first (large
