@@ -44,7 +44,7 @@ int usageError() {
 std::string allTexts(const FoWatch& watch) {
     std::string out;
     for (const auto& s : watch.sources())
-        if (s.analysedRows > 0) out += sourceLine(s.source.label()) + s.text;
+        if (s.analysedRows > 0) out += sourceLine(s.label()) + s.text;
     return out;
 }
 
