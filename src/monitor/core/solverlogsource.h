@@ -26,6 +26,7 @@ class SolverLogSource {
   public:
     // One source of `paths` (one log given by itself, or the logs of a case),
     // named for its first log (without ".gz") and listed under `label`.
+    SolverLogSource() = default;
     SolverLogSource(std::vector<std::string> paths, std::string label);
     // The logs of a case folder as one source, or an empty source when it has none.
     static SolverLogSource ofCase(const std::string& folder);
