@@ -193,8 +193,10 @@ void TestHostileCli::hostileFiles_data() {
     QTest::newRow("histogram nan and inf texts")
         << "histogram" << QByteArray("yPlus,Area\r\nnan,inf\r\n-Infinity,NaN\r\n1,1\r\n") << 0
         << QByteArray("ypCellAveLab=0.333\n") << QByteArray();
+    // A folder is read as an OpenFOAM case: it holds no mesh.
     QTest::newRow("histogram directory named like a CSV file")
-        << "histogram" << QByteArray("<dir>") << 1 << QByteArray() << QByteArray("cannot be read");
+        << "histogram" << QByteArray("<dir>") << 1 << QByteArray()
+        << QByteArray("is no OpenFOAM case");
 
     QTest::newRow("meshlog 10 MB line")
         << "meshlog" << QByteArray(10 << 20, 'p') << 1 << QByteArray() << mesh;
