@@ -1,6 +1,7 @@
 #include "monitor/core/fosource.h"
 
 #include "common/core/memory.h"
+#include "common/core/timename.h"
 #include "common/core/twothreads.h"
 #include "monitor/core/resultfile.h"
 
@@ -37,11 +38,6 @@ const char* groupOf(FoFileRole role) {
         return "resid";
     }
     return "";
-}
-
-// A start-time folder is named by a finite number; "nan" or "inf" is not one.
-std::optional<double> timeFolderValue(const std::string& name) {
-    return finiteNumber(name);
 }
 
 // Bytes of a file, read once into memory that is not cleared first (large
