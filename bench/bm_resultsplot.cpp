@@ -42,7 +42,7 @@ struct PlotFixture {
     std::unique_ptr<ResultsWindowHolder> holder;
 
     explicit PlotFixture(std::int32_t rows) {
-        data.csvKind = "resid";
+        data.csvKind = DataKind::residuals;
         data.columnCount = 2;
         data.columnTitles = {"", "Time (s)", "Ux"};
         data.rowCount = rows;

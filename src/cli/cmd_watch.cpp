@@ -18,7 +18,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -120,20 +119,13 @@ int runWatch(int argc, char** argv) {
     sigaction(SIGTERM, &sa, nullptr);
 
     FoWatch watch(*casePath, boxes, sep, fileDateText, true);
-    std::map<std::string, std::string> lastMessage; // said once until it changes
-    std::string lastNone;
     while (!stopRequested.load()) {
         const FoWatchLook look = watch.look();
-        if (look.reports.empty() && look.message != lastNone) printError(look.message);
-        lastNone = look.reports.empty() ? look.message : std::string();
+        if (!look.newMessage.empty()) printError(look.newMessage);
         bool changed = false;
         for (const auto& r : look.reports) {
-            for (const auto& m : r.messages) {
-                std::string& last = lastMessage[r.label];
-                if (m != last) printError(r.label + ": " + m);
-                last = m;
-            }
-            if (r.changed) lastMessage[r.label].clear();
+            for (const auto& m : r.newMessages)
+                printError(r.label + ": " + m);
             changed = changed || r.changed;
         }
         if (changed) {

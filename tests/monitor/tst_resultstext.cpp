@@ -2,6 +2,7 @@
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultsheader.h"
 #include "monitor/core/resultstable.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +24,7 @@ MonitorBoxTexts boxes(const char* ma, const char* orsi,
 // A resid file of 3 columns with `rows` rows, as ingestion leaves it.
 MonitorData residFile(int rows) {
     MonitorData d;
-    d.csvKind = "resid";
+    d.csvKind = DataKind::residuals;
     d.columnCount = 3;
     d.columnTitles = {"", "Time (s)", "Ux", "p"};
     d.rowCount = rows;
@@ -35,14 +36,6 @@ MonitorData residFile(int rows) {
 void setCells(MonitorData& d, int k, const std::array<const char*, 7>& cells) {
     for (int c = 0; c < 7; ++c)
         d.bandCellText[static_cast<std::size_t>(k * 7 + c)] = cells[static_cast<std::size_t>(c)];
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) ==
-                    static_cast<std::size_t>(bytes.size());
-    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace

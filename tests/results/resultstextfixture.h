@@ -20,7 +20,7 @@ struct ResultsTextFixture {
     // `stem` may hold any characters: positions count code points.
     explicit ResultsTextFixture(const std::string& stem = "residuals") {
         const Separators sep{".", ","};
-        data.csvKind = "resid";
+        data.csvKind = DataKind::residuals;
         data.columnCount = 5;
         data.columnTitles = {"", "Time (s)", "Ux", "Uy", "pressure", "k"};
         data.rowCount = 1200;

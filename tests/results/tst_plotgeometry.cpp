@@ -17,7 +17,7 @@ namespace {
 // Column 4 "k" is flat at 3 (raw and trend).
 MonitorData smallSet() {
     MonitorData d;
-    d.csvKind = "resid";
+    d.csvKind = DataKind::residuals;
     d.columnCount = 4;
     d.columnTitles = {"", "Time (s)", "Ux", "p", "k"};
     d.rowCount = 20;

@@ -33,6 +33,9 @@ enum class AnalysisStatus {
 
 struct AnalysisOutcome {
     AnalysisStatus status = AnalysisStatus::tooLittleData;
+    // The analysis went on over appended rows only (extendAnalysis), rather
+    // than running again in full.
+    bool extended = false;
     // Texts to show, in this order, each in a message box with an OK button.
     std::vector<std::string> messages;
     // A new header was built: the results text is to be replaced by `header`

@@ -15,8 +15,10 @@
 // Reading a column or row that was never sized gives 0.
 
 #include "series/core/columnseries.h"
+#include "series/core/datakind.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ struct MonitorData {
     std::string csvFileDate; // the locale's general date-and-time text of its modification time
     std::int32_t rowCount = 0;
     std::int32_t rowsRead = 0;
-    std::string csvKind; // "force", "coeff", "resid" or empty
+    std::optional<DataKind> csvKind; // none: a file of no known kind
     // columnTitles[k] for k = 1..columnCount (index 0 unused); the second entry
     // of the described title table is the decimal text of k and is not stored.
     std::vector<std::string> columnTitles;
@@ -128,11 +130,11 @@ struct MonitorData {
     }
 };
 
-// The columns the stability analysis works on for a file kind: "coeff" columns
-// 2 and 3 (those that exist), "force" 8..columnCount, any other kind
-// 2..columnCount. Column 1 never.
-bool isAnalysedColumn(const std::string& csvKind, int column, int columnCount);
-int firstAnalysedColumn(const std::string& csvKind, int columnCount);
-int lastAnalysedColumn(const std::string& csvKind, int columnCount);
+// The columns the stability analysis works on for a kind of data: coefficients
+// columns 2 and 3 (those that exist), forces from the pressure force on
+// (8..columnCount), any other kind 2..columnCount. Column 1 never.
+bool isAnalysedColumn(std::optional<DataKind> csvKind, int column, int columnCount);
+int firstAnalysedColumn(std::optional<DataKind> csvKind, int columnCount);
+int lastAnalysedColumn(std::optional<DataKind> csvKind, int columnCount);
 
 } // namespace velmora
