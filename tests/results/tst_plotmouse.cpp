@@ -71,29 +71,33 @@ struct Session {
         plot = w->plot();
         plot->resize(1000, 300);
         PlotActions& a = w->plotActions();
-        a.replotSeries = [this](std::int16_t& c, std::int32_t& cur, std::int32_t& l,
-                                std::int32_t& r) {
-            replots.push_back({c, cur, l, r});
+        a.replotSeries = [this](const ViewRequest& r) {
+            replots.push_back({r.column, r.cursor, r.left, r.right});
+            return r;
         };
-        a.showCursorReadout = [this](std::int16_t& c, std::int32_t& cur) {
+        a.showCursorReadout = [this](std::int16_t c, std::int32_t cur) {
             cur = std::clamp<std::int32_t>(cur, data.orsiIters, data.rowCount);
             readouts.push_back({c, cur, 0, 0});
+            return cur;
         };
-        a.chooseSeries = [this](std::int32_t& c, std::int32_t& it) {
+        a.chooseSeries = [this] {
             chosenFrom.push_back(w->rTB()->selectedText());
-            c = chosenColumn;
-            it = chosenIteration;
+            return SeriesPick{chosenColumn, chosenIteration};
         };
         a.mainWindow = [this] { return &mainWindow; };
         w->show();
         w->SetToAllData();
     }
-    // The view a replot of left..right would leave: the end labels and a scale
-    // of `width` iterations from `scaleLeft` over the plot's 300 pixel rows.
+    // The view a replot of left..right would leave, set in the view state and
+    // shown: the end labels and a scale of `width` iterations from `scaleLeft`
+    // over the plot's 300 pixel rows.
     void view(int first, int last, double scaleLeft, double width) {
-        label("LeftLab")->setText(QString::number(first));
-        label("RightLab")->setText(QString::number(last));
-        plot->setScale(scaleLeft, 0, width, 300);
+        PlotViewState& v = w->view();
+        v.drawn = true;
+        v.scale = {scaleLeft, 0, width, 300};
+        v.leftLab = shownWhole(first);
+        v.rightLab = shownWhole(last);
+        w->showView();
     }
     QLabel* label(const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name)); }
     template <class T = QWidget> T* find(const char* name) {
@@ -334,6 +338,8 @@ void TestPlotMouse::valueLabelsForwardTheirMoves() {
 void TestPlotMouse::leftThumbStopsBeforeTheLastIteration() {
     Session s;
     s.view(1000, 3000, 1000, 2000);
+    // The guard reads the view state, not what a label's text says.
+    s.label("RightLab")->setText(QStringLiteral("9999"));
     QScrollBar* bar = s.w->lPBscroll()->horizontalBar();
     bar->setSliderDown(true);
     bar->setSliderPosition(2900);
@@ -343,6 +349,7 @@ void TestPlotMouse::leftThumbStopsBeforeTheLastIteration() {
     bar->setSliderDown(false); // released: redraw from there to the last shown
     QCOMPARE(s.replots, (std::vector<Call>{{0, 0, 2450, 3000}}));
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("1000")); // this plot's scale left
+    QCOMPARE(s.w->view().leftLab, shownWhole(1000));
 }
 
 void TestPlotMouse::thumbPreviewAndMarkers() {
@@ -361,6 +368,9 @@ void TestPlotMouse::thumbPreviewAndMarkers() {
     left->setSliderPosition(800); // before the view: the marker and the new end
     QVERIFY(yellowL->isVisible());
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("800"));
+    // The preview number is apart from the drawn window, which stays.
+    QCOMPARE(s.w->view().leftLab, shownWhole(800));
+    QCOMPARE(s.w->view().scale, (PlotScale{1000, 0, 2000, 300}));
     left->setSliderPosition(-200); // before orsiIters: it shows orsiIters
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("500"));
     left->setSliderDown(false);

@@ -62,7 +62,8 @@ struct FileSession {
     QString leftLab() { return w()->plotControls().LeftLab->text(); }
     QString rightLab() { return w()->plotControls().RightLab->text(); }
     // A y in the middle of the plot: below the top tenth, above the legend.
-    double midY() { return plot()->scaleTop() + plot()->scaleHeight() / 2; }
+    const PlotViewState& view() { return s->holder.plot().state(); }
+    double midY() { return view().scale.top + view().scale.height / 2; }
     void zoom(float from, float to) {
         mouse()->mouseDown(1, from, midY());
         mouse()->mouseMove(to, midY());
@@ -106,8 +107,9 @@ void TestPlotMouseFile::zoomBothWaysAndBack() {
     saveGrab(f.w(), QStringLiteral("mouse_zoomed.png"));
     QCOMPARE(f.leftLab(), QStringLiteral("1200"));
     QCOMPARE(f.rightLab(), QStringLiteral("3400"));
-    QCOMPARE(f.plot()->scaleLeft(), 1200.0);
-    QCOMPARE(f.plot()->scaleWidth(), 2200.0);
+    QCOMPARE(f.view().scale.left, 1200.0);
+    QCOMPARE(f.view().scale.width, 2200.0);
+    QCOMPARE(f.plot()->scale(), f.view().scale); // the plot shows the view state's scale
     QCOMPARE(f.plot()->background(), kPartRange);
 
     // From right to left, and a click without movement: the view and its
@@ -117,8 +119,8 @@ void TestPlotMouseFile::zoomBothWaysAndBack() {
     f.zoom(2000, 2000);
     QCOMPARE(f.leftLab(), QStringLiteral("1200"));
     QCOMPARE(f.rightLab(), QStringLiteral("3400"));
-    QCOMPARE(f.plot()->scaleLeft(), 1200.0);
-    QCOMPARE(f.plot()->scaleWidth(), 2200.0);
+    QCOMPARE(f.view().scale.left, 1200.0);
+    QCOMPARE(f.view().scale.width, 2200.0);
     QVERIFY(f.plot()->drawing() == before);
     QVERIFY(!f.w()->plotControls().sLineB[0]->isVisible());
 
@@ -144,7 +146,7 @@ void TestPlotMouseFile::hoverFollowsWithoutRedraw() {
     QCOMPARE(f.w()->plotControls().Lline->x1(), 2000.0);
     QVERIFY(f.plot()->drawing() == before);
     // Top tenth: the read-out stays.
-    f.mouse()->mouseMove(3000, f.plot()->scaleTop() + 1e-9);
+    f.mouse()->mouseMove(3000, f.view().scale.top + 1e-9);
     QCOMPARE(f.w()->plotControls().rMaxI[0]->text(), QStringLiteral("2500"));
 }
 
@@ -155,7 +157,7 @@ void TestPlotMouseFile::hoverOnAZoomIntoAFlatSeries() {
     FileSession f(QStringLiteral("airfoil_forces.csv"));
     f.zoom(800, 1400);
     QCOMPARE(f.leftLab(), QStringLiteral("800"));
-    QVERIFY(f.plot()->scaleHeight() < 1e-3);
+    QVERIFY(f.view().scale.height < 1e-3);
     f.mouse()->mouseMove(1100, f.midY());
     QCOMPARE(f.w()->plotControls().rMaxI[0]->text(), QStringLiteral("1100"));
     // The tints cover the plot's full height during a drag there.
@@ -180,16 +182,16 @@ void TestPlotMouseFile::panLandsOnTheStart() {
     f.mouse()->mouseUp(2, 1300, y);
     QCOMPARE(f.leftLab(), QStringLiteral("500"));
     QCOMPARE(f.rightLab(), QStringLiteral("1000"));
-    QCOMPARE(f.plot()->scaleLeft(), 0.0);
-    QCOMPARE(f.plot()->scaleWidth(), 1000.0);
+    QCOMPARE(f.view().scale.left, 0.0);
+    QCOMPARE(f.view().scale.width, 1000.0);
 
     // At the end of the data a drag to the left changes nothing.
     f.zoom(3000, 5000);
-    const double width = f.plot()->scaleWidth();
+    const double width = f.view().scale.width;
     f.mouse()->mouseDown(2, 4000, y);
     f.mouse()->mouseUp(2, 3500, y);
     QCOMPARE(f.leftLab(), QStringLiteral("3000"));
-    QCOMPARE(f.plot()->scaleWidth(), width);
+    QCOMPARE(f.view().scale.width, width);
 }
 
 void TestPlotMouseFile::barsKeepTheirDistance() {
@@ -230,7 +232,7 @@ void TestPlotMouseFile::barsKeepTheirDistance() {
     lbar->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(left->HPos(), -499);
     QCOMPARE(f.leftLab(), QStringLiteral("500"));
-    QCOMPARE(f.plot()->scaleLeft(), 0.0);
+    QCOMPARE(f.view().scale.left, 0.0);
 }
 
 void TestPlotMouseFile::textClickChoosesTheSeries() {

@@ -98,8 +98,9 @@ void TestResultsPlot::newFileDrawsFirstSeries() {
     QCOMPARE(p.c().RightLab->text(), QStringLiteral("2000"));
     PlotCanvas* plot = w->plot();
     QCOMPARE(plot->background(), QColor(222, 235, 222));
-    QCOMPARE(plot->scaleLeft(), 0.0);
-    QCOMPARE(plot->scaleWidth(), 2050.0);
+    QCOMPARE(p.plot().state().scale.left, 0.0);
+    QCOMPARE(p.plot().state().scale.width, 2050.0);
+    QCOMPARE(plot->scale(), p.plot().state().scale);
     QVERIFY(!plot->isCleared());
     // The title of the first line turned yellow, the selection empty at it.
     RichTextBox* box = w->rTB();
@@ -157,10 +158,9 @@ void TestResultsPlot::choiceFromResultsText() {
     const QString picked = box->selectedText();
     const std::int32_t expectedIter =
         picked.mid(picked.indexOf(QStringLiteral("at")) + 2).chopped(1).toInt();
-    std::int32_t column = -1, iteration = -1;
-    p.plot().chooseSeries(column, iteration);
-    QCOMPARE(column, 11);
-    QCOMPARE(iteration, expectedIter);
+    SeriesPick pick = p.plot().chooseSeries();
+    QCOMPARE(pick.column, 11);
+    QCOMPARE(pick.iteration, expectedIter);
     // The line's first cell (its first ORSI iteration) carries no range colour.
     QCOMPARE(d.clickedBand, -1);
     // Its next cell, 2.697_15%at554i, stands in the red of the largest range (16 %).
@@ -168,10 +168,9 @@ void TestResultsPlot::choiceFromResultsText() {
     QVERIFY(next > 0);
     box->setSelectionStart(static_cast<std::int32_t>(next));
     box->setSelectionLength(15);
-    column = iteration = -1;
-    p.plot().chooseSeries(column, iteration);
-    QCOMPARE(column, 11);
-    QCOMPARE(iteration, 554);
+    pick = p.plot().chooseSeries();
+    QCOMPARE(pick.column, 11);
+    QCOMPARE(pick.iteration, 554);
     QCOMPARE(d.clickedBand, 4);
     // Handed back, not drawn: the plot still shows column 8.
     QCOMPARE(d.selectedColumn, std::int16_t(8));
@@ -184,8 +183,7 @@ void TestResultsPlot::choiceFromResultsText() {
     // The monitoring cycle's way: drawn at once, from the start of the data.
     box->setSelectionStart(static_cast<std::int32_t>(line) + 3);
     box->setSelectionLength(1);
-    std::int32_t zeroColumn = 0, zeroIter = 0;
-    p.plot().chooseSeries(zeroColumn, zeroIter);
+    p.plot().chooseFirstSeries();
     QCOMPARE(d.selectedColumn, std::int16_t(11));
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
 }
@@ -194,15 +192,11 @@ void TestResultsPlot::readoutNearRightEdge() {
     PlotSession p(QStringLiteral("airfoil_forces.csv"));
     ResultsWindow* w = p.window();
     // A window 1500..1990 with the cursor on its last iteration.
-    std::int16_t column = 0;
-    std::int32_t cursor = 1990, left = 1500, right = 1990;
-    p.plot().replotSeries(column, cursor, left, right);
-    QCOMPARE(column, std::int16_t(8)); // the previous column
-    QCOMPARE(left, 1500);
-    QCOMPARE(right, 1990);
+    const ViewRequest used = p.plot().replotSeries({0, 1990, 1500, 1990});
+    QCOMPARE(used, (ViewRequest{8, 1990, 1500, 1990})); // the previous column
     PlotCanvas* plot = w->plot();
-    QCOMPARE(plot->scaleLeft(), 1500.0);
-    QCOMPARE(plot->scaleWidth(), 490.0);
+    QCOMPARE(p.plot().state().scale.left, 1500.0);
+    QCOMPARE(p.plot().state().scale.width, 490.0);
     QCOMPARE(plot->background(), QColor(222, 222, 222));
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("1500"));
     QCOMPARE(p.c().RightLab->text(), QStringLiteral("1990"));
@@ -220,23 +214,13 @@ void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
     PlotSession p(QStringLiteral("airfoil_forces.csv"));
     PlotCanvas* plot = p.window()->plot();
     const QImage before = plot->drawing().copy();
-    const double left = plot->scaleLeft(), width = plot->scaleWidth(), top = plot->scaleTop();
-    struct Case {
-        std::int16_t column;
-        std::int32_t left, right;
-    };
+    const PlotScale scale = p.plot().state().scale;
     // A column beyond the file, a window from right to left, a zoom click.
-    for (const Case& c : {Case{40, 0, 0}, Case{8, 1500, 900}, Case{8, 1200, 1200}}) {
-        std::int16_t col = c.column;
-        std::int32_t cursor = 700, l = c.left, r = c.right;
-        p.plot().replotSeries(col, cursor, l, r);
-        QCOMPARE(col, c.column);
-        QCOMPARE(cursor, 700);
-        QCOMPARE(l, c.left);
-        QCOMPARE(r, c.right);
-        QCOMPARE(plot->scaleLeft(), left);
-        QCOMPARE(plot->scaleWidth(), width);
-        QCOMPARE(plot->scaleTop(), top);
+    for (const ViewRequest& r : {ViewRequest{40, 700, 0, 0}, ViewRequest{8, 700, 1500, 900},
+                                 ViewRequest{8, 700, 1200, 1200}}) {
+        QCOMPARE(p.plot().replotSeries(r), r);
+        QCOMPARE(p.plot().state().scale, scale);
+        QCOMPARE(plot->scale(), scale);
         QCOMPARE(plot->drawing(), before);
     }
     // No file loaded at all: a window of its own, nothing drawn, no error.
@@ -245,11 +229,8 @@ void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
     MonitorData empty;
     ResultsWindowHolder holder(toolkit, app, empty, {});
     holder.ensure();
-    std::int16_t col = 2;
-    std::int32_t cursor = 0, l = 0, r = 0;
-    holder.plot().replotSeries(col, cursor, l, r);
+    QCOMPARE(holder.plot().replotSeries({2, 0, 0, 0}), (ViewRequest{2, 0, 0, 0}));
     QVERIFY(holder.window()->plot()->isCleared());
-    QCOMPARE(r, 0);
 }
 
 void TestResultsPlot::reducedLinesDrawTheSamePixels() {
@@ -299,9 +280,9 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
 void TestResultsPlot::pointsBeyondAnyScreenStayPlaceable() {
     PlotCanvas canvas;
     canvas.resize(600, 300);
-    canvas.setScale(0, 0, 1000, 1000);
-    canvas.setScale(0, 0, 1000, std::numeric_limits<double>::infinity());
-    QCOMPARE(canvas.scaleHeight(), 1000.0);
+    canvas.setScale({0, 0, 1000, 1000});
+    canvas.setScale({0, 0, 1000, std::numeric_limits<double>::infinity()});
+    QCOMPARE(canvas.scale().height, 1000.0);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {

@@ -56,7 +56,7 @@ class PlotMouseHandler : public QObject {
 
   private:
     double legendBarTop() const;
-    void replot(std::int16_t column, std::int32_t cursor, std::int32_t left, std::int32_t right);
+    void replot(const ViewRequest& request);
     void showTint(int k, double left);
     Arrow arrow() const;
     void setArrow(const Arrow& a);
@@ -69,8 +69,6 @@ class PlotMouseHandler : public QObject {
     const PlotActions& actions_;
     PlotCanvas* plot_;
     QWidget* cDotBar_;
-    QLabel* leftLab_;
-    QLabel* rightLab_;
     std::array<Shape*, 2> sLineB_{};
     std::array<LineShape*, 3> arrow_{};
     std::array<QWidget*, 5> dotDesc_{};

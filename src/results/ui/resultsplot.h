@@ -9,6 +9,7 @@
 // works on the window the holder has open and does nothing while none is.
 
 #include "common/ui/panelranges.h"
+#include "results/core/plotmouse.h"
 #include "results/core/plotview.h"
 
 #include <QObject>
@@ -37,19 +38,17 @@ class ResultsPlot : public QObject {
     const PlotViewState& state() const { return state_; }
 
     // Redraws `column`: left = right = 0 is the whole file from the cursor on,
-    // anything else a window. The four variables come back as used. Without a
-    // sound view (no data, a column out of range, an empty window) nothing is
-    // drawn and the plot keeps what it shows.
-    void replotSeries(std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
-                      std::int32_t& right);
-    // The read-out at `cursor` (clamped in place to orsiIters..rowCount).
-    void showCursorReadout(std::int16_t& column, std::int32_t& cursor);
+    // anything else a window. Returns the four as used. Without a sound view
+    // (no data, a column out of range, an empty window) nothing is drawn, the
+    // plot keeps what it shows and the request comes back unchanged.
+    ViewRequest replotSeries(const ViewRequest& request);
+    // The read-out at `cursor`; returns the cursor clamped to orsiIters..rowCount.
+    std::int32_t showCursorReadout(std::int16_t column, std::int32_t cursor);
     // Makes the fourteen read-out controls visible.
     void showReadoutControls();
-    // The series of the results text's selection. With both arguments -1 the
-    // chosen column and iteration come back (they stay -1 when none matches);
-    // otherwise the chosen series is drawn over the whole file.
-    void chooseSeries(std::int32_t& column, std::int32_t& iteration);
+    // The series of the results text's selection, handed back without drawing
+    // (both -1 when none matches).
+    SeriesPick chooseSeries();
 
   public slots:
     // A new file is shown with its first table line selected: draw its series.
@@ -59,6 +58,8 @@ class ResultsPlot : public QObject {
 
   private:
     ResultsWindow* window() const;
+    // The series choice; with `draw` the chosen series is drawn over the whole file.
+    SeriesPick choose(bool draw);
     // The range boxes of the panel, or as designed when there is none.
     PanelRanges ranges() const;
 

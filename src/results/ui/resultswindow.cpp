@@ -69,10 +69,15 @@ void setRange(cStdScrollBar& bar, const ScrollRange& r) {
 } // namespace
 
 ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
-                             ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent)
+                             ResultsWindowMemory& memory, PlotViewState& view,
+                             PanelRangesReader panel, QWidget* parent)
     : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(data), memory_(memory),
-      panel_(std::move(panel)) {
+      view_(view), panel_(std::move(panel)) {
     setObjectName(QStringLiteral("rForm"));
+    // Nothing is drawn in a new window; its end labels show their design captions.
+    view_.drawn = false;
+    view_.leftLab = designLeftLab();
+    view_.rightLab = designRightLab();
     setWindowTitle(caption());
     resize(twipsToPx(resultsDesign::innerWidth, logicalDpiX()),
            twipsToPx(resultsDesign::innerHeight, logicalDpiY()));
@@ -139,11 +144,13 @@ void ResultsWindow::buildControls() {
     place(rPB_, twips(resultsDesign::rPB));
     rects_.insert(zoomAll_, twips(resultsDesign::ZoomAll));
 
-    c_.LeftLab = makeLabel(this, QStringLiteral("LeftLab"), QStringLiteral("40000"),
-                           twips(resultsDesign::LeftLab));
+    c_.LeftLab =
+        makeLabel(this, QStringLiteral("LeftLab"), QString::fromStdString(view_.leftLab.text),
+                  twips(resultsDesign::LeftLab));
     rects_.insert(c_.LeftLab, twips(resultsDesign::LeftLab));
-    c_.RightLab = makeLabel(this, QStringLiteral("RightLab"), QString(7, QLatin1Char(' ')),
-                            twips(resultsDesign::RightLab));
+    c_.RightLab =
+        makeLabel(this, QStringLiteral("RightLab"), QString::fromStdString(view_.rightLab.text),
+                  twips(resultsDesign::RightLab));
     rects_.insert(c_.RightLab, twips(resultsDesign::RightLab));
     c_.RightLab->setAlignment(Qt::AlignRight | Qt::AlignTop);
     for (QLabel* l : {c_.LeftLab, c_.RightLab}) {
@@ -402,8 +409,7 @@ void ResultsWindow::resizeResults() {
     setLeft(c_.yellowR, l.yellowRLeft);
 
     // Inside Plot, in its scale.
-    const PlotScale scale{plot_->scaleLeft(), plot_->scaleTop(), plot_->scaleWidth(),
-                          plot_->scaleHeight()};
+    const PlotScale scale = viewScale();
     const TwipsRect plotRect = rects_.value(plot_);
     QRectF bar = plot_->rectInScale(c_.cDotBar);
     const PlotOverlayLayout o = plotOverlayLayout(
@@ -460,6 +466,24 @@ void ResultsWindow::onTimer1000() {
     const auto [w2, h2] = watchedSize();
     memory_.lastWidth = w2;
     memory_.lastHeight = h2;
+}
+
+PlotScale ResultsWindow::viewScale() const {
+    return view_.drawn ? view_.scale : plot_->scale();
+}
+
+PlotMapping ResultsWindow::viewMapping() const {
+    return PlotMapping(viewScale(), plot_->width(), plot_->height());
+}
+
+void ResultsWindow::showView() {
+    if (view_.drawn) plot_->setScale(view_.scale);
+    showEndLabels();
+}
+
+void ResultsWindow::showEndLabels() {
+    c_.LeftLab->setText(QString::fromStdString(view_.leftLab.text));
+    c_.RightLab->setText(QString::fromStdString(view_.rightLab.text));
 }
 
 void ResultsWindow::clearPlot() {

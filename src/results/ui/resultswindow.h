@@ -9,6 +9,8 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/panelranges.h"
+#include "results/core/plotmapping.h"
+#include "results/core/plotviewstate.h"
 #include "results/ui/plotactions.h"
 
 #include <QWidget>
@@ -64,9 +66,12 @@ class ResultsWindow : public QWidget {
     Q_OBJECT
   public:
     // Runs the opening steps: frame metric, provisional scroll bars, placement,
-    // layout, legend colours and captions from the panel, topmost.
+    // layout, legend colours and captions from the panel, topmost. `view` is
+    // the plot's view state, which outlives the window: a new window has
+    // drawn nothing and shows the end labels' design captions.
     ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
-                  ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent = nullptr);
+                  ResultsWindowMemory& memory, PlotViewState& view, PanelRangesReader panel,
+                  QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     static QString caption();
@@ -75,6 +80,18 @@ class ResultsWindow : public QWidget {
     PlotCanvas* plot() const { return plot_; }
     const PlotControls& plotControls() const { return c_; }
     QPushButton* zoomAll() const { return zoomAll_; }
+
+    // The plot's view state, which the mouse and the scroll bars read and
+    // change, and the scale it has: the drawn one, or the plot's own (its
+    // size in twips) until a replot has drawn into this window.
+    PlotViewState& view() { return view_; }
+    PlotScale viewScale() const;
+    // The view state's scale on the plot's pixels.
+    PlotMapping viewMapping() const;
+    // The plot and the end labels show the view state: its scale (once drawn)
+    // and the numbers of LeftLab and RightLab.
+    void showView();
+    void showEndLabels();
 
     // Clears what has been drawn on Plot (the overlay items stay as they are).
     void clearPlot();
@@ -151,6 +168,7 @@ class ResultsWindow : public QWidget {
     const ProgramValues& app_;
     MonitorData& data_;
     ResultsWindowMemory& memory_;
+    PlotViewState& view_;
     PanelRangesReader panel_;
 
     RichTextBox* rTB_ = nullptr;

@@ -18,22 +18,17 @@ ResultsWindow* ResultsWindowHolder::ensure() {
     // A window the user just closed is deleted later; it no longer counts.
     if (window_ && window_->isUnloaded()) window_ = nullptr;
     if (!window_) {
-        window_ = new ResultsWindow(toolkit_, app_, data_, memory_, panel_);
+        window_ = new ResultsWindow(toolkit_, app_, data_, memory_, plot_.state(), panel_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         // A layout while a column is selected draws it again over the whole file.
         connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotWhole);
         // The mouse, the bars and the text click draw through the plot's routines.
         PlotActions& a = window_->plotActions();
-        a.replotSeries = [this](std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
-                                std::int32_t& right) {
-            plot_.replotSeries(column, cursor, left, right);
+        a.replotSeries = [this](const ViewRequest& r) { return plot_.replotSeries(r); };
+        a.showCursorReadout = [this](std::int16_t column, std::int32_t cursor) {
+            return plot_.showCursorReadout(column, cursor);
         };
-        a.showCursorReadout = [this](std::int16_t& column, std::int32_t& cursor) {
-            plot_.showCursorReadout(column, cursor);
-        };
-        a.chooseSeries = [this](std::int32_t& column, std::int32_t& iteration) {
-            plot_.chooseSeries(column, iteration);
-        };
+        a.chooseSeries = [this] { return plot_.chooseSeries(); };
         a.mainWindow = [this] { return mainWindow_.data(); };
         emit windowCreated(window_);
     }

@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class QLabel;
 class QWidget;
 
 namespace velmora {
@@ -37,9 +36,10 @@ class ViewBarsHandler : public QObject {
     void rightDragged(std::int32_t nCurPos);
 
     // Keep the left position at least orsiIters + maIters before the last
-    // iteration shown (and the right one after the first), moving the bar back.
-    void SetLeftBeforeScrollPlot(std::int32_t& nCurPos);
-    void SetRightBeforeScrollPlot(std::int32_t& nCurPos);
+    // iteration shown (and the right one after the first), moving the bar
+    // back. Returns the position kept.
+    std::int32_t SetLeftBeforeScrollPlot(std::int32_t nCurPos);
+    std::int32_t SetRightBeforeScrollPlot(std::int32_t nCurPos);
 
   private:
     double previewWidth() const;
@@ -51,8 +51,6 @@ class ViewBarsHandler : public QObject {
     Toolkit& toolkit_;
     const PlotActions& actions_;
     PlotCanvas* plot_;
-    QLabel* leftLab_;
-    QLabel* rightLab_;
     QWidget* yellowL_;
     QWidget* yellowR_;
     Shape* preview_; // sLineB(0)
