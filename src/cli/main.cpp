@@ -23,16 +23,42 @@ std::string programFolder() {
 
 namespace {
 
-void usage(std::FILE* out) {
-    std::fputs("Usage:\n"
-               "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
-               "  velmora-cli meshlog FILE [--most N]\n"
-               "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
-               "      FILE: a result export (.csv), or OpenFOAM function-object output:\n"
-               "      a .dat file, a function-object folder or a case folder\n"
-               "  velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
-               "                    [--out FILE] [--until-band K]\n",
-               out);
+const char* const kUsage =
+    "Usage:\n"
+    "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
+    "  velmora-cli meshlog FILE [--most N]\n"
+    "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
+    "      FILE: a result export (.csv), or OpenFOAM's own output: a .dat file,\n"
+    "      a function-object folder, a solver log (log.*, plain or .gz) or a case folder\n"
+    "  velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
+    "                    [--out FILE] [--until-band K]\n";
+
+const char* const kHelp =
+    "\n"
+    "Velmora without a window, for scripts and clusters.\n"
+    "\n"
+    "  histogram  y+ histogram of a ParaView CSV export (yPlus,Area): one line\n"
+    "             NAME=TEXT per label, and the summary file written beside FILE.\n"
+    "  meshlog    the layer-table analysis of a snappyHexMesh log; writes the\n"
+    "             analysis file into the current folder.\n"
+    "  analyze    the results text (header and table) of a result file.\n"
+    "  watch      follows a running case: after every look that found new rows,\n"
+    "             the results text of each source that changed (function objects,\n"
+    "             and the residuals of the solver logs).\n"
+    "             --until-band K ends it once every analysed series is within\n"
+    "             range K (0..4) at its last iteration; Ctrl+C ends it.\n"
+    "\n"
+    "Numbers on the command line are written with \".\". The parameters default to\n"
+    "MonParms.txt, read from the folder where the program keeps its settings: the\n"
+    "program's own folder, or for an installed program the user's data folder\n"
+    "(~/.local/share/velmora).\n"
+    "\n"
+    "Exit status: 0 done, 1 input rejected (the message on standard error),\n"
+    "2 wrong usage.\n";
+
+void usage(std::FILE* out, bool full) {
+    std::fputs(kUsage, out);
+    if (full) std::fputs(kHelp, out);
 }
 
 } // namespace
@@ -40,18 +66,18 @@ void usage(std::FILE* out) {
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     if (argc < 2) {
-        usage(stderr);
+        usage(stderr, false);
         return 2;
     }
     const char* cmd = argv[1];
     if (std::strcmp(cmd, "--help") == 0 || std::strcmp(cmd, "-h") == 0) {
-        usage(stdout);
+        usage(stdout, true);
         return 0;
     }
     if (std::strcmp(cmd, "histogram") == 0) return velmora::cli::runHistogram(argc - 2, argv + 2);
     if (std::strcmp(cmd, "meshlog") == 0) return velmora::cli::runMeshlog(argc - 2, argv + 2);
     if (std::strcmp(cmd, "analyze") == 0) return velmora::cli::runAnalyze(argc - 2, argv + 2);
     if (std::strcmp(cmd, "watch") == 0) return velmora::cli::runWatch(argc - 2, argv + 2);
-    usage(stderr);
+    usage(stderr, false);
     return 2;
 }

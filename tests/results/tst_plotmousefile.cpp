@@ -38,6 +38,20 @@ QByteArray residualsFile(int rows) {
     return f;
 }
 
+// A k-epsilon run: epsilon holds the letter p and is on no list of names.
+QByteArray kEpsilonFile(int rows) {
+    QByteArray f("Time (s),p,Ux,Uy,k,epsilon\n");
+    for (int r = 1; r <= rows; ++r) {
+        const double decay = std::exp(-r / 300.0);
+        f += QByteArray::number(r) + ',' + QByteArray::number(1e-3 * (1 + decay), 'e', 6) + ',' +
+             QByteArray::number(2e-3 * (1 + decay), 'e', 6) + ',' +
+             QByteArray::number(3e-3 * (1 + decay), 'e', 6) + ',' +
+             QByteArray::number(4e-3 * (1 + decay * std::sin(r / 9.0)), 'e', 6) + ',' +
+             QByteArray::number(7e-2 * (1 + 3 * decay), 'e', 6) + '\n';
+    }
+    return f;
+}
+
 struct FileSession {
     QTemporaryDir dir;
     ScriptedToolkit toolkit;
@@ -48,6 +62,8 @@ struct FileSession {
         writeFile(dir.filePath(QStringLiteral("MonParms.txt")), monParms(50, 500));
         if (fixture.isEmpty())
             writeFile(dir.filePath(QStringLiteral("run_residuals.csv")), residualsFile(5000));
+        else if (fixture == QLatin1String("kEpsilon"))
+            writeFile(dir.filePath(QStringLiteral("kEpsilon_residuals.csv")), kEpsilonFile(2000));
         else
             QFile::copy(QStringLiteral(VELMORA_FIXTURES "/monitor/") + fixture,
                         dir.filePath(fixture));
@@ -91,6 +107,8 @@ class TestPlotMouseFile : public QObject {
     void panLandsOnTheStart();
     void barsKeepTheirDistance();
     void textClickChoosesTheSeries();
+    void textClickOnTitlesOffTheList_data();
+    void textClickOnTitlesOffTheList();
 };
 
 void TestPlotMouseFile::zoomBothWaysAndBack() {
@@ -265,6 +283,45 @@ void TestPlotMouseFile::textClickChoosesTheSeries() {
     // The whole range, with the previous cursor (no hover yet).
     QCOMPARE(f.leftLab(), QStringLiteral("500"));
     QCOMPARE(f.rightLab(), QStringLiteral("5000"));
+}
+
+// A click on the line of a field that is on no list of names, or whose title
+// holds a shorter known name, draws that field and names it in the read-out.
+void TestPlotMouseFile::textClickOnTitlesOffTheList_data() {
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("firstTitle");
+    QTest::newRow("epsilon") << "kEpsilon"
+                             << "epsilon" << 6 << "p";
+    QTest::newRow("k beside epsilon") << "kEpsilon"
+                                      << "k" << 5 << "p";
+    QTest::newRow("nuTilda") << "airfoil_residuals.csv"
+                             << "nuTilda" << 5 << "p";
+}
+
+void TestPlotMouseFile::textClickOnTitlesOffTheList() {
+    QFETCH(QString, fixture);
+    QFETCH(QString, title);
+    QFETCH(int, column);
+    QFETCH(QString, firstTitle);
+    FileSession f(fixture);
+    QCOMPARE(f.s->data.selectedColumn, std::int16_t(2));
+    RichTextBox* box = f.w()->rTB();
+    const QString text = box->text();
+    const int line = text.indexOf(QStringLiteral("\r\n  ") + title + QLatin1Char(' '));
+    QVERIFY(line > 0);
+    // The caret in the title, then the timer's tick.
+    box->setSelectionStart(line + 4);
+    f.w()->textClick()->click();
+    QTRY_VERIFY(!f.w()->rTBclickTimer()->isActive());
+    saveGrab(f.w(), QStringLiteral("click_%1.png").arg(title));
+    QCOMPARE(QString::fromStdString(f.s->data.selectedSeriesName), title);
+    QCOMPARE(f.s->data.selectedColumn, std::int16_t(column));
+    QCOMPARE(text.mid(f.s->data.highlightStart, f.s->data.highlightLength).trimmed(), title);
+    // The first line's title went light grey.
+    box->setSelectionStart(text.indexOf(QStringLiteral("  ") + firstTitle + QLatin1Char(' ')) + 2);
+    QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));
 }
 
 QTEST_MAIN(TestPlotMouseFile)

@@ -45,6 +45,9 @@ class TestSeriesChoice : public QObject {
     void secondChoiceTurnsFirstGrey();
     void headerClickKeepsEarlierName();
     void knownNamesLongestFirst();
+    void ownTitleFirst_data();
+    void ownTitleFirst();
+    void knownNameWhenNoColumnHasTheTitle();
     void rangesBeyondTheTextEnd_data();
     void rangesBeyondTheTextEnd();
 };
@@ -59,8 +62,8 @@ void TestSeriesChoice::lineAndIteration_data() {
     // After a new file: the first character of the first title.
     QTest::newRow("first title after a new file") << 11 << 1 << 2 << 0 << "Ux" << 10;
     QTest::newRow("cell of the Ux line") << 21 << 16 << 2 << 700 << "Ux" << 10;
-    // "pressure" holds "p": the name is found, no column is titled "p".
-    QTest::newRow("title holding p") << 43 << 8 << -1 << 0 << "p" << 42;
+    // "pressure" holds "p", but its own title chooses its column.
+    QTest::newRow("title holding p") << 43 << 8 << 3 << 0 << "pressure" << 42;
     QTest::newRow("cell of the Uy line") << 87 << 16 << 4 << 900 << "Uy" << 76;
     QTest::newRow("empty selection in a line") << 90 << 0 << 4 << 0 << "Uy" << 76;
     // A lone blank: the iteration is the last one and the start stays, so the
@@ -140,6 +143,98 @@ void TestSeriesChoice::knownNamesLongestFirst() {
     const SeriesChoice c = chooseSeriesText(in);
     QCOMPARE(c.selectedSeriesName, std::string("FORCE_COEFFICIENT_CLF"));
     QCOMPARE(c.column, 3);
+}
+
+// A k-epsilon run beside a Spalart-Allmaras one: every line chooses the column
+// of its own title, whatever known name it holds or lacks; titles with units
+// and inner blanks as the generated force files have them.
+void TestSeriesChoice::ownTitleFirst_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("maxTitleLength");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    // Lines start at 9, 28, 47, 66, 85, 104 (19 characters with CR LF).
+    const QString residuals = "Results\r\n"
+                              "  epsilon 1.0_2% \r\n"
+                              "  nuTilda 1.0_2% \r\n"
+                              "  k       1.0_2% \r\n"
+                              "  p       1.0_2% \r\n"
+                              "  Ux      1.0_2% \r\n"
+                              "  Uxx     1.0_2% \r\n";
+    const QStringList titles{"", "Time (s)", "p", "Ux", "epsilon", "nuTilda", "k", "Uxx"};
+    QTest::newRow("epsilon") << residuals << 7 << titles << 11 << 4 << "epsilon";
+    QTest::newRow("cell of epsilon") << residuals << 7 << titles << 20 << 4 << "epsilon";
+    QTest::newRow("nuTilda") << residuals << 7 << titles << 30 << 5 << "nuTilda";
+    QTest::newRow("k") << residuals << 7 << titles << 49 << 6 << "k";
+    QTest::newRow("p") << residuals << 7 << titles << 68 << 2 << "p";
+    QTest::newRow("Ux") << residuals << 7 << titles << 87 << 3 << "Ux";
+    QTest::newRow("Uxx holds Ux") << residuals << 7 << titles << 106 << 7 << "Uxx";
+    // epsilon where no column is titled p: chosen all the same.
+    QTest::newRow("epsilon, no p")
+        << residuals << 7 << QStringList{"", "Time (s)", "Ux", "epsilon"} << 11 << 3 << "epsilon";
+    const QString forces = "H\r\n"
+                           "  POx (N)     1.0_2% \r\n"
+                           "  POy (N)     1.0_2% \r\n"
+                           "  TFx (N)     1.0_2% \r\n";
+    const QStringList forceTitles{"", "Time (s)", "POx (N)", "POy (N)", "TFx (N)", "TFx"};
+    // maxTitleLength 11 as left by a longer title of an earlier file; lines
+    // start at 3, 26, 49.
+    QTest::newRow("POy (N)") << forces << 11 << forceTitles << 28 << 3 << "POy (N)";
+    QTest::newRow("TFx (N) not TFx") << forces << 11 << forceTitles << 51 << 4 << "TFx (N)";
+}
+
+void TestSeriesChoice::ownTitleFirst() {
+    QFETCH(QString, text);
+    QFETCH(int, maxTitleLength);
+    QFETCH(QStringList, titles);
+    QFETCH(int, start);
+    SeriesChoiceInput in;
+    in.text = text.toStdU32String();
+    in.selectionStart = start;
+    in.selectionLength = 1;
+    in.maxTitleLength = static_cast<std::int16_t>(maxTitleLength);
+    for (const QString& t : titles)
+        in.columnTitles.push_back(t.toStdString());
+    in.columnCount = static_cast<std::int16_t>(titles.size() - 1);
+    in.selectedSeriesName = "p";
+    const SeriesChoice c = chooseSeriesText(in);
+    QFETCH(int, column);
+    QCOMPARE(c.column, column);
+    QFETCH(QString, name);
+    QCOMPARE(QString::fromStdString(c.selectedSeriesName), name);
+}
+
+// No column carries the line's title (a table of an earlier file, a title field
+// narrower than the title): the known names decide as before, and a line with
+// none of them keeps the earlier name.
+void TestSeriesChoice::knownNameWhenNoColumnHasTheTitle() {
+    SeriesChoiceInput in;
+    in.text = U"H\r\n  Ux_mean 1.0 \r\n  omega   1.0 \r\n";
+    in.maxTitleLength = 7;
+    in.columnTitles = {"", "Time (s)", "Ux", "w"};
+    in.columnCount = 3;
+    in.selectionStart = 5;
+    in.selectionLength = 1;
+    SeriesChoice c = chooseSeriesText(in);
+    QCOMPARE(c.selectedSeriesName, std::string("Ux"));
+    QCOMPARE(c.column, 2);
+    // "omega" holds no known name: the earlier one stays and is drawn again.
+    in.selectionStart = 22;
+    in.selectedSeriesName = "Ux";
+    c = chooseSeriesText(in);
+    QCOMPARE(c.selectedSeriesName, std::string("Ux"));
+    QCOMPARE(c.column, 2);
+    // The title field is maxTitleLength + 2 wide: a too narrow field cuts the
+    // title, so its own column is not found and the list decides.
+    in.text = U"H\r\n  epsilon 1.0 \r\n";
+    in.columnTitles = {"", "Time (s)", "p", "epsilon"};
+    in.maxTitleLength = 3;
+    in.selectionStart = 5;
+    c = chooseSeriesText(in);
+    QCOMPARE(c.selectedSeriesName, std::string("p"));
+    QCOMPARE(c.column, 2);
 }
 
 // The title field past a short last line or a text without a line break, and

@@ -57,6 +57,56 @@ TextRange inText(std::int64_t start, std::int64_t length, std::int64_t textLengt
     return {static_cast<std::int32_t>(s), static_cast<std::int32_t>(l)};
 }
 
+// UTF-8 of a piece of the shown text, so it compares with the column titles.
+std::string utf8(std::u32string_view s) {
+    std::string out;
+    out.reserve(s.size());
+    for (char32_t c : s) {
+        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = 0xFFFD;
+        if (c < 0x80) {
+            out.push_back(static_cast<char>(c));
+        } else if (c < 0x800) {
+            out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else if (c < 0x10000) {
+            out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        } else {
+            out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+            out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        }
+    }
+    return out;
+}
+
+// The title field of a table line (the line from its first character): the
+// blank before the title, the title padded to maxTitleLength and the blank
+// after it, trimmed of blanks at both ends. Blanks inside a title ("POx (N)")
+// stay.
+std::string titleField(std::u32string_view line, std::int16_t maxTitleLength) {
+    if (line.empty()) return {};
+    std::u32string_view field =
+        line.substr(1, static_cast<std::size_t>(std::max<std::int16_t>(maxTitleLength, 0)) + 2);
+    while (!field.empty() && field.front() == U' ')
+        field.remove_prefix(1);
+    while (!field.empty() && field.back() == U' ')
+        field.remove_suffix(1);
+    return utf8(field);
+}
+
+// The first series column (2..columnCount) titled exactly `title`, or -1.
+std::int32_t columnTitled(const SeriesChoiceInput& in, const std::string& title) {
+    if (title.empty()) return -1;
+    for (int j = 2; j <= in.columnCount; ++j)
+        if (static_cast<std::size_t>(j) < in.columnTitles.size() &&
+            in.columnTitles[static_cast<std::size_t>(j)] == title)
+            return j;
+    return -1;
+}
+
 std::int32_t iterationOf(std::string_view text) {
     const double v = leadingNumber(text);
     return roundToInt32(v).value_or(0);
@@ -125,21 +175,22 @@ SeriesChoice chooseSeriesText(const SeriesChoiceInput& in) {
             out.greyEarlier = true;
             out.earlier = inText(in.highlightStart, in.highlightLength, textLength);
         }
-        const std::string lineText = ascii(line);
-        for (std::string_view name : knownSeriesNames)
-            if (lineText.find(name) != std::string::npos) {
-                out.selectedSeriesName = std::string(name);
-                break;
-            }
+        // The line's own title first: a title that merely holds a known name
+        // ("epsilon" holds "p") must not choose that name's column.
+        const std::string field = titleField(line, in.maxTitleLength);
+        if (columnTitled(in, field) != -1) {
+            out.selectedSeriesName = field;
+        } else {
+            const std::string lineText = ascii(line);
+            for (std::string_view name : knownSeriesNames)
+                if (lineText.find(name) != std::string::npos) {
+                    out.selectedSeriesName = std::string(name);
+                    break;
+                }
+        }
     }
 
-    for (int j = 2; j <= in.columnCount; ++j)
-        if (static_cast<std::size_t>(j) < in.columnTitles.size() &&
-            in.columnTitles[static_cast<std::size_t>(j)] == out.selectedSeriesName &&
-            !out.selectedSeriesName.empty()) {
-            out.column = j;
-            break;
-        }
+    out.column = columnTitled(in, out.selectedSeriesName);
 
     out.current = inText(selStart, selLength, textLength);
     return out;

@@ -15,8 +15,9 @@
 
 namespace velmora {
 
-// The series names a table line is recognised by, in the order they are
-// searched: longer names before the names they contain.
+// A table line chooses the column titled exactly as its title field (trimmed).
+// Only when no column has that title is the line recognised by these names,
+// in the order they are searched: longer names before the names they contain.
 extern const std::array<std::string_view, 26> knownSeriesNames;
 
 // The title highlight of the current choice, and of the choice before it.

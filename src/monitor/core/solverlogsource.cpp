@@ -1,0 +1,382 @@
+#include "monitor/core/solverlogsource.h"
+
+#include "monitor/core/resultfile.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Bytes read or decompressed at a time: the parse works on whole lines, so a
+// line cut by a block's end is carried to the next block.
+constexpr std::size_t blockBytes = std::size_t(4) << 20;
+// Bytes kept of the start of a followed log; a log whose start changed was
+// replaced and is read again.
+constexpr std::size_t headBytes = 256;
+// A solver prints its first solve within its first steps; a meshing log has
+// none. Only this much of a log is searched when a case's logs are found.
+constexpr std::size_t firstPartBytes = std::size_t(4) << 20;
+
+const std::vector<std::string> leadingFields{"p", "Ux", "Uy", "Uz"};
+
+bool gzipMagic(const std::string& path) {
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char m[2] = {};
+    const bool gz = std::fread(m, 1, 2, f) == 2 && m[0] == 0x1f && m[1] == 0x8b;
+    std::fclose(f);
+    return gz;
+}
+
+struct FileCloser {
+    void operator()(std::FILE* f) const { std::fclose(f); }
+};
+struct GzCloser {
+    void operator()(gzFile_s* f) const { gzclose(f); }
+};
+
+// Reads a log in blocks from byte `from` (of the file, or of the decompressed
+// text) and hands each block, after the carried part line, to `take`, which
+// returns the bytes it used. `limit` stops early. Returns false with `reason`.
+// `total` ends as the bytes read up to where the reading stopped, `taken` as
+// those that `take` used.
+template <typename Take>
+bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uint64_t limit,
+                Take take, std::uint64_t& total, std::uint64_t& taken, std::string& reason) {
+    std::string buffer;
+    std::size_t held = 0;
+    total = from;
+    taken = from;
+    const auto consume = [&](std::size_t got) {
+        held += got;
+        total += got;
+        const std::size_t used = take(std::string_view(buffer.data(), held));
+        taken += used;
+        std::memmove(buffer.data(), buffer.data() + used, held - used);
+        held -= used;
+    };
+    const auto room = [&] {
+        if (buffer.size() - held < blockBytes) buffer.resize(held + blockBytes);
+        return buffer.data() + held;
+    };
+    if (gzip) {
+        std::unique_ptr<gzFile_s, GzCloser> f(gzopen(path.c_str(), "rb"));
+        if (!f) {
+            reason = errno ? std::strerror(errno) : "can not open it";
+            return false;
+        }
+        gzbuffer(f.get(), 1u << 17);
+        while (total < limit) {
+            const int got = gzread(f.get(), room(), static_cast<unsigned>(blockBytes));
+            if (got <= 0) break;
+            consume(static_cast<std::size_t>(got));
+        }
+        int err = Z_OK;
+        const char* msg = gzerror(f.get(), &err);
+        if (err == Z_BUF_ERROR && total < limit) {
+            reason = "the compressed file is cut short";
+            return false;
+        }
+        if (err != Z_OK && err != Z_BUF_ERROR) {
+            reason = err == Z_ERRNO ? std::strerror(errno) : msg;
+            return false;
+        }
+        return true;
+    }
+    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
+    if (!f || (from > 0 && std::fseek(f.get(), static_cast<long>(from), SEEK_SET) != 0)) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    while (total < limit) {
+        const std::size_t got = std::fread(room(), 1, blockBytes, f.get());
+        if (got == 0) break;
+        consume(got);
+    }
+    if (std::ferror(f.get())) {
+        reason = std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string fileName(const std::string& path) {
+    return fs::path(path).filename().string();
+}
+
+std::string headOf(const std::string& path) {
+    std::string head(headBytes, '\0');
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return {};
+    head.resize(std::fread(head.data(), 1, headBytes, f));
+    std::fclose(f);
+    return head;
+}
+
+} // namespace
+
+std::vector<std::string> findSolverLogs(const std::string& folder) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code fec;
+        if (!it->is_regular_file(fec) || !isSolverLogName(it->path().filename().string())) continue;
+        const std::string path = it->path().string();
+        bool found = false;
+        std::uint64_t total = 0, taken = 0;
+        std::string reason;
+        readBlocks(
+            path, gzipMagic(path), 0, firstPartBytes,
+            [&](std::string_view text) {
+                found = found || text.find("Solving for ") != std::string_view::npos;
+                // Keep the last bytes, so a phrase cut by the block's end is found.
+                return text.size() > 16 ? text.size() - 16 : std::size_t(0);
+            },
+            total, taken, reason);
+        if (found) out.push_back(path);
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+SolverLogSource::SolverLogSource(std::vector<std::string> paths, std::string label)
+    : paths_(std::move(paths)), label_(std::move(label)) {
+    if (!paths_.empty()) {
+        name_ = fileName(paths_.front());
+        if (name_.ends_with(".gz")) name_.resize(name_.size() - 3);
+    }
+}
+
+SolverLogSource SolverLogSource::ofCase(const std::string& folder) {
+    auto paths = findSolverLogs(folder);
+    std::string label = paths.empty() ? std::string() : fileName(paths.front());
+    SolverLogSource s(std::move(paths), std::move(label));
+    s.folder_ = folder;
+    return s;
+}
+
+std::string SolverLogSource::newestFile() const {
+    std::string newest;
+    fs::file_time_type best{};
+    for (const auto& p : paths_) {
+        std::error_code ec;
+        const auto t = fs::last_write_time(p, ec);
+        if (!ec && (newest.empty() || t > best)) {
+            best = t;
+            newest = p;
+        }
+    }
+    return newest;
+}
+
+FoReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
+    std::uint64_t total = 0, taken = 0;
+    std::string reason;
+    const bool ok = readBlocks(
+        log.path, log.gzip, from, std::numeric_limits<std::uint64_t>::max(),
+        [&](std::string_view text) { return log.parser.parse(text); }, total, taken, reason);
+    if (!ok) return {false, "Can not read " + log.path + ": " + reason};
+    log.size = total;
+    log.consumed = taken; // a last line without its end is read again later
+    return {true, {}};
+}
+
+FoReadResult SolverLogSource::read(MonitorData& data) {
+    if (paths_.empty()) return {false, "No solver log found"};
+    std::vector<Log> logs;
+    for (const auto& path : paths_) {
+        Log log;
+        log.path = path;
+        log.gzip = gzipMagic(path);
+        log.head = headOf(path);
+        if (const FoReadResult r = readLog(log, 0); !r.ok) return r;
+        logs.push_back(std::move(log));
+    }
+    std::erase_if(logs, [](const Log& l) { return !l.parser.solves(); });
+    if (logs.empty())
+        return {false, paths_.front() + " is not a solver log: it holds no \"Solving for\" line"};
+    std::stable_sort(logs.begin(), logs.end(), [](const Log& a, const Log& b) {
+        const auto ta = a.parser.firstTime(), tb = b.parser.firstTime();
+        if (ta.has_value() != tb.has_value()) return ta.has_value();
+        return ta && *ta < *tb;
+    });
+    logs_ = std::move(logs);
+    if (static_cast<int>(fieldOrder().size()) + 1 > maxResultColumns)
+        return {false, label_ + " has more than " + std::to_string(maxResultColumns) + " columns"};
+    publish(data);
+    readOnce_ = true;
+    return {true, {}};
+}
+
+// Fields of the merged logs: the leading fields that any log solves, then
+// every other field in the order of its first solve.
+std::vector<std::string> SolverLogSource::fieldOrder() const {
+    std::vector<std::string> fields;
+    for (const auto& f : leadingFields)
+        for (const auto& log : logs_)
+            if (std::ranges::find(log.parser.fields(), f) != log.parser.fields().end()) {
+                fields.push_back(f);
+                break;
+            }
+    for (const auto& log : logs_)
+        for (const auto& f : log.parser.fields())
+            if (std::ranges::find(fields, f) == fields.end()) fields.push_back(f);
+    return fields;
+}
+
+// The rows of the merged logs as runs of each log's first rows: a later log
+// replaces the times from its first one on.
+std::vector<SolverLogSource::Run> SolverLogSource::runs() const {
+    std::vector<Run> out;
+    for (std::size_t i = 0; i < logs_.size(); ++i) {
+        const auto& t = logs_[i].parser.times();
+        if (t.empty()) continue;
+        while (!out.empty()) {
+            Run& r = out.back();
+            const auto& rt = logs_[r.log].parser.times();
+            const auto first = rt.begin();
+            r.rows = static_cast<std::size_t>(
+                std::lower_bound(first, first + static_cast<std::ptrdiff_t>(r.rows), t.front()) -
+                first);
+            if (r.rows > 0) break;
+            out.pop_back();
+        }
+        out.push_back({i, t.size()});
+    }
+    return out;
+}
+
+// Stores rows [from, to) of `log` from data-set row `at` on, into columns sized for them.
+void SolverLogSource::store(MonitorData& data, const Log& log, std::size_t from, std::size_t to,
+                            std::int32_t at) const {
+    const auto& times = log.parser.times();
+    std::copy(times.begin() + static_cast<std::ptrdiff_t>(from),
+              times.begin() + static_cast<std::ptrdiff_t>(to),
+              data.rawSeries.column(1).begin() + at);
+    for (std::size_t k = 2; k < fields_.size() + 2; ++k) {
+        double* out = data.rawSeries.column(static_cast<int>(k)).data() + at;
+        const auto& names = log.parser.fields();
+        const auto it = std::ranges::find(names, fields_[k - 2]);
+        if (it == names.end()) {
+            std::fill_n(out, to - from, 0.0);
+        } else {
+            const auto& v = log.parser.residuals()[static_cast<std::size_t>(it - names.begin())];
+            std::copy(v.begin() + static_cast<std::ptrdiff_t>(from),
+                      v.begin() + static_cast<std::ptrdiff_t>(to), out);
+        }
+    }
+}
+
+void SolverLogSource::publish(MonitorData& data) {
+    fields_ = fieldOrder();
+    const auto merged = runs();
+    std::size_t total = 0;
+    for (const Run& r : merged)
+        total += r.rows;
+    const auto rowCount = static_cast<std::int32_t>(
+        std::min<std::size_t>(total, std::numeric_limits<std::int32_t>::max() / 2));
+    const std::int32_t room = growthRoom_ ? rowCount * 2 + 4096 : rowCount;
+    const int columnCount = static_cast<int>(fields_.size()) + 1;
+    data.rawSeries.reset(columnCount);
+    for (int k = 1; k <= columnCount; ++k) {
+        data.rawSeries.sizeColumnForOverwrite(k, rowCount, room);
+        data.rawSeries.column(k)[0] = 0.0;
+    }
+    std::int32_t at = 1;
+    for (const Run& r : merged) {
+        const auto rows =
+            std::min<std::size_t>(r.rows, static_cast<std::size_t>(rowCount - at + 1));
+        store(data, logs_[r.log], 0, rows, at);
+        at += static_cast<std::int32_t>(rows);
+    }
+    data.columnTitles.assign(1, std::string());
+    data.columnTitles.push_back("Time (s)");
+    for (const auto& f : fields_)
+        data.columnTitles.push_back(residualTitle(f));
+    data.csvKind = "resid";
+    data.columnCount = static_cast<std::int16_t>(columnCount);
+    data.rowCount = rowCount;
+    data.rowsRead = rowCount;
+    data.headerSeen = 1;
+    data.selectedColumn = 0;
+    data.roomRows = growthRoom_ ? room : 0;
+    const bool lastInData = !merged.empty() && merged.back().log == logs_.size() - 1;
+    lastRowsGiven_ = lastInData ? merged.back().rows : 0;
+    lastFieldsGiven_ = logs_.back().parser.fields().size();
+}
+
+FoLook SolverLogSource::look(MonitorData& data) {
+    FoLook out;
+    out.before = data.rowCount;
+    const auto rereadAll = [&] {
+        const FoReadResult r = read(data);
+        out.kind = r.ok ? FoLook::reread : FoLook::failed;
+        out.message = r.message;
+        return out;
+    };
+    if (!folder_.empty()) {
+        auto now = findSolverLogs(folder_);
+        if (now != paths_) {
+            paths_ = std::move(now);
+            if (paths_.empty()) {
+                out.kind = FoLook::failed;
+                out.message = "No solver log left in " + folder_;
+                return out;
+            }
+            return rereadAll();
+        }
+    }
+    if (!readOnce_ || logs_.empty()) return rereadAll();
+    for (std::size_t i = 0; i + 1 < logs_.size(); ++i) {
+        std::error_code ec;
+        if (!logs_[i].gzip && fs::file_size(logs_[i].path, ec) != logs_[i].size) return rereadAll();
+    }
+    Log& last = logs_.back();
+    if (last.gzip) return out;
+    std::error_code ec;
+    const std::uint64_t size = fs::file_size(last.path, ec);
+    if (ec || size < last.size || headOf(last.path).compare(0, last.head.size(), last.head) != 0)
+        return rereadAll();
+    if (size == last.size) return out;
+    if (const FoReadResult r = readLog(last, last.consumed); !r.ok) {
+        out.kind = FoLook::failed;
+        out.message = r.message;
+        return out;
+    }
+    if (last.head.size() < headBytes) last.head = headOf(last.path);
+    const std::size_t rows = last.parser.times().size();
+    if (rows == lastRowsGiven_) return out;
+    if (lastRowsGiven_ == 0 || last.parser.fields().size() != lastFieldsGiven_) {
+        publish(data);
+        out.kind = FoLook::reread;
+        return out;
+    }
+    const std::size_t n = rows - lastRowsGiven_;
+    if (static_cast<std::size_t>(data.rowCount) + n > std::numeric_limits<std::int32_t>::max() / 2)
+        return out;
+    const std::int32_t before = data.rowCount;
+    const auto after = static_cast<std::int32_t>(before + static_cast<std::int32_t>(n));
+    for (int k = 1; k <= data.columnCount; ++k)
+        data.rawSeries.resizeColumn(k, after);
+    store(data, last, lastRowsGiven_, rows, before + 1);
+    lastRowsGiven_ = rows;
+    data.rowCount = after;
+    data.rowsRead = after;
+    out.kind = FoLook::appended;
+    out.added = static_cast<std::int32_t>(n);
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,381 @@
+// Residuals read from solver logs: the real airFoil2D log against the
+// solverInfo.dat written by the same run, the real transient cavity run (p
+// solved twice per step, a restart log) against its solverInfo folders, the
+// quirks of the log text, which files are logs, and a log followed while the
+// solver writes it.
+#include "monitor/core/fosource.h"
+#include "monitor/core/solverlog.h"
+#include "monitor/core/solverlogsource.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <zlib.h>
+
+#include <cstring>
+#include <string>
+
+using namespace velmora;
+
+namespace {
+
+const Separators kDot{".", ","};
+
+QString fixture(const QString& rel) {
+    return QString(VELMORA_FIXTURES) + "/" + rel;
+}
+
+QByteArray gunzip(const QString& path) {
+    QByteArray out;
+    gzFile f = gzopen(path.toLocal8Bit().constData(), "rb");
+    if (!f) return out;
+    char buf[65536];
+    int n = 0;
+    while ((n = gzread(f, buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    gzclose(f);
+    return out;
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+bool appendFile(const QString& path, const QByteArray& content) {
+    QFile f(path);
+    return f.open(QIODevice::Append) && f.write(content) == content.size();
+}
+
+// The data set as text: titles, then one line per row, values as %.9g.
+QString table(const MonitorData& d) {
+    QString out;
+    for (int k = 1; k <= d.columnCount; ++k)
+        out += (k > 1 ? "," : "") + QString::fromStdString(d.columnTitles[std::size_t(k)]);
+    for (std::int32_t r = 1; r <= d.rowCount; ++r) {
+        out += '\n';
+        for (int k = 1; k <= d.columnCount; ++k)
+            out +=
+                (k > 1 ? "," : "") + QString::number(d.rawSeries.column(k)[std::size_t(r)], 'g', 9);
+    }
+    return out;
+}
+
+// A column of a data set by its title, rows 1..rowCount.
+std::vector<double> columnTitled(const MonitorData& d, const std::string& title) {
+    for (int k = 1; k <= d.columnCount; ++k)
+        if (d.columnTitles[std::size_t(k)] == title) {
+            const auto& c = d.rawSeries.column(k);
+            return {c.begin() + 1, c.begin() + 1 + d.rowCount};
+        }
+    return {};
+}
+
+MonitorData readSolverInfo(const QString& path) {
+    MonitorData d;
+    auto found = findFoSources(path.toStdString());
+    if (found.sources.size() == 1) found.sources.front().read(d, kDot);
+    return d;
+}
+
+MonitorData readLog(const QString& path) {
+    MonitorData d;
+    SolverLogSource s({path.toStdString()}, path.toStdString());
+    const FoReadResult r = s.read(d);
+    if (!r.ok) qWarning("%s", r.message.c_str());
+    return d;
+}
+
+// Lines of a small log: a banner line that holds "Time   :", two solves of p
+// in a step, ExecutionTime lines, a function-object block.
+const QByteArray kBanner = "Exec   : someFoam\nTime   : 12:57:12\nCreate mesh for time = 0\n\n";
+
+} // namespace
+
+class TestSolverLog : public QObject {
+    Q_OBJECT
+  private slots:
+    void airFoil2DEqualsSolverInfo_data();
+    void airFoil2DEqualsSolverInfo();
+    void transientFirstSolveAndRestart();
+    void logText_data();
+    void logText();
+    void parallelRunLog();
+    void cutMidStepThenFollowed();
+    void restartLogsMergedByFirstTime();
+    void whichFilesAreLogs();
+    void followedLog();
+};
+
+// The log and solverInfo.dat of one run hold the same numbers: the data sets
+// are equal value for value, plain and compressed.
+void TestSolverLog::airFoil2DEqualsSolverInfo_data() {
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("gzip") << true;
+    QTest::newRow("plain") << false;
+}
+
+void TestSolverLog::airFoil2DEqualsSolverInfo() {
+    QFETCH(bool, compressed);
+    const QString gz = fixture("postProcessing/airFoil2D/log.simpleFoam.gz");
+    QTemporaryDir tmp;
+    QString log = gz;
+    if (!compressed) {
+        log = tmp.filePath("log.simpleFoam");
+        QVERIFY(writeFile(log, gunzip(gz)));
+    }
+    const MonitorData fromLog = readLog(log);
+    const MonitorData fromInfo = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
+    QCOMPARE(fromInfo.rowCount, 2000);
+    QCOMPARE(fromLog.csvKind, std::string("resid"));
+    QCOMPARE(table(fromLog).left(200), table(fromInfo).left(200));
+    QCOMPARE(fromLog.columnTitles, fromInfo.columnTitles);
+    QCOMPARE(fromLog.rowCount, fromInfo.rowCount);
+    for (int k = 1; k <= fromInfo.columnCount; ++k)
+        QVERIFY2(std::memcmp(fromLog.rawSeries.column(k).data(),
+                             fromInfo.rawSeries.column(k).data(), sizeof(double) * 2001) == 0,
+                 fromInfo.columnTitles[std::size_t(k)].c_str());
+}
+
+// pisoFoam solves p twice per step; solverInfo holds the first solve. The
+// restart log (from time 1) follows the first log: 400 steps in all.
+void TestSolverLog::transientFirstSolveAndRestart() {
+    const QString cavity = fixture("transient/cavity");
+    SolverLogSource s = SolverLogSource::ofCase(cavity.toStdString());
+    QCOMPARE(s.name(), std::string("log.pisoFoam"));
+    MonitorData fromLog;
+    QVERIFY(s.read(fromLog).ok);
+    const MonitorData fromInfo = readSolverInfo(cavity + "/postProcessing/solverInfo");
+    QCOMPARE(fromInfo.rowCount, 400);
+    QCOMPARE(fromLog.rowCount, 400);
+    // Fields in order of first solve in the log (Ux, Uy, p, epsilon, k).
+    QCOMPARE(fromLog.columnTitles,
+             (std::vector<std::string>{"", "Time (s)", "p", "Ux", "Uy", "epsilon", "k"}));
+    for (const std::string t : {"Time (s)", "p", "Ux", "Uy", "epsilon", "k"})
+        QVERIFY2(columnTitled(fromLog, t) == columnTitled(fromInfo, t), t.c_str());
+    QCOMPARE(fromLog.rawSeries.column(2)[1], 1.0);
+    QCOMPARE(fromLog.rawSeries.column(1)[200], 1.0);
+    QCOMPARE(fromLog.rawSeries.column(1)[201], 1.005);
+}
+
+void TestSolverLog::logText_data() {
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("several solves per step: the first")
+        << kBanner +
+               "Time = 1\n\nsmoothSolver:  Solving for Ux, Initial residual = 0.5, Final "
+               "residual = 0.01, No Iterations 2\nDICPCG:  Solving for p, Initial residual = "
+               "0.25, Final residual = 0.001, No Iterations 9\nDICPCG:  Solving for p, Initial "
+               "residual = 0.125, Final residual = 1e-07, No Iterations 30\nExecutionTime = "
+               "0.03 s  ClockTime = 0 s\n\nTime = 2\n\nDICPCG:  Solving for p, Initial "
+               "residual = 0.0625, Final residual = 0.001, No Iterations 9\nsmoothSolver:  "
+               "Solving for Ux, Initial residual = 0.03125, Final residual = 0.01, No "
+               "Iterations 2\nExecutionTime = 0.05 s  ClockTime = 0 s\nEnd\n"
+        << "Time (s),p,Ux\n1,0.25,0.5\n2,0.0625,0.03125";
+    QTest::newRow("late field: 0 before, after the others; omega as w")
+        << kBanner +
+               "Time = 1\nGAMG:  Solving for p, Initial residual = 1, Final residual = 0.1, "
+               "No Iterations 1\nTime = 2\nsmoothSolver:  Solving for omega, Initial residual "
+               "= 0.5, Final residual = 0.1, No Iterations 1\nGAMG:  Solving for p, Initial "
+               "residual = 0.75, Final residual = 0.1, No Iterations 1\nsmoothSolver:  Solving "
+               "for Uz, Initial residual = 0.125, Final residual = 0.1, No Iterations 1\nTime = "
+               "3\nsmoothSolver:  Solving for k, Initial residual = 2, Final residual = 0.1, "
+               "No Iterations 1\nEnd\n"
+        << "Time (s),p,Uz,w,k\n1,1,0,0,0\n2,0.75,0.125,0.5,0\n3,0,0,0,2";
+    QTest::newRow("not a finite number: 0")
+        << QByteArray(
+               "Time = 1\nGAMG:  Solving for p, Initial residual = nan, Final residual = nan, No "
+               "Iterations 1000\nsmoothSolver:  Solving for Ux, Initial residual = 1e999, Final "
+               "residual "
+               "= 0, No Iterations 1\nsmoothSolver:  Solving for Uy, Initial residual = -inf, "
+               "Final "
+               "residual = 0, No Iterations 1\nsmoothSolver:  Solving for k, Initial residual = x, "
+               "Final residual = 0, No Iterations 1\nTime = 2\nEnd\n")
+        << "Time (s),p,Ux,Uy,k\n1,0,0,0,0\n2,0,0,0,0";
+    QTest::newRow("lines that only look like steps or solves")
+        << QByteArray(
+               "Time = \nTime = 1\nGAMG:  Solving for p, Initial residual = 0.5, Final residual = "
+               "0.1, "
+               "No Iterations 1\nTime = nan\nTime = 2 3\nExecutionTime = 2 s  ClockTime = 2 s\n  "
+               "Time = "
+               "9\nSolving for fluid region bottomWater\nsmoothSolver:  Solving for U, Initial "
+               "residual "
+               "= (0.1 0.2 0.3), Final residual = (0 0 0), No Iterations 1\nGAMG:  Solving for p, "
+               "Initial residual = 0.25, Final residual = 0.1, No Iterations 1\nTime = 0.5s\nTime "
+               "= "
+               "1e-05\nEnd\n")
+        << "Time (s),p\n1,0.5\n0.5,0\n1e-05,0";
+    QTest::newRow("CR LF and CR line ends")
+        << QByteArray(
+               "Time = 1\r\nGAMG:  Solving for p, Initial residual = 0.5, Final residual = 0.1, No "
+               "Iterations 1\r\nTime = 2\rGAMG:  Solving for p, Initial residual = 0.25, Final "
+               "residual = 0.1, No Iterations 1\rEnd\r")
+        << "Time (s),p\n1,0.5\n2,0.25";
+    QTest::newRow("a step cut short is held back")
+        << QByteArray(
+               "Time = 1\nGAMG:  Solving for p, Initial residual = 0.5, Final residual = 0.1, No "
+               "Iterations 1\nTime = 2\nGAMG:  Solving for p, Initial residual = 0.25, Final "
+               "residual = 0.1, No Iterations 1\nEnd")
+        << "Time (s),p\n1,0.5";
+}
+
+void TestSolverLog::logText() {
+    QFETCH(QByteArray, text);
+    QFETCH(QString, expected);
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("log.someFoam"), text));
+    QCOMPARE(table(readLog(tmp.filePath("log.someFoam"))), expected);
+}
+
+// A parallel run's log: the banner lists the hosts and Pstream's settings, and
+// "Finalising parallel run" follows "End". Its three steps are those of the
+// serial run's solverInfo.dat.
+void TestSolverLog::parallelRunLog() {
+    const MonitorData d = readLog(fixture("solverlog/log.simpleFoam_parallel_3steps"));
+    const MonitorData info = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
+    QCOMPARE(d.rowCount, 3);
+    QCOMPARE(d.columnTitles, info.columnTitles);
+    for (int k = 1; k <= d.columnCount; ++k)
+        for (std::size_t r = 1; r <= 3; ++r)
+            QCOMPARE(d.rawSeries.column(k)[r], info.rawSeries.column(k)[r]);
+}
+
+// The real log cut after two solves of step 4: three steps; once the rest of
+// step 4 and the start of step 5 are written, a look appends step 4 exactly as
+// the whole log has it.
+void TestSolverLog::cutMidStepThenFollowed() {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("log.simpleFoam");
+    const QByteArray cut = [] {
+        QFile f(fixture("solverlog/log.simpleFoam_cut_mid_step"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+    QVERIFY(writeFile(path, cut));
+    SolverLogSource s({path.toStdString()}, "log");
+    MonitorData d;
+    QVERIFY(s.read(d).ok);
+    QCOMPARE(d.rowCount, 3);
+    const QByteArray whole = gunzip(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"));
+    QVERIFY(whole.startsWith(cut));
+    const qsizetype step5 = whole.indexOf("\nTime = 5\n");
+    QVERIFY(appendFile(path, whole.mid(cut.size(), step5 + 10 - cut.size())));
+    const FoLook look = s.look(d);
+    QCOMPARE(look.kind, FoLook::appended);
+    QCOMPARE(look.before, 3);
+    QCOMPARE(look.added, 1);
+    const MonitorData info = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
+    for (int k = 1; k <= d.columnCount; ++k)
+        QCOMPARE(d.rawSeries.column(k)[4], info.rawSeries.column(k)[4]);
+}
+
+// A restart log replaces the times it repeats, whatever the names' order.
+void TestSolverLog::restartLogsMergedByFirstTime() {
+    QTemporaryDir tmp;
+    const auto steps = [](int from, int to, int p) {
+        QByteArray t;
+        for (int i = from; i <= to; ++i)
+            t += "Time = " + QByteArray::number(i) +
+                 "\nGAMG:  Solving for p, Initial residual = " + QByteArray::number(p + i) +
+                 ", Final residual = 0, No Iterations 1\n";
+        return t + "End\n";
+    };
+    QVERIFY(writeFile(tmp.filePath("case/log.a_restart"), steps(4, 6, 100)));
+    QVERIFY(writeFile(tmp.filePath("case/log.b_first"), steps(1, 5, 0)));
+    QVERIFY(writeFile(tmp.filePath("case/log.checkMesh"), "Checking geometry...\nEnd\n"));
+    SolverLogSource s = SolverLogSource::ofCase(tmp.filePath("case").toStdString());
+    QCOMPARE(s.name(), std::string("log.a_restart")); // named for the first log by name
+    MonitorData d;
+    QVERIFY(s.read(d).ok);
+    QCOMPARE(table(d), QString("Time (s),p\n1,1\n2,2\n3,3\n4,104\n5,105\n6,106"));
+}
+
+void TestSolverLog::whichFilesAreLogs() {
+    for (const char* n : {"log", "log.simpleFoam", "log.pisoFoam.restart.gz", "log.1"})
+        QVERIFY2(isSolverLogName(n), n);
+    for (const char* n : {"log.", "logs", "run.log", "Log.simpleFoam", "mylog.txt", ""})
+        QVERIFY2(!isSolverLogName(n), n);
+    QTemporaryDir tmp;
+    QVERIFY(QFile::copy(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"),
+                        tmp.filePath("log.simpleFoam.gz")));
+    QVERIFY(writeFile(tmp.filePath("log.blockMesh"), "Creating block mesh topology\nEnd\n"));
+    QVERIFY(writeFile(tmp.filePath("log.checkMesh"), "Time = 0\n\nMesh OK.\n\nEnd\n"));
+    QVERIFY(writeFile(tmp.filePath("simpleFoam.log"),
+                      "Time = 1\nGAMG:  Solving for p, Initial residual = 1, Final residual = 0, "
+                      "No Iterations 1\n"));
+    QVERIFY(QDir().mkpath(tmp.filePath("log.folder")));
+    const auto found = findSolverLogs(tmp.path().toStdString());
+    QCOMPARE(found.size(), std::size_t(1));
+    QCOMPARE(QFileInfo(QString::fromStdString(found.front())).fileName(),
+             QString("log.simpleFoam.gz"));
+    // A log given by itself that holds no solve is refused, naming it.
+    MonitorData d;
+    SolverLogSource mesh({tmp.filePath("log.checkMesh").toStdString()}, "log.checkMesh");
+    const FoReadResult r = mesh.read(d);
+    QVERIFY(!r.ok);
+    QVERIFY(QString::fromStdString(r.message).contains("log.checkMesh"));
+    QCOMPARE(d.rowCount, 0);
+}
+
+// Following: appended steps are added; a line still being written waits; a log
+// that shrank or was replaced is read again; a restart log that appears is
+// merged; a compressed log is not looked at again.
+void TestSolverLog::followedLog() {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("case/log.someFoam");
+    const auto step = [](int i, const char* p) {
+        return "Time = " + QByteArray::number(i) +
+               "\nGAMG:  Solving for p, Initial residual = " + QByteArray(p) +
+               ", Final residual = 0, No Iterations 1\n";
+    };
+    QVERIFY(writeFile(path, kBanner + step(1, "0.5") + step(2, "0.25")));
+    SolverLogSource s = SolverLogSource::ofCase(tmp.filePath("case").toStdString());
+    s.setGrowthRoom(true);
+    MonitorData d;
+    QVERIFY(s.read(d).ok);
+    QCOMPARE(table(d), QString("Time (s),p\n1,0.5"));
+    QCOMPARE(s.look(d).kind, FoLook::unchanged);
+
+    QVERIFY(appendFile(path, step(3, "0.125") + "Time = 4\nGAMG:  Solving for p, Init"));
+    FoLook look = s.look(d);
+    QCOMPARE(look.kind, FoLook::appended);
+    QCOMPARE(look.added, 2);
+    QVERIFY(appendFile(path, "ial residual = 0.0625, Final residual = 0, No Iterations 1\n"));
+    QCOMPARE(s.look(d).kind, FoLook::unchanged); // step 4 is still open
+    QVERIFY(appendFile(path, "smoothSolver:  Solving for k, Initial residual = 2, Final "
+                             "residual = 0, No Iterations 1\nEnd\n"));
+    look = s.look(d); // a field first solved in step 4: the columns change
+    QCOMPARE(look.kind, FoLook::reread);
+    QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.125,0\n4,0.0625,2"));
+
+    // A restart writes a second log from time 3.
+    QVERIFY(writeFile(tmp.filePath("case/log.someFoam.restart"),
+                      kBanner + step(3, "0.75") + "Time = 3.5\n"));
+    look = s.look(d);
+    QCOMPARE(look.kind, FoLook::reread);
+    QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.75,0"));
+
+    // The restart log shrinks (written anew): read again.
+    QVERIFY(writeFile(tmp.filePath("case/log.someFoam.restart"), step(7, "0.5") + "End\n"));
+    look = s.look(d);
+    QCOMPARE(look.kind, FoLook::reread);
+    QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.125,0\n4,0.0625,2\n7,0.5,0"));
+
+    // A compressed log is read whole once and not looked at again.
+    QTemporaryDir gzDir;
+    const QString gzPath = gzDir.filePath("log.simpleFoam.gz");
+    QVERIFY(QFile::copy(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"), gzPath));
+    QFile::setPermissions(gzPath, QFile::ReadOwner | QFile::WriteOwner);
+    SolverLogSource g({gzPath.toStdString()}, "log.simpleFoam.gz");
+    MonitorData gd;
+    QVERIFY(g.read(gd).ok);
+    QCOMPARE(gd.rowCount, 2000);
+    QVERIFY(appendFile(gzPath, "garbage"));
+    QCOMPARE(g.look(gd).kind, FoLook::unchanged);
+    QCOMPARE(gd.rowCount, 2000);
+}
+
+QTEST_APPLESS_MAIN(TestSolverLog)
+#include "tst_solverlog.moc"
