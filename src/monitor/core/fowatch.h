@@ -7,10 +7,10 @@
 
 #include "common/core/numbertext.h"
 #include "monitor/core/fosource.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 #include "monitor/core/solverlogsource.h"
+#include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <functional>
