@@ -61,10 +61,10 @@ struct PlotFixture {
         data.sizeDerived([](int k) { return k == 2; });
         runStabilityAnalysis(data, kSep,
                              *BandThresholds::fromBoxTexts({"1", "2", "4", "8", "16"}, kSep));
-        data.selectedSeriesName = "Ux";
         app.mainStartWidth = 19365 + 120;
         app.mainStartHeight = 9000;
         holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanelRanges);
+        holder->selection().selectedSeriesName = "Ux";
         holder->ensure()->show();
         QCoreApplication::processEvents();
     }

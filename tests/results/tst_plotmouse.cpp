@@ -139,21 +139,21 @@ class TestPlotMouse : public QObject {
 void TestPlotMouse::hoverMovesOnlyTheReadout() {
     Session s;
     s.view(0, 10000, 0, 10000); // 10 iterations a pixel
-    s.data.selectedColumn = 4;
+    s.holder->selection().selectedColumn = 4;
     QTest::mouseMove(s.plot, s.at(2500, 150));
     QCOMPARE(s.readouts, (std::vector<Call>{{4, 2500, 0, 0}}));
     QCOMPARE(s.holder->memory().mouse.hoverIter, 2500);
-    QCOMPARE(s.data.plotMouseX, 2500.0F);
+    QCOMPARE(s.holder->selection().plotMouseX, 2500.0F);
     // The read-out's clamped cursor comes back into hoverIter.
     QTest::mouseMove(s.plot, s.at(7000, 150));
     QCOMPARE(s.holder->memory().mouse.hoverIter, 5000);
-    QCOMPARE(s.data.plotMouseX, 7000.0F);
+    QCOMPARE(s.holder->selection().plotMouseX, 7000.0F);
     // The top tenth of the plot (above y = 30) moves nothing.
     QTest::mouseMove(s.plot, s.at(3000, 20));
     QCOMPARE(s.readouts.size(), std::size_t(2));
     QCOMPARE(s.holder->memory().mouse.hoverIter, 5000);
     // Nor does a hover while no column is selected.
-    s.data.selectedColumn = 0;
+    s.holder->selection().selectedColumn = 0;
     QTest::mouseMove(s.plot, s.at(3000, 150));
     QCOMPARE(s.readouts.size(), std::size_t(2));
     QVERIFY(s.replots.empty());
@@ -264,7 +264,7 @@ void TestPlotMouse::rightDragAtTheEndChangesNothing() {
 void TestPlotMouse::middleButtonAllAndLegendJumps() {
     Session s;
     s.view(1200, 3400, 1200, 2200);
-    s.data.selectedColumn = 4;
+    s.holder->selection().selectedColumn = 4;
     s.w->lPBscroll()->setHPos(2000); // moved away; the whole range resets them
     const int resets = s.w->setToAllDataCount();
     QTest::mouseClick(s.plot, Qt::MiddleButton, {}, s.at(2000, 150));
@@ -319,7 +319,7 @@ void TestPlotMouse::raisingBothWindows() {
 void TestPlotMouse::valueLabelsForwardTheirMoves() {
     Session s;
     s.view(700, 1700, 700, 1000);
-    s.data.selectedColumn = 3;
+    s.holder->selection().selectedColumn = 3;
     QWidget* maxV = s.find("rMaxV(1)");
     s.plot->placeInScale(maxV, QRectF(1500, 100, 80, 20));
     maxV->show();
@@ -448,7 +448,7 @@ void TestPlotMouse::textClickSelectsTheWordAndRedraws() {
 
     // After a hover, the cursor is the hover's iteration.
     s.view(500, 5000, 0, 10000);
-    s.data.selectedColumn = 3;
+    s.holder->selection().selectedColumn = 3;
     QTest::mouseMove(s.plot, s.at(2500, 150));
     clickAt(s.w->rTB(), 26);
     QTRY_COMPARE(s.replots.size(), std::size_t(2));
@@ -473,7 +473,7 @@ void TestPlotMouse::textClickEdges() {
     // 0): the cursor is the band's first iteration.
     s.data.orsiIters = 0;
     s.w->SetToAllData();
-    s.data.clickedBand = 2;
+    s.holder->selection().clickedBand = 2;
     s.chosenColumn = 4;
     s.chosenIteration = 700;
     clickAt(s.w->rTB(), 5);

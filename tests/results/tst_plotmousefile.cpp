@@ -271,12 +271,14 @@ void TestPlotMouseFile::textClickChoosesTheSeries() {
     box->setSelectionStart(at);
     f.w()->textClick()->click();
     QTRY_VERIFY(!f.w()->rTBclickTimer()->isActive());
-    QCOMPARE(f.s->data.selectedSeriesName, std::string("Ux"));
-    QCOMPARE(f.s->data.selectedColumn, std::int16_t(3));
+    QCOMPARE(f.s->holder.selection().selectedSeriesName, std::string("Ux"));
+    QCOMPARE(f.s->holder.selection().selectedColumn, std::int16_t(3));
     // Its title turned yellow, the first line's light grey.
-    QCOMPARE(text.mid(f.s->data.highlightStart, f.s->data.highlightLength).trimmed(),
-             QStringLiteral("Ux"));
-    box->setSelectionStart(f.s->data.highlightStart + 1);
+    QCOMPARE(
+        text.mid(f.s->holder.selection().highlightStart, f.s->holder.selection().highlightLength)
+            .trimmed(),
+        QStringLiteral("Ux"));
+    box->setSelectionStart(f.s->holder.selection().highlightStart + 1);
     QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
     box->setSelectionStart(text.indexOf(QStringLiteral(" p ")) + 2);
     QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));
@@ -306,7 +308,7 @@ void TestPlotMouseFile::textClickOnTitlesOffTheList() {
     QFETCH(int, column);
     QFETCH(QString, firstTitle);
     FileSession f(fixture);
-    QCOMPARE(f.s->data.selectedColumn, std::int16_t(2));
+    QCOMPARE(f.s->holder.selection().selectedColumn, std::int16_t(2));
     RichTextBox* box = f.w()->rTB();
     const QString text = box->text();
     const int line = text.indexOf(QStringLiteral("\r\n  ") + title + QLatin1Char(' '));
@@ -316,9 +318,12 @@ void TestPlotMouseFile::textClickOnTitlesOffTheList() {
     f.w()->textClick()->click();
     QTRY_VERIFY(!f.w()->rTBclickTimer()->isActive());
     saveGrab(f.w(), QStringLiteral("click_%1.png").arg(title));
-    QCOMPARE(QString::fromStdString(f.s->data.selectedSeriesName), title);
-    QCOMPARE(f.s->data.selectedColumn, std::int16_t(column));
-    QCOMPARE(text.mid(f.s->data.highlightStart, f.s->data.highlightLength).trimmed(), title);
+    QCOMPARE(QString::fromStdString(f.s->holder.selection().selectedSeriesName), title);
+    QCOMPARE(f.s->holder.selection().selectedColumn, std::int16_t(column));
+    QCOMPARE(
+        text.mid(f.s->holder.selection().highlightStart, f.s->holder.selection().highlightLength)
+            .trimmed(),
+        title);
     // The first line's title went light grey.
     box->setSelectionStart(text.indexOf(QStringLiteral("  ") + firstTitle + QLatin1Char(' ')) + 2);
     QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));

@@ -8,6 +8,7 @@
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotpainter.h"
 #include "results/ui/resultsplot.h"
+#include "results/ui/resultswindowholder.h"
 #include "results/ui/shape.h"
 #include "support/monitorsession.h"
 #include "support/scriptedtoolkit.h"
@@ -82,6 +83,7 @@ class TestResultsPlot : public QObject {
     void replotWithoutSoundViewKeepsPicture();
     void reducedLinesDrawTheSamePixels();
     void pointsBeyondAnyScreenStayPlaceable();
+    void anotherDataSetIsShownInTheSameWindow();
 };
 
 void TestResultsPlot::newFileDrawsFirstSeries() {
@@ -89,11 +91,12 @@ void TestResultsPlot::newFileDrawsFirstSeries() {
     ResultsWindow* w = p.window();
     QVERIFY(w);
     MonitorData& d = p.s->data;
+    const ResultsSelection& sel = p.s->holder.selection();
     QCOMPARE(d.rowCount, 2000);
     // The first table line of a forces file is PRESSURE_FORCE_X, column 8.
-    QCOMPARE(d.selectedSeriesName, std::string("PRESSURE_FORCE_X"));
-    QCOMPARE(d.selectedColumn, std::int16_t(8));
-    QCOMPARE(d.cursorIter, 500); // iteration 0 starts at orsiIters
+    QCOMPARE(sel.selectedSeriesName, std::string("PRESSURE_FORCE_X"));
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
+    QCOMPARE(sel.cursorIter, 500); // iteration 0 starts at orsiIters
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
     QCOMPARE(p.c().RightLab->text(), QStringLiteral("2000"));
     PlotCanvas* plot = w->plot();
@@ -106,7 +109,7 @@ void TestResultsPlot::newFileDrawsFirstSeries() {
     RichTextBox* box = w->rTB();
     QCOMPARE(box->selectionLength(), 0);
     QCOMPARE(box->selectionStart(), d.headerLength + 1);
-    box->setSelectionStart(d.highlightStart + 1);
+    box->setSelectionStart(sel.highlightStart + 1);
     QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
 
     // Captions and marks of the five ranges, the read-out at the cursor.
@@ -144,8 +147,8 @@ void TestResultsPlot::choiceFromResultsText() {
     PlotSession p(QStringLiteral("airfoil_forces.csv"));
     ResultsWindow* w = p.window();
     RichTextBox* box = w->rTB();
-    MonitorData& d = p.s->data;
-    const std::int32_t firstTitle = d.highlightStart;
+    const ResultsSelection& sel = p.s->holder.selection();
+    const std::int32_t firstTitle = sel.highlightStart;
     // The VISCOUS_FORCE_X line: a cell of it names column 11 and its iteration.
     const QString text = box->text();
     const qsizetype line = text.indexOf(QStringLiteral("  VISCOUS_FORCE_X "));
@@ -162,7 +165,7 @@ void TestResultsPlot::choiceFromResultsText() {
     QCOMPARE(pick.column, 11);
     QCOMPARE(pick.iteration, expectedIter);
     // The line's first cell (its first ORSI iteration) carries no range colour.
-    QCOMPARE(d.clickedBand, -1);
+    QCOMPARE(sel.clickedBand, -1);
     // Its next cell, 2.697_15%at554i, stands in the red of the largest range (16 %).
     const qsizetype next = text.indexOf(QStringLiteral("2.697_15%at554i"), line);
     QVERIFY(next > 0);
@@ -171,9 +174,9 @@ void TestResultsPlot::choiceFromResultsText() {
     pick = p.plot().chooseSeries();
     QCOMPARE(pick.column, 11);
     QCOMPARE(pick.iteration, 554);
-    QCOMPARE(d.clickedBand, 4);
+    QCOMPARE(sel.clickedBand, 4);
     // Handed back, not drawn: the plot still shows column 8.
-    QCOMPARE(d.selectedColumn, std::int16_t(8));
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
     // The first title turned light grey, this one yellow.
     box->setSelectionStart(firstTitle + 1);
     QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));
@@ -184,7 +187,7 @@ void TestResultsPlot::choiceFromResultsText() {
     box->setSelectionStart(static_cast<std::int32_t>(line) + 3);
     box->setSelectionLength(1);
     p.plot().chooseFirstSeries();
-    QCOMPARE(d.selectedColumn, std::int16_t(11));
+    QCOMPARE(sel.selectedColumn, std::int16_t(11));
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
 }
 
@@ -309,6 +312,40 @@ void TestResultsPlot::pointsBeyondAnyScreenStayPlaceable() {
     QLabel far(&canvas);
     canvas.placeInScale(&far, QRectF(1e308, 1e308, 100, 100));
     QVERIFY(!QRect(0, 0, 600, 300).intersects(far.geometry()));
+}
+
+void TestResultsPlot::anotherDataSetIsShownInTheSameWindow() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    ResultsWindowHolder& holder = p.s->holder;
+    const ResultsSelection& sel = holder.selection();
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
+    // The table's title column and the series choice read the window's one
+    // width: the longest analysed title of the forces, PRESSURE_MOMENT_X.
+    QCOMPARE(sel.maxTitleLength, std::int16_t(17));
+    const QImage first = p.window()->plot()->drawing().copy();
+    const PlotScale firstScale = p.plot().state().scale;
+
+    // Another data set: the same run with every raw value doubled. The window
+    // keeps its selection and draws the chosen series from the new one.
+    MonitorData doubled = p.s->data;
+    for (double& v : doubled.rawSeries.column(8))
+        v *= 2;
+    holder.setDataSet(doubled);
+    QCOMPARE(&holder.dataSet(), &doubled);
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
+    QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
+    QVERIFY(p.plot().state().scale != firstScale);
+    QVERIFY(p.window()->plot()->drawing() != first);
+
+    // A data set without that series: nothing of the old one stays drawn.
+    MonitorData empty;
+    holder.setDataSet(empty);
+    QVERIFY(p.window()->plot()->isCleared());
+
+    // Back to the first: the same picture as before.
+    holder.setDataSet(p.s->data);
+    QCOMPARE(p.plot().state().scale, firstScale);
+    QCOMPARE(p.window()->plot()->drawing(), first);
 }
 
 QTEST_MAIN(TestResultsPlot)

@@ -529,7 +529,6 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = rowCount;
     data.rowsRead = rowCount;
-    data.selectedColumn = 0;
     data.roomRows = growthRoom_ ? room : 0;
 
     streams_ = std::move(streams);

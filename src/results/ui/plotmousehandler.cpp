@@ -2,6 +2,7 @@
 
 #include "common/ui/twips.h"
 #include "results/core/plotscroll.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/plotcanvas.h"
@@ -39,10 +40,9 @@ bool windowShown(const QWidget* window) {
     return window && window->isVisible();
 }
 
-PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
+PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, PlotMouseState& state,
                                    const PlotActions& actions)
-    : QObject(&window), window_(window), data_(data), state_(state), actions_(actions),
-      plot_(window.plot()) {
+    : QObject(&window), window_(window), state_(state), actions_(actions), plot_(window.plot()) {
     const PlotControls& c = window.plotControls();
     cDotBar_ = c.cDotBar;
     sLineB_ = c.sLineB;
@@ -124,7 +124,8 @@ void PlotMouseHandler::mouseDown(int button, float x, double y) {
         break;
     case PlotButton::right: {
         const PlotScale view = window_.viewScale();
-        const PanPress p = panPress(x, view.left, view.width, data_.orsiIters, data_.rowCount);
+        const PanPress p = panPress(x, view.left, view.width, window_.dataSet().orsiIters,
+                                    window_.dataSet().rowCount);
         state_.rightDownX = static_cast<float>(p.rightDownX);
         const PressedArrow pressed =
             arrowAtPress(arrow(), p.rightDownX, y, view.width, view.height);
@@ -140,12 +141,13 @@ void PlotMouseHandler::mouseDown(int button, float x, double y) {
 
 void PlotMouseHandler::mouseMove(float x, double y) {
     const PlotScale view = window_.viewScale();
-    if (hoverMovesReadout(y, view.top, view.height, data_.selectedColumn)) {
-        data_.plotMouseX = x;
+    if (hoverMovesReadout(y, view.top, view.height, window_.selection().selectedColumn)) {
+        window_.selection().plotMouseX = x;
         state_.hoverIter = roundIter(x);
         // The read-out hands back the cursor it clamped: the last hover's iteration.
         if (actions_.showCursorReadout)
-            state_.hoverIter = actions_.showCursorReadout(data_.selectedColumn, state_.hoverIter);
+            state_.hoverIter =
+                actions_.showCursorReadout(window_.selection().selectedColumn, state_.hoverIter);
     }
     if (onLegendArea(y, legendBarTop())) {
         raiseBothWindows();
@@ -186,8 +188,9 @@ void PlotMouseHandler::mouseUp(int button, float x, double) {
         const PanPress press{roundIter(state_.rightDownX), state_.panLeftSlack,
                              state_.panRightSlack};
         const PlotScale view = window_.viewScale();
-        if (const auto w = panRequest(state_.rightUpX, press.rightDownX, press, view.left,
-                                      view.width, data_.orsiIters, data_.maIters))
+        if (const auto w =
+                panRequest(state_.rightUpX, press.rightDownX, press, view.left, view.width,
+                           window_.dataSet().orsiIters, window_.dataSet().maIters))
             replot(*w);
         state_.rightDragging = 0;
         break;
@@ -200,7 +203,8 @@ void PlotMouseHandler::mouseUp(int button, float x, double) {
 void PlotMouseHandler::dotDescClick(int k) {
     window_.SetToAllData();
     if (!window_.lPBscroll() || !window_.rPBscroll()) return;
-    replot({data_.selectedColumn, data_.bandJump(data_.selectedColumn, k),
+    replot({window_.selection().selectedColumn,
+            window_.dataSet().bandJump(window_.selection().selectedColumn, k),
             window_.lPBscroll()->HMin(), window_.rPBscroll()->HMax()});
 }
 

@@ -34,8 +34,7 @@ bool windowShown(const QWidget* window);
 class PlotMouseHandler : public QObject {
     Q_OBJECT
   public:
-    PlotMouseHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
-                     const PlotActions& actions);
+    PlotMouseHandler(ResultsWindow& window, PlotMouseState& state, const PlotActions& actions);
 
     // Both program windows to the normal state and on top, the main window
     // first; nothing when the main window is not shown.
@@ -64,7 +63,6 @@ class PlotMouseHandler : public QObject {
     void valueLabelMove(QWidget* label, QMouseEvent* e);
 
     ResultsWindow& window_;
-    MonitorData& data_;
     PlotMouseState& state_;
     const PlotActions& actions_;
     PlotCanvas* plot_;

@@ -50,9 +50,17 @@ PanelRanges designPanelRanges() {
     return r;
 }
 
-ResultsPlot::ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
-                         PanelRangesReader panel, QObject* parent)
-    : QObject(parent), toolkit_(toolkit), data_(data), holder_(holder), panel_(std::move(panel)) {}
+ResultsPlot::ResultsPlot(Toolkit& toolkit, ResultsWindowHolder& holder, PanelRangesReader panel,
+                         QObject* parent)
+    : QObject(parent), toolkit_(toolkit), holder_(holder), panel_(std::move(panel)) {}
+
+const MonitorData& ResultsPlot::data() const {
+    return holder_.dataSet();
+}
+
+ResultsSelection& ResultsPlot::selection() const {
+    return holder_.selection();
+}
 
 PanelRanges ResultsPlot::ranges() const {
     return panel_ ? panel_() : designPanelRanges();
@@ -64,12 +72,16 @@ ResultsWindow* ResultsPlot::window() const {
 }
 
 ViewRequest ResultsPlot::replotSeries(const ViewRequest& request) {
+    return draw(request).value_or(request);
+}
+
+std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
     ResultsWindow* w = window();
-    if (!w) return request;
+    if (!w) return std::nullopt;
     const PanelRanges ranges = this->ranges();
-    const PlotView v = planPlotView(data_, state_, request.column, request.cursor, request.left,
+    const PlotView v = planPlotView(data(), state_, request.column, request.cursor, request.left,
                                     request.right, rangeTexts(ranges));
-    if (!v.drawable) return request; // the plot keeps its view and picture
+    if (!v.drawable) return std::nullopt; // the plot keeps its view and picture
 
     w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     const PlotControls& c = w->plotControls();
@@ -84,21 +96,21 @@ ViewRequest ResultsPlot::replotSeries(const ViewRequest& request) {
     state_.plotMirrorSum = v.mirrorSum;
     state_.leftLab = v.leftLab;
     state_.rightLab = v.rightLab;
-    if (v.resetMouseX) data_.plotMouseX = 0;
+    if (v.resetMouseX) selection().plotMouseX = 0;
     w->showView();
     plot->setBackground(toQColor(v.background)); // clears the drawing
-    data_.selectedColumn = v.column;
-    data_.cursorIter = v.cursor;
+    selection().selectedColumn = v.column;
+    selection().cursorIter = v.cursor;
 
     // The lines, reduced to what the plot's pixel columns can show.
     const PixelColumns px{v.scale, std::max(1, plot->width()), true};
     const std::int16_t* bands =
-        data_.bandIndex.hasColumn(v.column) ? data_.bandIndex.column(v.column).data() : nullptr;
-    const auto raw = rawStroke(data_.rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
+        data().bandIndex.hasColumn(v.column) ? data().bandIndex.column(v.column).data() : nullptr;
+    const auto raw = rawStroke(data().rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
                                v.mirrorSum, px);
     const auto trend =
-        trendStrokes(data_.maSeries.column(v.column).data(), bands, data_.bandIndex.at(v.column, 1),
-                     v.firstIter, v.lastIter, v.mirrorSum, px);
+        trendStrokes(data().maSeries.column(v.column).data(), bands,
+                     data().bandIndex.at(v.column, 1), v.firstIter, v.lastIter, v.mirrorSum, px);
     paintSeriesLines(plot->drawing(), v.scale, raw, trend, bandPens(ranges));
     plot->markDrawn();
     plot->update();
@@ -118,7 +130,7 @@ ViewRequest ResultsPlot::replotSeries(const ViewRequest& request) {
 
 std::int32_t ResultsPlot::showCursorReadout(std::int16_t column, std::int32_t cursor) {
     ResultsWindow* w = window();
-    if (!w || data_.rowCount < 1) return cursor;
+    if (!w || data().rowCount < 1) return cursor;
     PlotCanvas* plot = w->plot();
     const PlotControls& c = w->plotControls();
     const PanelRanges ranges = this->ranges();
@@ -150,10 +162,10 @@ std::int32_t ResultsPlot::showCursorReadout(std::int16_t column, std::int32_t cu
     in.viewMaMin = state_.viewMaMin;
     in.viewMaMax = state_.viewMaMax;
     in.plotLeftIter = state_.viewFirstIter;
-    in.plotMouseX = data_.plotMouseX;
+    in.plotMouseX = selection().plotMouseX;
     in.cDotBarHeight = plot->rectInScale(c.cDotBar).height();
-    in.seriesName = data_.selectedSeriesName;
-    const Readout r = planReadout(data_, in, bands, sep, measure);
+    in.seriesName = selection().selectedSeriesName;
+    const Readout r = planReadout(data(), in, bands, sep, measure);
 
     const QColor colour = r.blackLines ? QColor(Qt::black)
                           : r.band >= 0 && r.band < 5
@@ -217,17 +229,17 @@ SeriesPick ResultsPlot::choose(bool draw) {
     in.selectionBackground = toRgb(box->selectionBackground());
     for (std::size_t i = 0; i < 5; ++i)
         in.bandColours[i] = toRgb(ranges.colours[i]);
-    in.highlightStart = data_.highlightStart;
-    in.highlightLength = data_.highlightLength;
-    in.maxTitleLength = data_.maxTitleLength;
-    in.rowCount = data_.rowCount;
-    in.selectedSeriesName = data_.selectedSeriesName;
-    in.columnTitles = data_.columnTitles;
-    in.columnCount = data_.columnCount;
+    in.highlightStart = selection().highlightStart;
+    in.highlightLength = selection().highlightLength;
+    in.maxTitleLength = selection().maxTitleLength;
+    in.rowCount = data().rowCount;
+    in.selectedSeriesName = selection().selectedSeriesName;
+    in.columnTitles = data().columnTitles;
+    in.columnCount = data().columnCount;
     const SeriesChoice choice = chooseSeriesText(in);
 
-    data_.clickedBand = choice.clickedBand;
-    data_.selectedSeriesName = choice.selectedSeriesName;
+    selection().clickedBand = choice.clickedBand;
+    selection().selectedSeriesName = choice.selectedSeriesName;
     if (choice.greyEarlier) {
         box->setSelectionStart(choice.earlier.start);
         box->setSelectionLength(choice.earlier.length);
@@ -249,10 +261,10 @@ SeriesPick ResultsPlot::choose(bool draw) {
     box->setSelectionStart(choice.current.start);
     box->setSelectionLength(choice.current.length);
     box->setSelectionBackground(toQColor(currentChoiceColour));
-    data_.highlightStart = choice.current.start;
-    data_.highlightLength = choice.current.length;
+    selection().highlightStart = choice.current.start;
+    selection().highlightLength = choice.current.length;
     box->setSelectionLength(0);
-    if (data_.plotMouseX == 1.0F) data_.plotMouseX = 0;
+    if (selection().plotMouseX == 1.0F) selection().plotMouseX = 0;
     return pick;
 }
 
@@ -260,8 +272,10 @@ void ResultsPlot::chooseFirstSeries() {
     choose(true);
 }
 
-void ResultsPlot::replotWhole(int column, int cursor) {
-    replotSeries({static_cast<std::int16_t>(column), cursor, 0, 0});
+bool ResultsPlot::replotSelected() {
+    const ResultsSelection& s = selection();
+    if (s.selectedColumn == 0) return false;
+    return draw({s.selectedColumn, s.cursorIter, 0, 0}).has_value();
 }
 
 } // namespace velmora

@@ -15,10 +15,12 @@
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
 struct MonitorData;
+struct ResultsSelection;
 class ResultsWindow;
 class ResultsWindowHolder;
 class Toolkit;
@@ -30,8 +32,9 @@ PanelRanges designPanelRanges();
 class ResultsPlot : public QObject {
     Q_OBJECT
   public:
-    ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
-                PanelRangesReader panel, QObject* parent = nullptr);
+    // Draws the data set the holder shows, with the holder's selection.
+    ResultsPlot(Toolkit& toolkit, ResultsWindowHolder& holder, PanelRangesReader panel,
+                QObject* parent = nullptr);
 
     // The view state shared by the replot, the read-out and the mouse.
     PlotViewState& state() { return state_; }
@@ -53,18 +56,22 @@ class ResultsPlot : public QObject {
   public slots:
     // A new file is shown with its first table line selected: draw its series.
     void chooseFirstSeries();
-    // replotSeries(column, cursor, 0, 0) on copies (a resize, APPLY).
-    void replotWhole(int column, int cursor);
+    // The selected series, if any, drawn again over the whole file from its
+    // cursor (a resize, APPLY, another data set): true when it was drawn.
+    bool replotSelected();
 
   private:
     ResultsWindow* window() const;
+    // replotSeries; none when nothing was drawn.
+    std::optional<ViewRequest> draw(const ViewRequest& request);
+    const MonitorData& data() const;
+    ResultsSelection& selection() const;
     // The series choice; with `draw` the chosen series is drawn over the whole file.
     SeriesPick choose(bool draw);
     // The range boxes of the panel, or as designed when there is none.
     PanelRanges ranges() const;
 
     Toolkit& toolkit_;
-    MonitorData& data_;
     ResultsWindowHolder& holder_;
     PanelRangesReader panel_;
     PlotViewState state_;

@@ -7,6 +7,7 @@
 #include "common/ui/twips.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/resultslayout.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotmousehandler.h"
@@ -68,11 +69,11 @@ void setRange(cStdScrollBar& bar, const ScrollRange& r) {
 
 } // namespace
 
-ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
-                             ResultsWindowMemory& memory, PlotViewState& view,
-                             PanelRangesReader panel, QWidget* parent)
-    : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(data), memory_(memory),
-      view_(view), panel_(std::move(panel)) {
+ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, const MonitorData& data,
+                             ResultsSelection& selection, ResultsWindowMemory& memory,
+                             PlotViewState& view, PanelRangesReader panel, QWidget* parent)
+    : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(&data),
+      selection_(selection), memory_(memory), view_(view), panel_(std::move(panel)) {
     setObjectName(QStringLiteral("rForm"));
     // Nothing is drawn in a new window; its end labels show their design captions.
     view_.drawn = false;
@@ -88,9 +89,9 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, Monitor
     memory_.sideFrameTwips =
         roundToInt16(pxToTwips(toolkit_.verticalBorderPx(), logicalDpiX())).value_or(0);
     attachScrollBars();
-    plotMouse_ = new PlotMouseHandler(*this, data_, memory_.mouse, actions_);
-    viewBars_ = new ViewBarsHandler(*this, data_, toolkit_, actions_);
-    textClick_ = new TextClickHandler(*this, data_, memory_.mouse, actions_);
+    plotMouse_ = new PlotMouseHandler(*this, memory_.mouse, actions_);
+    viewBars_ = new ViewBarsHandler(*this, toolkit_, actions_);
+    textClick_ = new TextClickHandler(*this, memory_.mouse, actions_);
     placeOnOpening();
     applyPanelRanges();
     // Topmost: above every window that is not, without moving or resizing.
@@ -425,13 +426,14 @@ void ResultsWindow::resizeResults() {
     plot_->placeInScale(c_.cDotBar, bar);
     c_.cDotBar->show();
 
-    if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
+    if (selection_.selectedColumn != 0) emit replotWanted();
 }
 
 void ResultsWindow::SetToAllData() {
     ++setToAllDataCount_;
     if (!lPbScroll_ || !rPbScroll_) return;
-    const ScrollRange whole = wholeDataScrollRange(data_.rowCount, data_.orsiIters, data_.maIters);
+    const MonitorData& d = *data_;
+    const ScrollRange whole = wholeDataScrollRange(d.rowCount, d.orsiIters, d.maIters);
     setRange(*lPbScroll_, whole);
     setRange(*rPbScroll_, whole);
     // Each bar's own ends, read back; the right one settles at rowCount.
@@ -445,9 +447,9 @@ void ResultsWindow::startOpenCsvTimer() {
 
 void ResultsWindow::onOpenCsvTimer() {
     openCsvTimer_->stop(); // one run per enabling
-    if (data_.newResultsFlag == -1) {
+    if (newResults_) {
         SetToAllData();
-        data_.newResultsFlag = 0;
+        newResults_ = false;
     }
 }
 
@@ -460,7 +462,7 @@ std::pair<float, float> ResultsWindow::watchedSize() const {
 
 void ResultsWindow::onTimer1000() {
     const auto [w, h] = watchedSize();
-    if (data_.selectedColumn != 0 && (w != memory_.lastWidth || h != memory_.lastHeight) &&
+    if (selection_.selectedColumn != 0 && (w != memory_.lastWidth || h != memory_.lastHeight) &&
         !isMinimized())
         resizeResults();
     const auto [w2, h2] = watchedSize();

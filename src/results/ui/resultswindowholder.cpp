@@ -5,10 +5,10 @@
 namespace velmora {
 
 ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app,
-                                         MonitorData& data, PanelRangesReader panel,
+                                         const MonitorData& data, PanelRangesReader panel,
                                          QObject* parent)
-    : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)),
-      plot_(toolkit, data, *this, panel_) {}
+    : QObject(parent), toolkit_(toolkit), app_(app), data_(&data), panel_(std::move(panel)),
+      plot_(toolkit, *this, panel_) {}
 
 ResultsWindowHolder::~ResultsWindowHolder() {
     delete window_.data();
@@ -18,10 +18,11 @@ ResultsWindow* ResultsWindowHolder::ensure() {
     // A window the user just closed is deleted later; it no longer counts.
     if (window_ && window_->isUnloaded()) window_ = nullptr;
     if (!window_) {
-        window_ = new ResultsWindow(toolkit_, app_, data_, memory_, plot_.state(), panel_);
+        window_ =
+            new ResultsWindow(toolkit_, app_, *data_, selection_, memory_, plot_.state(), panel_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         // A layout while a column is selected draws it again over the whole file.
-        connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotWhole);
+        connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotSelected);
         // The mouse, the bars and the text click draw through the plot's routines.
         PlotActions& a = window_->plotActions();
         a.replotSeries = [this](const ViewRequest& r) { return plot_.replotSeries(r); };
@@ -33,6 +34,14 @@ ResultsWindow* ResultsWindowHolder::ensure() {
         emit windowCreated(window_);
     }
     return window_;
+}
+
+void ResultsWindowHolder::setDataSet(const MonitorData& data) {
+    data_ = &data;
+    ResultsWindow* w = window();
+    if (!w || w->isUnloaded()) return;
+    w->setDataSet(data);
+    if (!plot_.replotSelected()) w->clearPlot(); // nothing of the old data set stays
 }
 
 ResultsWindow* ResultsWindowHolder::window() const {

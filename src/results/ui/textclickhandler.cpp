@@ -1,5 +1,6 @@
 #include "results/ui/textclickhandler.h"
 
+#include "results/core/resultsselection.h"
 #include "results/core/wordselect.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/resultswindow.h"
@@ -11,9 +12,9 @@
 
 namespace velmora {
 
-TextClickHandler::TextClickHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
+TextClickHandler::TextClickHandler(ResultsWindow& window, PlotMouseState& state,
                                    const PlotActions& actions)
-    : QObject(&window), window_(window), data_(data), state_(state), actions_(actions) {
+    : QObject(&window), window_(window), state_(state), actions_(actions) {
     RichTextBox* text = window.rTB();
     connect(text, &RichTextBox::clicked, this, [this] {
         if (doubleClickRelease_) {
@@ -50,12 +51,13 @@ void TextClickHandler::tick() {
     if (!window_.lPBscroll() || !window_.rPBscroll()) return;
     const std::int32_t lo = window_.lPBscroll()->HMin();
     const std::int32_t hi = window_.rPBscroll()->HMax();
-    const std::int32_t band = data_.clickedBand;
-    const std::int32_t jump = band >= 0 && band <= 4 ? data_.bandJump(pick.column, band) : 0;
+    const std::int32_t band = window_.selection().clickedBand;
+    const std::int32_t jump =
+        band >= 0 && band <= 4 ? window_.dataSet().bandJump(pick.column, band) : 0;
     const auto redraw =
         textClickRedraw(pick.column, pick.iteration, state_.hoverIter, band, jump, lo, hi);
     if (!redraw || !actions_.replotSeries) return;
-    if (redraw->plotMouseXToOne) data_.plotMouseX = 1.0F;
+    if (redraw->plotMouseXToOne) window_.selection().plotMouseX = 1.0F;
     const ViewRequest used = actions_.replotSeries(redraw->request);
     // The cursor of the last hover follows the redraw's.
     if (redraw->cursorIsHoverIter) state_.hoverIter = used.cursor;

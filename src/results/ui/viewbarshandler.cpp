@@ -3,6 +3,7 @@
 #include "common/ui/toolkit.h"
 #include "results/core/plotmouse.h"
 #include "results/core/plotscroll.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"
@@ -14,9 +15,9 @@
 
 namespace velmora {
 
-ViewBarsHandler::ViewBarsHandler(ResultsWindow& window, MonitorData& data, Toolkit& toolkit,
+ViewBarsHandler::ViewBarsHandler(ResultsWindow& window, Toolkit& toolkit,
                                  const PlotActions& actions)
-    : QObject(&window), window_(window), data_(data), toolkit_(toolkit), actions_(actions),
+    : QObject(&window), window_(window), toolkit_(toolkit), actions_(actions),
       plot_(window.plot()) {
     const PlotControls& c = window.plotControls();
     yellowL_ = c.yellowL;
@@ -52,7 +53,7 @@ void ViewBarsHandler::showPreview(double left) {
 
 std::int32_t ViewBarsHandler::SetLeftBeforeScrollPlot(std::int32_t nCurPos) {
     const auto moved = setLeftBeforeScroll(nCurPos, window_.view().rightLab.whole(),
-                                           data_.orsiIters, data_.maIters);
+                                           window_.dataSet().orsiIters, window_.dataSet().maIters);
     if (!moved) return nCurPos;
     if (cStdScrollBar* bar = window_.lPBscroll()) bar->setHPos(*moved);
     return *moved;
@@ -60,7 +61,7 @@ std::int32_t ViewBarsHandler::SetLeftBeforeScrollPlot(std::int32_t nCurPos) {
 
 std::int32_t ViewBarsHandler::SetRightBeforeScrollPlot(std::int32_t nCurPos) {
     const auto moved = setRightBeforeScroll(nCurPos, window_.view().leftLab.whole(),
-                                            data_.orsiIters, data_.maIters);
+                                            window_.dataSet().orsiIters, window_.dataSet().maIters);
     if (!moved) return nCurPos;
     if (cStdScrollBar* bar = window_.rPBscroll()) bar->setHPos(*moved);
     return *moved;
@@ -74,8 +75,8 @@ void ViewBarsHandler::leftMoved(std::int32_t nCurPos) {
     if (actions_.replotSeries) actions_.replotSeries({0, 0, first, view.rightLab.whole()});
     // The label shows the new scale's edge (in single precision), not the
     // first iteration asked for.
-    view.leftLab =
-        leftLabAfterScroll(window_.viewScale().left, data_.orsiIters, toolkit_.separators());
+    view.leftLab = leftLabAfterScroll(window_.viewScale().left, window_.dataSet().orsiIters,
+                                      toolkit_.separators());
     window_.showEndLabels();
 }
 
@@ -86,15 +87,15 @@ void ViewBarsHandler::rightMoved(std::int32_t nCurPos) {
     PlotViewState& view = window_.view();
     if (actions_.replotSeries) actions_.replotSeries({0, 0, view.leftLab.whole(), last});
     const PlotScale scale = window_.viewScale();
-    view.rightLab =
-        rightLabAfterScroll(scale.left, scale.width, data_.rowCount, toolkit_.separators());
+    view.rightLab = rightLabAfterScroll(scale.left, scale.width, window_.dataSet().rowCount,
+                                        toolkit_.separators());
     window_.showEndLabels();
 }
 
 void ViewBarsHandler::leftDragged(std::int32_t nCurPos) {
     const std::int32_t pos = SetLeftBeforeScrollPlot(nCurPos);
-    const ThumbPreview p =
-        leftThumbPreview(pos, window_.viewScale().left, data_.orsiIters, previewWidth());
+    const ThumbPreview p = leftThumbPreview(pos, window_.viewScale().left,
+                                            window_.dataSet().orsiIters, previewWidth());
     yellowL_->setVisible(p.marker);
     if (p.label) {
         window_.view().leftLab = *p.label;
@@ -106,7 +107,8 @@ void ViewBarsHandler::leftDragged(std::int32_t nCurPos) {
 void ViewBarsHandler::rightDragged(std::int32_t nCurPos) {
     const std::int32_t pos = SetRightBeforeScrollPlot(nCurPos);
     const PlotScale scale = window_.viewScale();
-    const ThumbPreview p = rightThumbPreview(pos, scale.left, scale.width, data_.rowCount);
+    const ThumbPreview p =
+        rightThumbPreview(pos, scale.left, scale.width, window_.dataSet().rowCount);
     yellowR_->setVisible(p.marker);
     if (p.label) {
         window_.view().rightLab = *p.label;

@@ -24,8 +24,7 @@ class Toolkit;
 class ViewBarsHandler : public QObject {
     Q_OBJECT
   public:
-    ViewBarsHandler(ResultsWindow& window, MonitorData& data, Toolkit& toolkit,
-                    const PlotActions& actions);
+    ViewBarsHandler(ResultsWindow& window, Toolkit& toolkit, const PlotActions& actions);
 
     // The bars' events, each with the position the bar reports after the move.
     // A click change and a slide change (thumb released) of the left bar:
@@ -47,7 +46,6 @@ class ViewBarsHandler : public QObject {
     void showPreview(double left);
 
     ResultsWindow& window_;
-    MonitorData& data_;
     Toolkit& toolkit_;
     const PlotActions& actions_;
     PlotCanvas* plot_;
