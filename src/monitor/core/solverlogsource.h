@@ -40,7 +40,7 @@ class SolverLogSource {
 
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,
-    // columnCount, selectedColumn 0). On failure `data` is
+    // columnCount). On failure `data` is
     // unchanged and the message names the file.
     FoReadResult read(MonitorData& data);
 
