@@ -79,7 +79,10 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         held -= used;
     };
     const auto room = [&] {
-        if (buffer.size() - held < block) buffer.resize(held + block);
+        // Grown only for a line longer than a block, and then doubled: a
+        // buffer resized by the few bytes of each carried part line would be
+        // copied and cleared at every block.
+        if (buffer.size() < held + block) buffer.resize(std::max(buffer.size() * 2, held + block));
         return buffer.data() + held;
     };
     if (gzip) {
@@ -146,16 +149,22 @@ std::vector<std::string> findSolverLogs(const std::string& folder) {
         if (!it->is_regular_file(fec) || !isSolverLogName(it->path().filename().string())) continue;
         const std::string path = it->path().string();
         bool found = false;
-        std::uint64_t total = 0, taken = 0;
-        std::string reason;
-        readBlocks(
-            path, gzipMagic(path), 0, firstPartBytes,
-            [&](std::string_view text) {
-                found = found || text.find("Solving for ") != std::string_view::npos;
-                // Keep the last bytes, so a phrase cut by the block's end is found.
-                return text.size() > 16 ? text.size() - 16 : std::size_t(0);
-            },
-            total, taken, reason);
+        const bool gzip = gzipMagic(path);
+        // Found again at every look of a followed case: the first solve stands
+        // within the first kilobytes of a solver log, so they are read first.
+        for (const std::uint64_t limit : {std::uint64_t(64) << 10, std::uint64_t(firstPartBytes)}) {
+            std::uint64_t total = 0, taken = 0;
+            std::string reason;
+            readBlocks(
+                path, gzip, 0, limit,
+                [&](std::string_view text) {
+                    found = found || text.find("Solving for ") != std::string_view::npos;
+                    // Keep the last bytes, so a phrase cut by the block's end is found.
+                    return text.size() > 16 ? text.size() - 16 : std::size_t(0);
+                },
+                total, taken, reason);
+            if (found || total < limit) break;
+        }
         if (found) out.push_back(path);
     }
     std::sort(out.begin(), out.end());
