@@ -362,13 +362,11 @@ void TestResultFile::ingestion() {
     QVERIFY(writeFile(dir.filePath("dirty.csv"), dirty));
     QCOMPARE(int(readResultFile(data, dir.filePath("dirty.csv").toStdString(), dot).status),
              int(IngestStatus::ok));
-    data.selectedColumn = 4;
     const IngestResult r = readResultFile(data, path.toStdString(), separatorsNamed(locale));
     QCOMPARE(int(r.status), status);
     QCOMPARE(data.rowCount, rowCount);
     if (r.status != IngestStatus::ok) return;
     QCOMPARE(data.rowsRead, rowCount);
-    QCOMPARE(int(data.selectedColumn), 0);
     const QStringList lines = rows.isEmpty() ? QStringList() : rows.split(';');
     QCOMPARE(lines.size(), rowCount);
     for (int r = 1; r <= rowCount; ++r) {

@@ -42,7 +42,7 @@ struct ResultsTextFixture {
         runStabilityAnalysis(data, sep, *thresholds);
         table = writeResultsTable(data, firstAnalysedColumn(data.csvKind, data.columnCount),
                                   lastAnalysedColumn(data.csvKind, data.columnCount),
-                                  data.headerLength);
+                                  data.headerLength, 0);
     }
 
     QString header() const { return QString::fromStdString(data.headerText); }

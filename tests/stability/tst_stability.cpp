@@ -478,8 +478,8 @@ void TestStability::extensionEqualsFullAnalysis() {
         const std::string diff = firstDifference(grown, full);
         if (!diff.empty()) QFAIL(("seed " + std::to_string(seed) + ": " + diff).c_str());
         QVERIFY(sameBits(grown.trendSum, full.trendSum));
-        const auto a = writeResultsTable(grown, 2, grown.columnCount, 0);
-        const auto b = writeResultsTable(full, 2, full.columnCount, 0);
+        const auto a = writeResultsTable(grown, 2, grown.columnCount, 0, 0);
+        const auto b = writeResultsTable(full, 2, full.columnCount, 0, 0);
         QCOMPARE(a.text, b.text);
         QVERIFY(a.ranges == b.ranges);
     }

@@ -41,7 +41,8 @@ AnalysisOutcome analyseDataSet(MonitorData& data, const MonitorBoxTexts& boxes,
     const int first = firstAnalysedColumn(data.csvKind, data.columnCount);
     const int last = lastAnalysedColumn(data.csvKind, data.columnCount);
     out.header = data.headerText;
-    out.table = writeResultsTable(data, first, last, data.headerLength, options.bandColours);
+    out.table = writeResultsTable(data, first, last, data.headerLength, options.maxTitleLength,
+                                  options.bandColours);
     out.status = AnalysisStatus::analysed;
     return out;
 }
@@ -65,7 +66,8 @@ AnalysisOutcome extendAnalysis(MonitorData& data, std::int32_t analysedRows,
     out.header = data.headerText;
     const int first = firstAnalysedColumn(data.csvKind, data.columnCount);
     const int last = lastAnalysedColumn(data.csvKind, data.columnCount);
-    out.table = writeResultsTable(data, first, last, data.headerLength, options.bandColours);
+    out.table = writeResultsTable(data, first, last, data.headerLength, options.maxTitleLength,
+                                  options.bandColours);
     out.status = AnalysisStatus::analysed;
     return out;
 }

@@ -23,6 +23,9 @@ struct AnalysisOptions {
     bool buildHeader = true;
     // Backgrounds of the band cells, pTB(0)..pTB(4).
     std::array<Rgb, 5> bandColours = designBandColours;
+    // The width of the table's title column so far (the window that shows the
+    // table keeps it); the table widens it to its longest title.
+    std::int16_t maxTitleLength = 0;
 };
 
 enum class AnalysisStatus {

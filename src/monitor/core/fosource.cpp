@@ -589,7 +589,6 @@ void FoSource::commit(WholeRead& w, MonitorData& data) {
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = w.rowCount;
     data.rowsRead = w.rowCount;
-    data.selectedColumn = 0;
     data.roomRows = growthRoom_ ? w.room : 0;
 
     streams_ = std::move(w.streams);

@@ -55,7 +55,7 @@ class FoSource : public SeriesSource {
     // Reads every file of the source from the start into `data` as the
     // result-file ingestion does: rawSeries sized 0..columnCount by 0..rowCount
     // with every cell written, rowCount, rowsRead, csvKind, columnTitles,
-    // columnCount and selectedColumn (0). Rows are the iterations
+    // and columnCount. Rows are the iterations
     // 1, 2, ... in time order whatever the time values; force.dat and moment.dat
     // give the rows both of them hold. A line without its line end is left for
     // later. On failure `data` is unchanged.

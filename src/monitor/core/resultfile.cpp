@@ -307,7 +307,6 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     data.rowsRead = 0;
     parse1st(data, header, sep);
     if (!data.csvKind) return {IngestStatus::unknownKind, {}};
-    data.selectedColumn = 0;
 
     const int columnCount = data.columnCount;
     const std::int32_t rowCount = data.rowCount;

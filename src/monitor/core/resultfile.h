@@ -69,7 +69,7 @@ constexpr std::uint64_t plannedBytesPerCell = 40;
 // is sized 0..columnCount by 0..rowCount and every cell of it written. Never more
 // rows than counted are stored; a short row stores the fields it has; fields
 // beyond columnCount are ignored. Sets rowCount, rowsRead, csvKind, columnTitles,
-// columnCount and selectedColumn (0) as the reading pass does; the
+// and columnCount as the reading pass does; the
 // caller sets the file name, stem and date.
 // A file whose buffer and series would not fit in the available memory is
 // refused before anything is allocated for it.

@@ -26,7 +26,6 @@ void setHeaderText(MonitorData& data, const std::string& second) {
 ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& boxes,
                                      const Separators& sep) {
     ResultsHeaderOutcome out;
-    data.newResultsFlag = -1;
 
     // The same check as APPLY: a window of 1 would divide 0 by 0 and a box that
     // is not a number has no value at all.
@@ -83,7 +82,6 @@ bool rebuildHeaderForMoreRows(MonitorData& data) {
     if (usable < data.orsiIters) return false;
     data.usableIters = usable;
     setHeaderText(data, showingLine(data));
-    data.newResultsFlag = -1;
     return true;
 }
 

@@ -329,7 +329,6 @@ void SolverLogSource::publish(MonitorData& data) {
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = rowCount;
     data.rowsRead = rowCount;
-    data.selectedColumn = 0;
     data.roomRows = growthRoom_ ? room : 0;
     const bool lastInData = !merged.empty() && merged.back().log == logs_.size() - 1;
     lastRowsGiven_ = lastInData ? merged.back().rows : 0;

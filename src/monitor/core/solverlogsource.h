@@ -42,7 +42,7 @@ class SolverLogSource : public SeriesSource {
 
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,
-    // columnCount, selectedColumn 0). On failure `data` is
+    // columnCount). On failure `data` is
     // unchanged and the message names the file.
     SourceReadResult read(MonitorData& data);
     // The same; a log's numbers are read as written ("."), whatever the locale.

@@ -80,7 +80,7 @@ void MonitoringController::applyParams() {
             QString::fromStdString(stableIterationCaption(panel_.pTB(i)->text().toStdString()));
     results_.setDotDescCaptions(captions);
     cycle_->run();
-    if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
+    emit replotWanted();
     cycle_->flags().applyPending = 0;
 }
 

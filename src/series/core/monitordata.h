@@ -81,17 +81,6 @@ struct MonitorData {
     std::vector<std::string> bandCellText;
     const std::string& cell(int k, int c) const;
 
-    // --- selection values shared with the results window ---
-    std::int16_t selectedColumn = 0;
-    std::int32_t cursorIter = 0;
-    std::string selectedSeriesName;
-    std::int16_t maxTitleLength = 0; // only grows, for the life of the program
-    std::int32_t clickedBand = 0;
-    std::int32_t highlightStart = 0;
-    std::int32_t highlightLength = 0;
-    std::int16_t newResultsFlag = 0;
-    float plotMouseX = 0;
-
     // Sizes every derived series, the band tables and the cells for the current
     // columnCount and rowCount, discarding their contents. `analysed(k)` says
     // which columns get the per-iteration series.
