@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 #include <string_view>
 #include <unistd.h>
@@ -38,9 +39,11 @@ inline bool hasNonFiniteText(std::string_view text) {
     return false;
 }
 
-// A file of this process under the temporary folder, rewritten for every input.
+// A file of this process under the temporary folder, one for each name,
+// rewritten for every input.
 inline const std::string& scratchPath(const char* name) {
-    static std::string path;
+    static std::map<std::string, std::string> paths; // nodes stay put: references hold
+    std::string& path = paths[name];
     if (path.empty()) {
         const char* dir = std::getenv("TMPDIR");
         path = std::string(dir && *dir ? dir : "/tmp") + "/velmora-fuzz-" +

@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -305,15 +306,67 @@ void TestHostileCli::fileGrowingWhileRead() {
     QVERIFY(!showsNonFinite(out, "growing.csv"));
 }
 
+// Read permissions do not bind root, and CI runs as root: there the program and
+// the file are copied into a fresh folder open to everyone, and the program
+// runs as the unprivileged user nobody, to whom the file is not readable.
 void TestHostileCli::fileWithoutReadPermission() {
-    if (geteuid() == 0) QSKIP("running as root: read permissions do not apply");
-    const QString path = write("locked.csv", kHeader + rows(40));
-    QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
-    const Run r = run({"analyze", path, "--ma", "5", "--orsi", "10"});
+    QTemporaryDir open;
+    QVERIFY(open.isValid());
+    const bool root = geteuid() == 0;
+    QString cli = VELMORA_CLI;
+    QStringList prefix;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (root) {
+        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
+                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                              QFileDevice::ExeOther;
+        QVERIFY(QFile::setPermissions(open.path(), everyone | QFileDevice::WriteGroup |
+                                                       QFileDevice::WriteOther));
+        cli = open.filePath("velmora-cli");
+        QVERIFY(QFile::copy(VELMORA_CLI, cli));
+        QVERIFY(QFile::setPermissions(cli, everyone));
+        // A sanitizer build reads its suppressions as that user too.
+        QString lsan = env.value("LSAN_OPTIONS");
+        const QRegularExpression supp("suppressions=([^:]*)");
+        if (const auto m = supp.match(lsan); m.hasMatch()) {
+            const QString copy = open.filePath("lsan.supp");
+            QVERIFY(QFile::copy(m.captured(1), copy));
+            QVERIFY(QFile::setPermissions(copy, everyone));
+            env.insert("LSAN_OPTIONS", lsan.replace(m.captured(0), "suppressions=" + copy));
+        }
+        prefix = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", cli};
+        cli = "setpriv";
+    }
+    QFile locked(open.filePath("locked.csv"));
+    QVERIFY(locked.open(QIODevice::WriteOnly));
+    QVERIFY(locked.write(kHeader + rows(40)) > 0);
+    locked.close();
+    QVERIFY(QFile::setPermissions(locked.fileName(), QFileDevice::WriteOwner));
+    const QString path = locked.fileName();
+
+    const auto runAs = [&](const QStringList& args) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.setWorkingDirectory(open.path()); // the histogram would write its summary here
+        p.start(cli, prefix + args);
+        Run r;
+        r.finished = p.waitForFinished(30000);
+        if (!r.finished) p.kill();
+        r.status = p.exitStatus();
+        r.code = p.exitCode();
+        r.out = p.readAllStandardOutput();
+        r.err = p.readAllStandardError();
+        return r;
+    };
+    const Run r = runAs({"analyze", path, "--ma", "5", "--orsi", "10"});
+    QVERIFY(r.finished);
     QCOMPARE(r.status, QProcess::NormalExit);
-    QCOMPARE(r.code, 1);
+    QVERIFY2(r.code == 1, r.err.constData());
     QVERIFY2(r.err.startsWith("Can not read " + path.toUtf8()), r.err.constData());
-    const Run h = run({"histogram", path});
+    QCOMPARE(r.out, QByteArray());
+    const Run h = runAs({"histogram", path});
+    QVERIFY(h.finished);
     QCOMPARE(h.code, 1);
     QVERIFY2(h.err.contains("locked.csv"), h.err.constData());
 }
