@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +86,8 @@ class TestHostileCli : public QObject {
     void fileGrowingWhileRead();
     void logShrinkingWhileWatched();
     void fileWithoutReadPermission();
+    void nonFiniteOptions_data();
+    void nonFiniteOptions();
 
   private:
     struct Run {
@@ -313,6 +316,82 @@ void TestHostileCli::fileWithoutReadPermission() {
     const Run h = run({"histogram", path});
     QCOMPARE(h.code, 1);
     QVERIFY2(h.err.contains("locked.csv"), h.err.constData());
+}
+
+void TestHostileCli::nonFiniteOptions_data() {
+    QTest::addColumn<QStringList>("args"); // "FILE": a result file, "CASE": a case folder
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("err"); // how stderr starts
+    const QByteArray usage = "Usage: velmora-cli watch";
+    // The watch's own numbers: anything but a finite number in range is wrong usage.
+    for (const char* k : {"nan", "-nan", "NaN", "inf", "-inf", "1e999", "2.5", "-1", "+1", " 1"})
+        QTest::newRow(qPrintable(QString("--until-band '%1'").arg(k)))
+            << QStringList{"watch", "CASE", "--until-band", k} << 2 << usage;
+    for (const char* s : {"nan", "-nan", "inf", "-inf", "1e999", "0", "-0.5", "86401"})
+        QTest::newRow(qPrintable(QString("--every '%1'").arg(s)))
+            << QStringList{"watch", "CASE", "--every", s} << 2 << usage;
+
+    // The parameters go through the panel's check and its messages.
+    const QByteArray maBox = "The box \"# of Iterations in moving average filter\" holds \"";
+    const QByteArray orsiBox = "The box \"# of Iterations for ORSI % calculations\" holds \"";
+    for (const char* job : {"analyze", "watch"}) {
+        const QString file = QString(job) == "watch" ? "CASE" : "FILE";
+        for (const char* v : {"nan", "inf", "-inf"}) {
+            QTest::newRow(qPrintable(QString("%1 --ma %2").arg(job, v)))
+                << QStringList{job, file, "--ma", v} << 1 << maBox + v;
+            QTest::newRow(qPrintable(QString("%1 --orsi %2").arg(job, v)))
+                << QStringList{job, file, "--orsi", v} << 1 << orsiBox + v;
+            QTest::newRow(qPrintable(QString("%1 --pct ... %2").arg(job, v)))
+                << QStringList{job, file, "--pct", "1", "2", "4", "8", v} << 1
+                << QByteArray("The box \"Largest percentage range to isolate (%)\" holds \"") + v;
+        }
+        QTest::newRow(qPrintable(QString("%1 --ma 1e999").arg(job)))
+            << QStringList{job, file, "--ma", "1e999"} << 1 << maBox + "1e999";
+        QTest::newRow(qPrintable(QString("%1 --orsi 1e999").arg(job)))
+            << QStringList{job, file, "--orsi", "1e999"} << 1 << orsiBox + "1e999";
+        QTest::newRow(qPrintable(QString("%1 --ma 1e300").arg(job)))
+            << QStringList{job, file, "--ma", "1e300"} << 1 << QByteArray("The box \"# of Iter");
+    }
+    for (const char* v : {"nan", "inf", "1e999"})
+        QTest::newRow(qPrintable(QString("histogram --poi %1").arg(v)))
+            << QStringList{"histogram", "YPLUS", "--poi", v, "1", "2", "3", "4", "5"} << 1
+            << QByteArray("POI 1 does not read as a number ('") + v;
+    // The most layers is read leniently, as the question box reads it: a word
+    // that is no number is 0, below the best guess.
+    for (const char* v : {"nan", "inf", "1e999", "-1e999"})
+        QTest::newRow(qPrintable(QString("meshlog --most %1").arg(v)))
+            << QStringList{"meshlog", "MESHLOG", "--most", v} << 1
+            << QByteArray("Can't have Most Layers less than my best guess");
+    QTest::newRow("meshlog --most 1e300")
+        << QStringList{"meshlog", "MESHLOG", "--most", "1e300"} << 1
+        << QByteArray("The most layers per face typed (1e300) is too large");
+}
+
+// Numbers given on the command line that are not finite, or beyond every
+// range, never reach a conversion to an integer: the watch's own options are
+// wrong usage, the others are refused with the message the windows give.
+void TestHostileCli::nonFiniteOptions() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, err);
+    const QString fixtures = VELMORA_FIXTURES;
+    const QString caseFolder = dir_.filePath("optcase");
+    QVERIFY(QDir().mkpath(caseFolder + "/postProcessing/fc/0"));
+    QVERIFY(
+        !write("optcase/postProcessing/fc/0/coefficient.dat", "# Time Cd Cl\n1 1 2\n2 1 2\n3 1 2\n")
+             .isEmpty());
+    QVERIFY(!write("options.csv", kHeader + rows(40)).isEmpty());
+    args.replaceInStrings(QRegularExpression("^CASE$"), caseFolder);
+    args.replaceInStrings(QRegularExpression("^FILE$"), dir_.filePath("options.csv"));
+    args.replaceInStrings(QRegularExpression("^YPLUS$"), fixtures + "/yplus/yplus_motorBike.csv");
+    args.replaceInStrings(QRegularExpression("^MESHLOG$"),
+                          fixtures + "/meshlog/motorBikeCoarse_parallel.log");
+    const Run r = run(args);
+    QVERIFY2(r.finished, "did not end");
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith(err), r.err.left(400).constData());
 }
 
 // A followed log cut to part of a line, then written anew shorter: the watch

@@ -79,7 +79,10 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         held -= used;
     };
     const auto room = [&] {
-        if (buffer.size() - held < block) buffer.resize(held + block);
+        // Grown only for a line longer than a block, and then doubled: a
+        // buffer resized by the few bytes of each carried part line would be
+        // copied and cleared at every block.
+        if (buffer.size() < held + block) buffer.resize(std::max(buffer.size() * 2, held + block));
         return buffer.data() + held;
     };
     if (gzip) {
