@@ -1,7 +1,8 @@
 #include "cli/clicommon.h"
+#include "common/ui/programvalues.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include <cstdio>
@@ -15,8 +16,9 @@ Separators systemSeparators() {
 }
 
 std::string programFolder() {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator())
-        .toStdString();
+    const ProgramFolders folders =
+        programFoldersFor(QCoreApplication::applicationDirPath(), userDataFolder());
+    return QFile::encodeName(folders.appDir).toStdString();
 }
 
 } // namespace velmora::cli
