@@ -6,7 +6,6 @@
 // plot, which moves the read-out and never replots.
 #include "app/qttoolkit.h"
 #include "common/ui/programvalues.h"
-#include "monitor/core/monitordata.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
 #include "results/ui/plotcanvas.h"
@@ -14,6 +13,7 @@
 #include "results/ui/resultsplot.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/resultswindowholder.h"
+#include "series/core/monitordata.h"
 #include "stability/core/stability.h"
 
 #include <QApplication>

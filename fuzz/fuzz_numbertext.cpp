@@ -5,7 +5,7 @@
 // "inf", whatever the double.
 #include "fuzzsupport.h"
 #include "monitor/core/resultfile.h"
-#include "monitor/core/resultnumbertext.h"
+#include "series/core/resultnumbertext.h"
 #include "stability/core/stability.h"
 
 #include <algorithm>

@@ -8,8 +8,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 jobs=$(nproc)
 
-# First, so that a formatting slip fails in seconds.
+# First, so that a formatting slip or an include against the folder order fails in seconds.
 scripts/format-check.sh
+scripts/folder-order-check.sh
 
 scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")

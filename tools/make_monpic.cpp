@@ -140,7 +140,7 @@ int makePicture(const QString& resultFile, const QString& out) {
     panel.beginMonitoring()->click();
     program.monitoring.cycle().run();
     ResultsWindow* w = program.holder.window();
-    if (run.toolkit.messages > 0 || !w || program.data.headerSeen != 1)
+    if (run.toolkit.messages > 0 || !w || program.monitoring.cycle().flags().headerSeen != 1)
         return std::fprintf(stderr, "the file was not shown as a results table\n"), 1;
 
     // The window at its design width, the text scrolled to its top, no caret

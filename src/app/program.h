@@ -8,9 +8,9 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "app/resultswindowview.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/ui/monitoringcontroller.h"
 #include "results/ui/resultswindowholder.h"
+#include "series/core/monitordata.h"
 
 #include <QString>
 

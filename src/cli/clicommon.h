@@ -42,7 +42,7 @@ std::string fileDateText(const std::string& path);
 std::string colourLines(const std::vector<ColouredRange>& ranges);
 // The line that names a function-object source before its results text.
 std::string sourceLine(const std::string& label);
-// A folder or a .dat file: OpenFOAM's function-object output rather than a result file.
+// A folder, a .dat file or a solver log: OpenFOAM's own output rather than a result file.
 bool isFunctionObjectPath(const std::string& path);
 
 } // namespace velmora::cli

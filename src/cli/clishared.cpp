@@ -1,6 +1,8 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
 
+#include "monitor/core/solverlog.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
@@ -66,7 +68,8 @@ std::string sourceLine(const std::string& label) {
 
 bool isFunctionObjectPath(const std::string& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec) || path.ends_with(".dat");
+    return std::filesystem::is_directory(path, ec) || path.ends_with(".dat") ||
+           isSolverLogName(std::filesystem::path(path).filename().string());
 }
 
 } // namespace velmora::cli

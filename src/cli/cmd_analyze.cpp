@@ -2,9 +2,10 @@
 // reads a result file as the monitoring cycle does, runs the stability analysis
 // and prints the results text (header and table, CR LF) as the results window
 // holds it. --colours adds one line per coloured range. Nothing is archived.
-// FILE may also be OpenFOAM function-object output: a .dat file, a
-// function-object folder, or a case folder (every function object under its
-// postProcessing/), each source giving the text of a result file of its data.
+// FILE may also be OpenFOAM's own output: a .dat file, a function-object
+// folder, a solver log (plain or gzip), or a case folder (every function object
+// under its postProcessing/, and its solver logs as one source more), each
+// source giving the text of a result file of its data.
 #include "cli/clicommon.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/fowatch.h"

@@ -52,7 +52,7 @@ std::optional<double> plainNumber(const char* s) {
 std::string allTexts(const FoWatch& watch) {
     std::string out;
     for (const auto& s : watch.sources())
-        if (s.analysedRows > 0) out += sourceLine(s.source.label()) + s.text;
+        if (s.analysedRows > 0) out += sourceLine(s.label()) + s.text;
     return out;
 }
 

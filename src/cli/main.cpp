@@ -30,8 +30,8 @@ const char* const kUsage =
     "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
     "  velmora-cli meshlog FILE [--most N]\n"
     "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
-    "      FILE: a result export (.csv), or OpenFOAM function-object output:\n"
-    "      a .dat file, a function-object folder or a case folder\n"
+    "      FILE: a result export (.csv), or OpenFOAM's own output: a .dat file,\n"
+    "      a function-object folder, a solver log (log.*, plain or .gz) or a case folder\n"
     "  velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
     "                    [--out FILE] [--until-band K]\n";
 
@@ -45,7 +45,8 @@ const char* const kHelp =
     "             analysis file into the current folder.\n"
     "  analyze    the results text (header and table) of a result file.\n"
     "  watch      follows a running case: after every look that found new rows,\n"
-    "             the results text of each function-object source that changed.\n"
+    "             the results text of each source that changed (function objects,\n"
+    "             and the residuals of the solver logs).\n"
     "             --until-band K ends it once every analysed series is within\n"
     "             range K (0..4) at its last iteration; Ctrl+C ends it.\n"
     "\n"

@@ -148,7 +148,6 @@ void TestFoReader::sameAsResultFile() {
         QVERIFY2(r.ok, r.message.c_str());
         const std::string diff = firstDifference(got, expected);
         QVERIFY2(diff.empty(), (std::to_string(threads) + " threads: " + diff).c_str());
-        QCOMPARE(got.headerSeen, std::int16_t(1));
     }
 }
 

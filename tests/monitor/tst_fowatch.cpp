@@ -121,7 +121,7 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis() {
         fresh.look();
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& s = watch.sources()[i];
-            QCOMPARE(s.source.label(), fresh.sources()[i].source.label());
+            QCOMPARE(s.label(), fresh.sources()[i].label());
             QCOMPARE(s.data.rowCount, fresh.sources()[i].data.rowCount);
             QCOMPARE(s.text, fresh.sources()[i].text);
             QVERIFY(s.ranges == fresh.sources()[i].ranges);

@@ -179,7 +179,7 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     // Archived byte for byte, gone from the program folder.
     QVERIFY(!QFileInfo::exists(path("run.csv")));
     QCOMPARE(fileBytes(archived("run.csv")), content);
-    QCOMPARE(s.data.monitoringOn, std::int16_t(-1));
+    QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(-1));
 }
 
 void TestMonitorCycle::sameNameArchivedWithSuffixes() {
@@ -281,7 +281,7 @@ void TestMonitorCycle::emptyFolderLeavesDataAlone() {
     QCOMPARE(s.data.csvFileName, std::string());
     QCOMPARE(s.data.rowCount, rows);
     QCOMPARE(s.data.headerText, header);
-    QCOMPARE(s.data.cycleBusy, std::int16_t(0));
+    QCOMPARE(s.monitoring.cycle().flags().cycleBusy, std::int16_t(0));
 }
 
 void TestMonitorCycle::tickDuringMessageBoxReturnsAtOnce() {
@@ -293,15 +293,15 @@ void TestMonitorCycle::tickDuringMessageBoxReturnsAtOnce() {
     int nested = 0;
     tk.whileBoxIsOpen = [&] {
         ++nested;
-        QCOMPARE(s.data.cycleBusy, std::int16_t(1));
+        QCOMPARE(s.monitoring.cycle().flags().cycleBusy, std::int16_t(1));
         s.tick(); // a timer tick while the box waits for the user
         QVERIFY(QFileInfo::exists(path("b.csv")));
-        QCOMPARE(s.data.cycleBusy, std::int16_t(1));
+        QCOMPARE(s.monitoring.cycle().flags().cycleBusy, std::int16_t(1));
     };
     s.tick();
     QCOMPARE(nested, 1);
     QCOMPARE(tk.inner.messageTexts(), QStringList{shortMessage(0, 0)});
-    QCOMPARE(s.data.cycleBusy, std::int16_t(0));
+    QCOMPARE(s.monitoring.cycle().flags().cycleBusy, std::int16_t(0));
     QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
     tk.whileBoxIsOpen = nullptr;
     s.tick();
@@ -349,7 +349,7 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
     QCOMPARE(fileBytes(path("g.csv")), waiting);
     QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"f.csv"});
     QCOMPARE(QFileInfo(archived("f.csv")).lastModified(), archiveTime);
-    QCOMPARE(s.data.applyPending, std::int16_t(0));
+    QCOMPARE(s.monitoring.cycle().flags().applyPending, std::int16_t(0));
     QCOMPARE(fileBytes(path("MonParms.txt")),
              QByteArray("20\r\n100\r\n1\r\n2\r\n4\r\n8\r\n16\r\n0\r\n"));
 }
@@ -387,7 +387,7 @@ void TestMonitorCycle::archiveFailureKeepsFileAndTellsOnce() {
     QCOMPARE(tk.messages.size(), 2);
     QVERIFY(tk.messages[1].text.contains(QDir::toNativeSeparators(path("b.csv"))));
     QCOMPARE(fileBytes(path("b.csv")), b);
-    QCOMPARE(s.data.monitoringOn, std::int16_t(-1));
+    QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(-1));
     QCOMPARE(fileBytes(path("OldCSVs")), QByteArray("not a folder"));
 
     // Once the archive is usable again, a changed file is read and archived.

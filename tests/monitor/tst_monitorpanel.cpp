@@ -126,7 +126,7 @@ void TestMonitorPanel::checkBeforeApplying() {
         QCOMPARE(fileBytes(path("MonParms.txt")), saved);
         QCOMPARE(s.holder.window(), nullptr);
     }
-    QCOMPARE(s.data.applyPending, std::int16_t(0));
+    QCOMPARE(s.monitoring.cycle().flags().applyPending, std::int16_t(0));
 }
 
 void TestMonitorPanel::applyButtonFollowsChanges() {
@@ -297,7 +297,7 @@ void TestMonitorPanel::switchCaptionsAndColours() {
 
     for (int round = 0; round < 2; ++round) {
         button->click();
-        QCOMPARE(s.data.monitoringOn, std::int16_t(-1));
+        QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(-1));
         QCOMPARE(button->text(), QStringLiteral("Turn OFF monitoring"));
         QCOMPARE(backgroundColour(button), kGreen);
         QCOMPARE(backgroundColour(label), kGreen);
@@ -305,7 +305,7 @@ void TestMonitorPanel::switchCaptionsAndColours() {
         QCOMPARE(on->text(), QStringLiteral("Monitoring is ON"));
 
         button->click();
-        QCOMPARE(s.data.monitoringOn, std::int16_t(0));
+        QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(0));
         QCOMPARE(button->text(), QStringLiteral("Begin monitoring"));
         QCOMPARE(backgroundColour(button), kRed);
         QCOMPARE(backgroundColour(label), kRed);
@@ -338,14 +338,14 @@ void TestMonitorPanel::monitoringLabelQuestion() {
              "execuable? \r\n" +
                  QDir::toNativeSeparators(QDir(dir_->path()).absolutePath()));
     if (yes) {
-        QCOMPARE(s.data.monitoringOn, std::int16_t(0));
+        QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(0));
         QCOMPARE(backgroundColour(label), kRed);
         QCOMPARE(s.panel().beginMonitoring()->text(), QStringLiteral("Begin monitoring"));
         QVERIFY(!s.panel().isVisible());
         QCOMPARE(s.window.height(), fullHeight);
         return;
     }
-    QCOMPARE(s.data.monitoringOn, std::int16_t(-1));
+    QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(-1));
     QVERIFY(s.panel().isVisible());
     QCOMPARE(s.window.windowTitle(), QStringLiteral("Velmora v2.05a"));
     QCOMPARE(s.window.height(), s.panel().height());

@@ -3,7 +3,6 @@
 // click into the results text. The plot's routines are recorded here, so each
 // scenario checks what the mouse asks of the plot and what it shows meanwhile.
 #include "common/ui/programvalues.h"
-#include "monitor/core/monitordata.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotmousehandler.h"
@@ -15,6 +14,7 @@
 #include "results/ui/stdscrollbar.h"
 #include "results/ui/textclickhandler.h"
 #include "results/ui/viewbarshandler.h"
+#include "series/core/monitordata.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QApplication>

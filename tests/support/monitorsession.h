@@ -34,7 +34,7 @@ class MonitorSession : public Program {
     MonitoringPanel& panel() { return *window.monitoringPanel(); }
     void tick() { monitoring.cycle().run(); }
     void switchOn() {
-        if (data.monitoringOn == 0) panel().beginMonitoring()->click();
+        if (monitoring.cycle().flags().monitoringOn == 0) panel().beginMonitoring()->click();
     }
     RichTextBox* rTB() { return holder.window() ? holder.window()->rTB() : nullptr; }
     QString resultsText() { return rTB() ? rTB()->text() : QString(); }

@@ -6,9 +6,9 @@
 // own way.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
+#include "series/core/monitordata.h"
 
 #include <array>
 #include <string>

@@ -1,5 +1,7 @@
 #include "monitor/core/fosource.h"
 
+#include "common/core/memory.h"
+#include "common/core/twothreads.h"
 #include "monitor/core/resultfile.h"
 
 #include <algorithm>
@@ -7,14 +9,12 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <exception>
 #include <filesystem>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
 #include <system_error>
-#include <thread>
 
 namespace velmora {
 
@@ -96,29 +96,12 @@ FoRowsParsed parseFoRowsInTwo(std::string_view text, std::size_t from, const FoL
     split = nl + 1;
     const std::string_view head = text.substr(0, split);
     const std::int64_t headRows = countFoRows(head, from);
-    FoRowsParsed tail;
-    std::exception_ptr failure;
-    std::thread second;
-    try {
-        second = std::thread([&] {
-            try {
-                tail = parseFoRows(text, split, layout, sink, firstRow + headRows, all, sep);
-            } catch (...) {
-                failure = std::current_exception();
-            }
-        });
-    } catch (const std::system_error&) {
-        return parseFoRows(text, from, layout, sink, firstRow, all, sep); // no thread to be had
-    }
     FoRowsParsed first;
-    try {
-        first = parseFoRows(head, from, layout, sink, firstRow, headRows, sep);
-    } catch (...) {
-        second.join();
-        throw;
-    }
-    second.join();
-    if (failure) std::rethrow_exception(failure);
+    FoRowsParsed tail;
+    if (!runOnTwoThreads(
+            [&] { first = parseFoRows(head, from, layout, sink, firstRow, headRows, sep); },
+            [&] { tail = parseFoRows(text, split, layout, sink, firstRow + headRows, all, sep); }))
+        return parseFoRows(text, from, layout, sink, firstRow, all, sep); // no thread to be had
     FoRowsParsed out;
     out.rows = first.rows + tail.rows;
     out.consumed = tail.consumed > 0 ? tail.consumed : first.consumed;
@@ -506,30 +489,12 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
         }
         rows[s] = cursor;
     };
-    std::thread second;
-    std::exception_ptr failure;
-    if (streams.size() == 2) {
-        try {
-            second = std::thread([&] {
-                try {
-                    parseStream(1);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // no thread to be had: one after the other
-        }
-    }
-    try {
+    // force.dat and moment.dat are parsed side by side; one after the other
+    // when no thread is to be had.
+    if (streams.size() != 2 || !runOnTwoThreads([&] { parseStream(0); }, [&] { parseStream(1); })) {
         parseStream(0);
-        if (streams.size() == 2 && !second.joinable()) parseStream(1);
-    } catch (...) {
-        if (second.joinable()) second.join();
-        throw;
+        if (streams.size() == 2) parseStream(1);
     }
-    if (second.joinable()) second.join();
-    if (failure) std::rethrow_exception(failure);
 
     // force.dat and moment.dat give the rows both hold; the rest of the longer
     // one is read at a later look.
@@ -564,7 +529,6 @@ FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = rowCount;
     data.rowsRead = rowCount;
-    data.headerSeen = 1;
     data.selectedColumn = 0;
     data.roomRows = growthRoom_ ? room : 0;
 

@@ -8,7 +8,7 @@
 
 #include "common/core/numbertext.h"
 #include "monitor/core/fodatfile.h"
-#include "monitor/core/monitordata.h"
+#include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <string>
@@ -68,7 +68,7 @@ class FoSource {
     // Reads every file of the source from the start into `data` as the
     // result-file ingestion does: rawSeries sized 0..columnCount by 0..rowCount
     // with every cell written, rowCount, rowsRead, csvKind, columnTitles,
-    // columnCount, headerSeen and selectedColumn (0). Rows are the iterations
+    // columnCount and selectedColumn (0). Rows are the iterations
     // 1, 2, ... in time order whatever the time values; force.dat and moment.dat
     // give the rows both of them hold. A line without its line end is left for
     // later. On failure `data` is unchanged.

@@ -7,9 +7,10 @@
 
 #include "common/core/numbertext.h"
 #include "monitor/core/fosource.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
+#include "monitor/core/solverlogsource.h"
+#include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,8 +19,26 @@
 
 namespace velmora {
 
+// The format of a source: how its rows are read.
+enum class SourceFormat {
+    csvExport,       // a result file exported by the post-processor
+    functionObjects, // OpenFOAM's function-object files
+    solverLog,       // the residuals of the solver's logs
+};
+
 struct FoWatchSource {
-    FoSource source;
+    SourceFormat format = SourceFormat::functionObjects;
+    FoSource source;     // functionObjects
+    SolverLogSource log; // solverLog
+    const std::string& name() const {
+        return format == SourceFormat::solverLog ? log.name() : source.name();
+    }
+    const std::string& label() const {
+        return format == SourceFormat::solverLog ? log.label() : source.label();
+    }
+    std::string newestFile() const {
+        return format == SourceFormat::solverLog ? log.newestFile() : source.newestFile();
+    }
     MonitorData data;
     std::int32_t analysedRows = 0; // rows of the last analysis; 0 when there is none
     std::string text;              // its results text (header and table)
@@ -43,8 +62,10 @@ class FoWatch {
     // The date text of a file's modification time, as the results header shows it.
     using DateText = std::function<std::string(const std::string& path)>;
 
-    // `follow`: sources are looked at again and again (rows appended), and
-    // sources that appear later are taken up.
+    // `path`: function-object output (a file, a folder, a case), a solver log,
+    // or a case folder whose solver logs are one more source beside its
+    // function objects. `follow`: sources are looked at again and again (rows
+    // appended), and sources that appear later are taken up.
     FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateText dateText,
             bool follow);
 
@@ -61,6 +82,8 @@ class FoWatch {
     bool allWithinBand(int k) const;
 
   private:
+    std::vector<FoWatchSource> findSources(std::string& message) const;
+    void readOrLook(FoWatchSource& s, FoWatchReport& report);
     void analyse(FoWatchSource& s, bool appended, FoWatchReport& report);
 
     std::string path_;

@@ -1,5 +1,8 @@
 #include "monitor/core/resultfile.h"
 
+#include "common/core/memory.h"
+#include "common/core/twothreads.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
@@ -7,21 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <exception>
 #include <filesystem>
-#include <fstream>
 #include <limits>
 #include <memory>
-#include <system_error>
-#include <thread>
 #include <vector>
-
-#if defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace velmora {
 
@@ -97,19 +89,6 @@ std::int64_t countLines(std::string_view text) {
     return n;
 }
 
-// Large blocks are asked for in huge pages where the system offers them: the
-// first touch of fresh memory costs as much as parsing the numbers written
-// into it, and huge pages make it a fraction of that.
-constexpr std::size_t hugePage = std::size_t(2) << 20;
-
-void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    const auto begin = (reinterpret_cast<std::uintptr_t>(p) + hugePage - 1) & ~(hugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(hugePage - 1);
-    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-#endif
-}
-
 // Past one line end (CR LF, LF or CR) at q, if there is one.
 const char* nextLine(const char* q, const char* end) {
     if (q != end && *q == '\r') {
@@ -182,12 +161,7 @@ struct FreeBuffer {
 
 // An uninitialised buffer of `bytes`, aligned for huge pages when it is large.
 std::unique_ptr<char[], FreeBuffer> fileBuffer(std::size_t bytes) {
-    const std::size_t rounded = (std::max<std::size_t>(bytes, 1) + hugePage - 1) & ~(hugePage - 1);
-    char* p =
-        static_cast<char*>(bytes >= 2 * hugePage ? std::aligned_alloc(hugePage, rounded)
-                                                 : std::malloc(std::max<std::size_t>(bytes, 1)));
-    if (p && bytes >= 2 * hugePage) adviseHugePages(p, rounded);
-    return std::unique_ptr<char[], FreeBuffer>(p);
+    return std::unique_ptr<char[], FreeBuffer>(static_cast<char*>(allocateLarge(bytes)));
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -263,22 +237,6 @@ bool lastLineOpen(const std::string& path) {
     return open;
 }
 
-std::uint64_t availableMemoryBytes() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key;
-    std::uint64_t kb = 0;
-    std::string unit;
-    while (meminfo >> key >> kb >> unit)
-        if (key == "MemAvailable:") return kb * 1024;
-#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
-    const long pages = sysconf(_SC_PHYS_PAGES);
-    const long pageSize = sysconf(_SC_PAGESIZE);
-    if (pages > 0 && pageSize > 0)
-        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
-#endif
-    return 0;
-}
-
 IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
                             const IngestOptions& options) {
     std::uint64_t available =
@@ -348,7 +306,6 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     data.rowCount = static_cast<std::int32_t>(
         std::min<std::int64_t>(rows, std::numeric_limits<std::int32_t>::max()));
     data.rowsRead = 0;
-    data.headerSeen = 1;
     parse1st(data, header, sep);
     if (data.csvKind.empty()) return {IngestStatus::unknownKind, {}};
     data.selectedColumn = 0;
@@ -386,31 +343,9 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
             firstRows = static_cast<std::int32_t>(before);
         }
     }
-    if (split) {
-        std::exception_ptr failure;
-        std::thread second;
-        try {
-            second = std::thread([&] {
-                try {
-                    parser.rows(split, firstRows + 1, rowCount);
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            split = nullptr; // no thread to be had: one pass
-        }
-        if (split) {
-            try {
-                parser.rows(p, 1, firstRows);
-            } catch (...) {
-                second.join();
-                throw;
-            }
-            second.join();
-            if (failure) std::rethrow_exception(failure);
-        }
-    }
+    if (split && !runOnTwoThreads([&] { parser.rows(p, 1, firstRows); },
+                                  [&] { parser.rows(split, firstRows + 1, rowCount); }))
+        split = nullptr; // no thread to be had: one pass
     if (!split) parser.rows(p, 1, rowCount);
     data.rowsRead = rowCount;
     return {IngestStatus::ok, {}};

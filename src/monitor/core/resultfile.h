@@ -3,7 +3,7 @@
 // and the data rows, read into the monitoring data set.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/monitordata.h"
+#include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <string>
@@ -67,7 +67,7 @@ constexpr std::uint64_t plannedBytesPerCell = 40;
 // is sized 0..columnCount by 0..rowCount and every cell of it written. Never more
 // rows than counted are stored; a short row stores the fields it has; fields
 // beyond columnCount are ignored. Sets rowCount, rowsRead, csvKind, columnTitles,
-// columnCount, headerSeen and selectedColumn (0) as the reading pass does; the
+// columnCount and selectedColumn (0) as the reading pass does; the
 // caller sets the file name, stem and date.
 // A file whose buffer and series would not fit in the available memory is
 // refused before anything is allocated for it.
@@ -77,8 +77,5 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
 // True when the file's last byte is not a line end: a writer may still be
 // adding to it. False for an empty file and for one that cannot be read.
 bool lastLineOpen(const std::string& path);
-
-// Available memory in bytes as the system reports it; 0 when unknown.
-std::uint64_t availableMemoryBytes();
 
 } // namespace velmora

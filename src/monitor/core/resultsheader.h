@@ -4,8 +4,8 @@
 // header lines of the results text.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
+#include "series/core/monitordata.h"
 
 #include <string>
 #include <vector>

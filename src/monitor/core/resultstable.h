@@ -3,7 +3,7 @@
 // result cells aligned on their "_", and the coloured ranges of the band cells.
 
 #include "common/core/rgb.h"
-#include "monitor/core/monitordata.h"
+#include "series/core/monitordata.h"
 
 #include <array>
 #include <cstdint>

@@ -309,7 +309,6 @@ void SolverLogSource::publish(MonitorData& data) {
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = rowCount;
     data.rowsRead = rowCount;
-    data.headerSeen = 1;
     data.selectedColumn = 0;
     data.roomRows = growthRoom_ ? room : 0;
     const bool lastInData = !merged.empty() && merged.back().log == logs_.size() - 1;

@@ -9,8 +9,8 @@
 // read whole and not followed.
 
 #include "monitor/core/fosource.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/solverlog.h"
+#include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <string>
@@ -26,6 +26,7 @@ class SolverLogSource {
   public:
     // One source of `paths` (one log given by itself, or the logs of a case),
     // named for its first log (without ".gz") and listed under `label`.
+    SolverLogSource() = default;
     SolverLogSource(std::vector<std::string> paths, std::string label);
     // The logs of a case folder as one source, or an empty source when it has none.
     static SolverLogSource ofCase(const std::string& folder);
@@ -39,7 +40,7 @@ class SolverLogSource {
 
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,
-    // columnCount, headerSeen, selectedColumn 0). On failure `data` is
+    // columnCount, selectedColumn 0). On failure `data` is
     // unchanged and the message names the file.
     FoReadResult read(MonitorData& data);
 

@@ -4,11 +4,11 @@
 #include "common/ui/toolkit.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/archive.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
 #include "monitor/ui/resultsview.h"
+#include "series/core/monitordata.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -51,12 +51,12 @@ void MonitorCycle::message(const std::string& text) {
 }
 
 void MonitorCycle::run() {
-    if ((data_.monitoringOn == 0 && data_.applyPending == 0) || data_.cycleBusy != 0) return;
+    if ((flags_.monitoringOn == 0 && flags_.applyPending == 0) || flags_.cycleBusy != 0) return;
     if (app_.appDir.isEmpty()) return; // not loaded yet
-    data_.cycleBusy = 1;
-    data_.headerSeen = 0;
-    const auto release = qScopeGuard([this] { data_.cycleBusy = 0; });
-    const bool applying = data_.applyPending != 0;
+    flags_.cycleBusy = 1;
+    flags_.headerSeen = 0;
+    const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
+    const bool applying = flags_.applyPending != 0;
     const Separators sep = toolkit_.separators();
 
     // APPLY works on the data in memory, with the parameters as they are now.
@@ -109,6 +109,8 @@ MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
         // A file still locked by its writer, or unreadable for now, waits for
         // a later cycle; the next file gets its turn meanwhile.
         if (read.status == IngestStatus::unreadable) continue;
+        if (read.status == IngestStatus::ok || read.status == IngestStatus::unknownKind)
+            flags_.headerSeen = 1;
 
         data_.csvFileName = name.toStdString();
         data_.csvStem = name.chopped(4).toStdString();
@@ -140,7 +142,7 @@ void MonitorCycle::show(const AnalysisOutcome& out, bool applying) {
     if (panel_.minWhileMon()->isChecked()) mainWindow_.showMinimized();
     results_.showNormalAndRaise();
     if (!applying) archiveCurrentFile();
-    if (data_.headerSeen == 1) {
+    if (flags_.headerSeen == 1) {
         // The first character of the first table line's title.
         results_.selectAndFocus(data_.headerLength + 2, 1);
         emit fileShown();

@@ -12,6 +12,8 @@
 #include <QSet>
 #include <QString>
 
+#include <cstdint>
+
 namespace velmora {
 
 struct AnalysisOutcome;
@@ -21,6 +23,15 @@ struct Separators;
 class MonitoringPanel;
 class ResultsView;
 class Toolkit;
+
+// The cycle's switches (-1 true, 0 false unless stated): the panel's
+// controller turns monitoring on and off and asks for APPLY; each tick reads them.
+struct CycleFlags {
+    std::int16_t monitoringOn = 0;
+    std::int16_t applyPending = 0;
+    std::int16_t cycleBusy = 0;  // 0 or 1
+    std::int16_t headerSeen = 0; // 0 or 1: the file of this cycle had a header line
+};
 
 class MonitorCycle : public QObject {
     Q_OBJECT
@@ -33,6 +44,9 @@ class MonitorCycle : public QObject {
     // How long a file whose last line is unfinished must stay unchanged before
     // it counts as finished, in milliseconds.
     static constexpr qint64 kUnfinishedSettleMs = 3000;
+
+    CycleFlags& flags() { return flags_; }
+    const CycleFlags& flags() const { return flags_; }
 
     // Replaces what archiving asks of the file system (tests put faults in).
     void setArchiveIo(ArchiveIo io) { archiveIo_ = std::move(io); }
@@ -70,6 +84,7 @@ class MonitorCycle : public QObject {
     void message(const std::string& text);
 
     MonitorData& data_;
+    CycleFlags flags_;
     const ProgramValues& app_;
     Toolkit& toolkit_;
     MonitoringPanel& panel_;

@@ -5,13 +5,13 @@
 #include "common/ui/controls.h"
 #include "common/ui/programvalues.h"
 #include "common/ui/toolkit.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 #include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
 #include "monitor/ui/resultsview.h"
+#include "series/core/monitordata.h"
 
 #include <QDir>
 #include <QFile>
@@ -83,7 +83,7 @@ bool MonitoringController::validateMonParams() {
 void MonitoringController::applyParams() {
     if (!validateMonParams()) return;
     panel_.applyMONparms()->hide();
-    data_.applyPending = -1;
+    cycle_->flags().applyPending = -1;
     writeMonParms();
     std::array<QString, 5> captions;
     for (int i = 0; i < 5; ++i)
@@ -92,7 +92,7 @@ void MonitoringController::applyParams() {
     results_.setDotDescCaptions(captions);
     cycle_->run();
     if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
-    data_.applyPending = 0;
+    cycle_->flags().applyPending = 0;
 }
 
 void MonitoringController::scaleRanges(bool larger) {
@@ -112,7 +112,7 @@ void MonitoringController::scaleRanges(bool larger) {
 }
 
 void MonitoringController::setMonitoring(bool on) {
-    data_.monitoringOn = on ? -1 : 0;
+    cycle_->flags().monitoringOn = on ? -1 : 0;
     panel_.monitorLabel1()->setVisible(on);
     panel_.beginMonitoring()->setText(on ? QStringLiteral("Turn OFF monitoring")
                                          : QStringLiteral("Begin monitoring"));
@@ -121,11 +121,11 @@ void MonitoringController::setMonitoring(bool on) {
 }
 
 void MonitoringController::toggleMonitoring() {
-    setMonitoring(data_.monitoringOn == 0);
+    setMonitoring(cycle_->flags().monitoringOn == 0);
 }
 
 void MonitoringController::monitoringLabelClickedWhileOn() {
-    if (data_.monitoringOn == 0) return;
+    if (cycle_->flags().monitoringOn == 0) return;
     // The folder as the system reports it: no final separator but at a root.
     QString folder = app_.appDir;
     if (!QDir(folder).isRoot() && folder.size() > 1) folder.chop(1);

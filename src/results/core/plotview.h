@@ -8,9 +8,9 @@
 // a scale that grows downwards, so larger values stand higher.
 
 #include "common/core/rgb.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/resultslayout.h"
+#include "series/core/monitordata.h"
 
 #include <array>
 #include <cstdint>

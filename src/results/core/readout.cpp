@@ -1,6 +1,6 @@
 #include "results/core/readout.h"
 
-#include "monitor/core/resultnumbertext.h"
+#include "series/core/resultnumbertext.h"
 
 #include <cmath>
 

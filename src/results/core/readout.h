@@ -9,8 +9,8 @@
 // Reads one element of four series: the cost does not grow with the rows.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/monitordata.h"
 #include "results/core/plotview.h"
+#include "series/core/monitordata.h"
 #include "stability/core/stability.h"
 
 #include <array>

@@ -1,7 +1,6 @@
 #include "results/ui/plotmousehandler.h"
 
 #include "common/ui/twips.h"
-#include "monitor/core/monitordata.h"
 #include "results/core/plotscroll.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotactions.h"
@@ -9,6 +8,7 @@
 #include "results/ui/resultswindow.h"
 #include "results/ui/shape.h"
 #include "results/ui/stdscrollbar.h"
+#include "series/core/monitordata.h"
 
 #include <QLabel>
 #include <QMouseEvent>

@@ -2,7 +2,6 @@
 
 #include "common/ui/rgbcolour.h"
 #include "common/ui/toolkit.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/plotstrokes.h"
@@ -15,6 +14,7 @@
 #include "results/ui/resultswindowholder.h"
 #include "results/ui/richtextbox.h"
 #include "results/ui/shape.h"
+#include "series/core/monitordata.h"
 
 #include <QFontMetrics>
 #include <QLabel>

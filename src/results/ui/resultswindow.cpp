@@ -5,7 +5,6 @@
 #include "common/ui/programvalues.h"
 #include "common/ui/toolkit.h"
 #include "common/ui/twips.h"
-#include "monitor/core/monitordata.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/resultslayout.h"
 #include "results/ui/lineshape.h"
@@ -17,6 +16,7 @@
 #include "results/ui/stdscrollbar.h"
 #include "results/ui/textclickhandler.h"
 #include "results/ui/viewbarshandler.h"
+#include "series/core/monitordata.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,11 +1,11 @@
 #include "results/ui/textclickhandler.h"
 
-#include "monitor/core/monitordata.h"
 #include "results/core/wordselect.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/richtextbox.h"
 #include "results/ui/stdscrollbar.h"
+#include "series/core/monitordata.h"
 
 #include <QTimer>
 

@@ -1,6 +1,7 @@
 #include "stability/core/stability.h"
 
-#include "monitor/core/resultnumbertext.h"
+#include "common/core/twothreads.h"
+#include "series/core/resultnumbertext.h"
 #include "stability/core/stabilitycells.h"
 
 #include <algorithm>
@@ -8,10 +9,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <exception>
 #include <limits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace velmora {
@@ -369,29 +367,9 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
         for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
             columns.run(c);
     };
-    std::exception_ptr failure;
-    std::thread second;
-    if (static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1) {
-        try {
-            second = std::thread([&] {
-                try {
-                    work();
-                } catch (...) {
-                    failure = std::current_exception();
-                }
-            });
-        } catch (const std::system_error&) {
-            // no thread to be had: this one does every column
-        }
-    }
-    try {
-        work();
-    } catch (...) {
-        if (second.joinable()) second.join();
-        throw;
-    }
-    if (second.joinable()) second.join();
-    if (failure) std::rethrow_exception(failure);
+    const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
+    // Without a second thread this one does every column.
+    if (!large || !runOnTwoThreads(work, work)) work();
 }
 
 } // namespace velmora

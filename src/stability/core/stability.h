@@ -4,7 +4,7 @@
 // band against the five percentage ranges and the first iteration in each band.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/monitordata.h"
+#include "series/core/monitordata.h"
 
 #include <array>
 #include <cstdint>

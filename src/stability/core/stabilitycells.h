@@ -2,7 +2,7 @@
 // Pieces shared by the stability analysis and its plain-rescan reference.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/monitordata.h"
+#include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <string>

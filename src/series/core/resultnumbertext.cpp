@@ -1,4 +1,4 @@
-#include "monitor/core/resultnumbertext.h"
+#include "series/core/resultnumbertext.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,5 +1,5 @@
 // The two- and four-digit texts of the results table.
-#include "monitor/core/resultnumbertext.h"
+#include "series/core/resultnumbertext.h"
 
 #include <QTest>
 

@@ -1,4 +1,4 @@
-#include "monitor/core/monitordata.h"
+#include "series/core/monitordata.h"
 
 #include <algorithm>
 #include <cmath>

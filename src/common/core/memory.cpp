@@ -1,0 +1,81 @@
+#include "common/core/memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+namespace velmora {
+
+void adviseHugePages([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const auto begin =
+        (reinterpret_cast<std::uintptr_t>(p) + kHugePageBytes - 1) & ~(kHugePageBytes - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(p) + bytes) & ~(kHugePageBytes - 1);
+    if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+#endif
+}
+
+void* allocateLarge(std::size_t bytes) {
+    bytes = std::max<std::size_t>(bytes, 1);
+    if (bytes < 2 * kHugePageBytes) return std::malloc(bytes);
+    if (bytes > static_cast<std::size_t>(-1) - kHugePageBytes) return nullptr;
+    const std::size_t rounded = roundedToHugePages(bytes);
+    void* p = std::aligned_alloc(kHugePageBytes, rounded);
+    if (p) adviseHugePages(p, rounded);
+    return p;
+}
+
+void* mapZeroed([[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+    if (bytes > static_cast<std::size_t>(-1) - 2 * kHugePageBytes) return nullptr;
+    const std::size_t rounded = roundedToHugePages(std::max<std::size_t>(bytes, 1));
+    // Map one huge page more than needed and trim both ends to the alignment.
+    void* m = mmap(nullptr, rounded + kHugePageBytes, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return nullptr;
+    const auto start = reinterpret_cast<std::uintptr_t>(m);
+    const std::uintptr_t aligned =
+        (start + kHugePageBytes - 1) & ~std::uintptr_t(kHugePageBytes - 1);
+    if (aligned > start) munmap(m, aligned - start);
+    const std::size_t tail = kHugePageBytes - (aligned - start);
+    if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
+    adviseHugePages(reinterpret_cast<void*>(aligned), rounded);
+    return reinterpret_cast<void*>(aligned);
+#else
+    return std::calloc(std::max<std::size_t>(bytes, 1), 1);
+#endif
+}
+
+void releaseZeroed([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes) {
+#if defined(__linux__)
+    munmap(p, roundedToHugePages(std::max<std::size_t>(bytes, 1)));
+#else
+    std::free(p);
+#endif
+}
+
+std::uint64_t availableMemoryBytes() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key;
+    std::uint64_t kb = 0;
+    std::string unit;
+    while (meminfo >> key >> kb >> unit)
+        if (key == "MemAvailable:") return kb * 1024;
+#if defined(_SC_PHYS_PAGES) && defined(_SC_PAGESIZE)
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGESIZE);
+    if (pages > 0 && pageSize > 0)
+        return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
+#endif
+    return 0;
+}
+
+} // namespace velmora

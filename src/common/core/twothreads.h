@@ -1,0 +1,15 @@
+#pragma once
+// Work shared between this thread and one more.
+
+#include <functional>
+
+namespace velmora {
+
+// Runs `there` on a thread of its own while `here` runs on this one, and
+// returns once both have ended. An exception of either is thrown on here
+// (this thread's first); the other thread is always joined before. When no
+// thread can be had, runs nothing and returns false: the caller then does the
+// work its own way (usually one pass on this thread).
+bool runOnTwoThreads(const std::function<void()>& here, const std::function<void()>& there);
+
+} // namespace velmora
