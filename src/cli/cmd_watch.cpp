@@ -16,8 +16,8 @@
 #include "monitor/core/sweepwatch.h"
 
 #include <atomic>
-#include <charconv>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -42,14 +42,6 @@ int usageError() {
                "[--pct A B C D E] [--out FILE] [--until-band K] [--summary]\n",
                stderr);
     return 2;
-}
-
-std::optional<double> plainNumber(const char* s) {
-    double v = 0;
-    const char* end = s + std::strlen(s);
-    const auto r = std::from_chars(s, end, v);
-    if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
-    return v;
 }
 
 // Every analysed source, each after its line, as the FILE of --out holds them.
@@ -104,8 +96,8 @@ int runWatch(int argc, char** argv) {
         const char* a = argv[i];
         if (std::strcmp(a, "--every") == 0) {
             if (everyGiven || i + 1 >= argc) return usageError();
-            const auto s = plainNumber(argv[++i]);
-            if (!s || !(*s > 0) || *s > 86400) return usageError();
+            const auto s = finiteNumber(argv[++i]);
+            if (!s || *s <= 0 || *s > 86400) return usageError();
             every = *s;
             everyGiven = true;
         } else if (std::strcmp(a, "--out") == 0) {
@@ -113,8 +105,9 @@ int runWatch(int argc, char** argv) {
             outPath = argv[++i];
         } else if (std::strcmp(a, "--until-band") == 0) {
             if (untilBand || i + 1 >= argc) return usageError();
-            const auto k = plainNumber(argv[++i]);
-            if (!k || *k < 0 || *k > 4 || *k != static_cast<int>(*k)) return usageError();
+            // Finite and within 0..4 before it is taken as a whole number.
+            const auto k = finiteNumber(argv[++i]);
+            if (!k || *k < 0 || *k > 4 || *k != std::trunc(*k)) return usageError();
             untilBand = static_cast<int>(*k);
         } else if (std::strcmp(a, "--summary") == 0) {
             if (summary) return usageError();
@@ -126,6 +119,12 @@ int runWatch(int argc, char** argv) {
         }
     }
     if (casePaths.empty()) return usageError();
+    // Parameters the panel would refuse can never give a result: refused at once
+    // rather than looked at for ever.
+    if (const std::string refusal = validateMonParams(boxes, sep); !refusal.empty()) {
+        printError(refusal);
+        return 1;
+    }
     // A case whose solver has not written yet is waited for; a path that is
     // not there at all is a mistake.
     for (const auto& p : casePaths) {

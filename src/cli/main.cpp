@@ -28,6 +28,7 @@ namespace {
 const char* const kUsage =
     "Usage:\n"
     "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
+    "  velmora-cli histogram CASE [--time T] [--patches P1,P2] [--poi P1 ... P6]\n"
     "  velmora-cli meshlog FILE [--most N]\n"
     "  velmora-cli analyze FILE|CASE... [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
     "      FILE: a result export (.csv), or OpenFOAM's own output: a .dat file,\n"
@@ -42,6 +43,9 @@ const char* const kHelp =
     "\n"
     "  histogram  y+ histogram of a ParaView CSV export (yPlus,Area): one line\n"
     "             NAME=TEXT per label, and the summary file written beside FILE.\n"
+    "             From an OpenFOAM case folder: the wall patches' faces of the mesh\n"
+    "             and the yPlus field of the latest time (or --time T), the summary\n"
+    "             <case>_<time>_yPlusAve_<average>.txt written into the case.\n"
     "  meshlog    the layer-table analysis of a snappyHexMesh log; writes the\n"
     "             analysis file into the current folder.\n"
     "  analyze    the results text (header and table) of a result file.\n"

@@ -1,11 +1,15 @@
 // velmora-cli on hostile files: every job ends within a second with its result
 // or a clear message, never a crash, a hang, or a text of a non-finite number.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <zlib.h>
 
 #include <thread>
 #include <unistd.h>
@@ -37,6 +41,33 @@ QByteArray randomBytes(int n) {
     return out;
 }
 
+// Steps of a solver log, `n` of them, p and Ux as given (texts), closed by End.
+QByteArray logSteps(int n, const char* p = "0.5", const char* ux = "0.25") {
+    QByteArray out = "Exec   : simpleFoam\nTime   : 12:57:12\n";
+    for (int i = 1; i <= n; ++i)
+        out += "Time = " + QByteArray::number(i) +
+               "\n\nGAMG:  Solving for p, Initial residual = " + p +
+               ", Final residual = 0.01, No Iterations 5\nsmoothSolver:  Solving for Ux, Initial "
+               "residual = " +
+               ux +
+               ", Final residual = 0.01, No Iterations 2\nExecutionTime = 1 s  ClockTime = 1 s\n\n";
+    return out + "End\n";
+}
+
+QByteArray gzipped(const QByteArray& text) {
+    z_stream z{};
+    deflateInit2(&z, 6, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    QByteArray out(static_cast<qsizetype>(deflateBound(&z, static_cast<uLong>(text.size()))), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    z.avail_in = static_cast<uInt>(text.size());
+    z.next_out = reinterpret_cast<Bytef*>(out.data());
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(static_cast<qsizetype>(z.total_out));
+    deflateEnd(&z);
+    return out;
+}
+
 // "nan" or "inf" in any case, outside the file's own name.
 bool showsNonFinite(QByteArray text, const QString& name) {
     text.replace(name.toUtf8(), "");
@@ -53,7 +84,10 @@ class TestHostileCli : public QObject {
     void hostileFiles_data();
     void hostileFiles();
     void fileGrowingWhileRead();
+    void logShrinkingWhileWatched();
     void fileWithoutReadPermission();
+    void nonFiniteOptions_data();
+    void nonFiniteOptions();
 
   private:
     struct Run {
@@ -162,11 +196,34 @@ void TestHostileCli::hostileFiles_data() {
     QTest::newRow("histogram nan and inf texts")
         << "histogram" << QByteArray("yPlus,Area\r\nnan,inf\r\n-Infinity,NaN\r\n1,1\r\n") << 0
         << QByteArray("ypCellAveLab=0.333\n") << QByteArray();
+    // A folder is read as an OpenFOAM case: it holds no mesh.
     QTest::newRow("histogram directory named like a CSV file")
-        << "histogram" << QByteArray("<dir>") << 1 << QByteArray() << QByteArray("cannot be read");
+        << "histogram" << QByteArray("<dir>") << 1 << QByteArray()
+        << QByteArray("is no OpenFOAM case");
 
     QTest::newRow("meshlog 10 MB line")
         << "meshlog" << QByteArray(10 << 20, 'p') << 1 << QByteArray() << mesh;
+    // Solver logs: the job "analyze log" names the file log.hostN, "analyze log gz" log.hostN.gz.
+    const QByteArray noLog = "is not a solver log";
+    QTest::newRow("log binary noise")
+        << "analyze log" << randomBytes(1 << 16) << 1 << QByteArray() << noLog;
+    QTest::newRow("log 10 MB line")
+        << "analyze log" << logSteps(3) + QByteArray(10 << 20, 'x') + "\n" + logSteps(30) << 0
+        << QByteArray("containing 33 iterations.") << QByteArray();
+    QTest::newRow("log Time = with no number")
+        << "analyze log"
+        << "Time = \nGAMG:  Solving for p, Initial residual = 9, Final residual = 1, No "
+           "Iterations 1\nTime = s\n" +
+               logSteps(30)
+        << 0 << QByteArray("containing 30 iterations.") << QByteArray();
+    QTest::newRow("log nan and 1e999 residuals")
+        << "analyze log" << logSteps(20, "nan", "1e999") + logSteps(20, "-nan", "-1e999") << 0
+        << QByteArray("containing 40 iterations.") << QByteArray();
+    const QByteArray packed = gzipped(logSteps(200));
+    QTest::newRow("log gzip") << "analyze log gz" << packed << 0
+                              << QByteArray("containing 200 iterations.") << QByteArray();
+    QTest::newRow("log gzip cut short") << "analyze log gz" << packed.left(packed.size() / 2) << 1
+                                        << QByteArray() << QByteArray("cut short");
     QTest::newRow("meshlog random bytes")
         << "meshlog" << randomBytes(1 << 16) << 1 << QByteArray() << mesh;
 }
@@ -180,7 +237,11 @@ void TestHostileCli::hostileFiles() {
 
     // A fresh name per case, free of "nan" and "inf".
     static int n = 0;
-    const QString name = QString("host%1.csv").arg(++n);
+    QString name = QString("host%1.csv").arg(++n);
+    if (job.startsWith("analyze log")) {
+        name = QString("log.host%1").arg(n) + (job.endsWith(" gz") ? ".gz" : "");
+        job = "analyze";
+    }
     const QString path = dir_.filePath(name);
     if (content == "<dir>")
         QVERIFY(QDir(dir_.path()).mkdir(name));
@@ -255,6 +316,115 @@ void TestHostileCli::fileWithoutReadPermission() {
     const Run h = run({"histogram", path});
     QCOMPARE(h.code, 1);
     QVERIFY2(h.err.contains("locked.csv"), h.err.constData());
+}
+
+void TestHostileCli::nonFiniteOptions_data() {
+    QTest::addColumn<QStringList>("args"); // "FILE": a result file, "CASE": a case folder
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QByteArray>("err"); // how stderr starts
+    const QByteArray usage = "Usage: velmora-cli watch";
+    // The watch's own numbers: anything but a finite number in range is wrong usage.
+    for (const char* k : {"nan", "-nan", "NaN", "inf", "-inf", "1e999", "2.5", "-1", "+1", " 1"})
+        QTest::newRow(qPrintable(QString("--until-band '%1'").arg(k)))
+            << QStringList{"watch", "CASE", "--until-band", k} << 2 << usage;
+    for (const char* s : {"nan", "-nan", "inf", "-inf", "1e999", "0", "-0.5", "86401"})
+        QTest::newRow(qPrintable(QString("--every '%1'").arg(s)))
+            << QStringList{"watch", "CASE", "--every", s} << 2 << usage;
+
+    // The parameters go through the panel's check and its messages.
+    const QByteArray maBox = "The box \"# of Iterations in moving average filter\" holds \"";
+    const QByteArray orsiBox = "The box \"# of Iterations for ORSI % calculations\" holds \"";
+    for (const char* job : {"analyze", "watch"}) {
+        const QString file = QString(job) == "watch" ? "CASE" : "FILE";
+        for (const char* v : {"nan", "inf", "-inf"}) {
+            QTest::newRow(qPrintable(QString("%1 --ma %2").arg(job, v)))
+                << QStringList{job, file, "--ma", v} << 1 << maBox + v;
+            QTest::newRow(qPrintable(QString("%1 --orsi %2").arg(job, v)))
+                << QStringList{job, file, "--orsi", v} << 1 << orsiBox + v;
+            QTest::newRow(qPrintable(QString("%1 --pct ... %2").arg(job, v)))
+                << QStringList{job, file, "--pct", "1", "2", "4", "8", v} << 1
+                << QByteArray("The box \"Largest percentage range to isolate (%)\" holds \"") + v;
+        }
+        QTest::newRow(qPrintable(QString("%1 --ma 1e999").arg(job)))
+            << QStringList{job, file, "--ma", "1e999"} << 1 << maBox + "1e999";
+        QTest::newRow(qPrintable(QString("%1 --orsi 1e999").arg(job)))
+            << QStringList{job, file, "--orsi", "1e999"} << 1 << orsiBox + "1e999";
+        QTest::newRow(qPrintable(QString("%1 --ma 1e300").arg(job)))
+            << QStringList{job, file, "--ma", "1e300"} << 1 << QByteArray("The box \"# of Iter");
+    }
+    for (const char* v : {"nan", "inf", "1e999"})
+        QTest::newRow(qPrintable(QString("histogram --poi %1").arg(v)))
+            << QStringList{"histogram", "YPLUS", "--poi", v, "1", "2", "3", "4", "5"} << 1
+            << QByteArray("POI 1 does not read as a number ('") + v;
+    // The most layers is read leniently, as the question box reads it: a word
+    // that is no number is 0, below the best guess.
+    for (const char* v : {"nan", "inf", "1e999", "-1e999"})
+        QTest::newRow(qPrintable(QString("meshlog --most %1").arg(v)))
+            << QStringList{"meshlog", "MESHLOG", "--most", v} << 1
+            << QByteArray("Can't have Most Layers less than my best guess");
+    QTest::newRow("meshlog --most 1e300")
+        << QStringList{"meshlog", "MESHLOG", "--most", "1e300"} << 1
+        << QByteArray("The most layers per face typed (1e300) is too large");
+}
+
+// Numbers given on the command line that are not finite, or beyond every
+// range, never reach a conversion to an integer: the watch's own options are
+// wrong usage, the others are refused with the message the windows give.
+void TestHostileCli::nonFiniteOptions() {
+    QFETCH(QStringList, args);
+    QFETCH(int, code);
+    QFETCH(QByteArray, err);
+    const QString fixtures = VELMORA_FIXTURES;
+    const QString caseFolder = dir_.filePath("optcase");
+    QVERIFY(QDir().mkpath(caseFolder + "/postProcessing/fc/0"));
+    QVERIFY(
+        !write("optcase/postProcessing/fc/0/coefficient.dat", "# Time Cd Cl\n1 1 2\n2 1 2\n3 1 2\n")
+             .isEmpty());
+    QVERIFY(!write("options.csv", kHeader + rows(40)).isEmpty());
+    args.replaceInStrings(QRegularExpression("^CASE$"), caseFolder);
+    args.replaceInStrings(QRegularExpression("^FILE$"), dir_.filePath("options.csv"));
+    args.replaceInStrings(QRegularExpression("^YPLUS$"), fixtures + "/yplus/yplus_motorBike.csv");
+    args.replaceInStrings(QRegularExpression("^MESHLOG$"),
+                          fixtures + "/meshlog/motorBikeCoarse_parallel.log");
+    const Run r = run(args);
+    QVERIFY2(r.finished, "did not end");
+    QCOMPARE(r.status, QProcess::NormalExit);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith(err), r.err.left(400).constData());
+}
+
+// A followed log cut to part of a line, then written anew shorter: the watch
+// reads it again from the start each time and goes on; no crash, no stale rows.
+void TestHostileCli::logShrinkingWhileWatched() {
+    QVERIFY(QDir(dir_.path()).mkpath("shrink/system"));
+    QVERIFY(!write("shrink/system/controlDict", "application simpleFoam;\n").isEmpty());
+    QVERIFY(!write("shrink/log.simpleFoam", logSteps(60)).isEmpty());
+    QProcess p;
+    p.start(VELMORA_CLI,
+            {"watch", dir_.filePath("shrink"), "--every", "0.1", "--ma", "5", "--orsi", "10"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    const auto waitFor = [&](const QByteArray& text) {
+        QElapsedTimer t;
+        t.start();
+        while (!out.contains(text) && t.elapsed() < 20000) {
+            p.waitForReadyRead(100);
+            out += p.readAllStandardOutput();
+        }
+        return out.contains(text);
+    };
+    QVERIFY(waitFor("containing 60 iterations."));
+    QVERIFY(!write("shrink/log.simpleFoam", "Time = 1\nGAMG:  Solving for p, Ini").isEmpty());
+    QTest::qWait(500);
+    QVERIFY(!write("shrink/log.simpleFoam", logSteps(40, "0.125")).isEmpty());
+    QVERIFY(waitFor("containing 40 iterations."));
+    QVERIFY(p.state() == QProcess::Running);
+    p.terminate();
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(!out.toLower().contains("nan") && !out.toLower().contains("inf"));
 }
 
 QTEST_GUILESS_MAIN(TestHostileCli)

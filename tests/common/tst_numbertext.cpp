@@ -34,6 +34,8 @@ class TestNumberText : public QObject {
     void leadingNumberRule_data();
     void leadingNumberRule();
     void fastPathEqualsLenientReader();
+    void finiteNumberRule_data();
+    void finiteNumberRule();
     void generalTextRule_data();
     void generalTextRule();
     void patternTextRule_data();
@@ -192,6 +194,41 @@ void TestNumberText::fastPathEqualsLenientReader() {
         const double b = fastLeadingNumber(t);
         if (std::memcmp(&a, &b, sizeof a) != 0) QFAIL(t.c_str());
     }
+}
+
+void TestNumberText::finiteNumberRule_data() {
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "500" << true << 500.0;
+    QTest::newRow("negative exponent") << "-2.554825e+03" << true << -2554.825;
+    QTest::newRow("fraction") << "0.5" << true << 0.5;
+    QTest::newRow("leading dot") << ".25" << true << 0.25;
+    QTest::newRow("largest double") << "1.7976931348623157e308" << true << 1.7976931348623157e308;
+    QTest::newRow("nan") << "nan" << false << 0.0;
+    QTest::newRow("NaN") << "NaN" << false << 0.0;
+    QTest::newRow("-nan") << "-nan" << false << 0.0;
+    QTest::newRow("nan with payload") << "nan(1)" << false << 0.0;
+    QTest::newRow("inf") << "inf" << false << 0.0;
+    QTest::newRow("-inf") << "-inf" << false << 0.0;
+    QTest::newRow("Infinity") << "Infinity" << false << 0.0;
+    QTest::newRow("beyond a double") << "1e999" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+    QTest::newRow("plus sign") << "+4" << false << 0.0;
+    QTest::newRow("leading blank") << " 4" << false << 0.0;
+    QTest::newRow("trailing blank") << "4 " << false << 0.0;
+    QTest::newRow("more after it") << "4x" << false << 0.0;
+    QTest::newRow("comma decimal") << "0,5" << false << 0.0;
+    QTest::newRow("hex") << "0x10" << false << 0.0;
+}
+
+void TestNumberText::finiteNumberRule() {
+    QFETCH(QString, word);
+    QFETCH(bool, read);
+    QFETCH(double, value);
+    const auto v = finiteNumber(s(word));
+    QCOMPARE(v.has_value(), read);
+    if (read) QCOMPARE(*v, value);
 }
 
 void TestNumberText::generalTextRule_data() {

@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 namespace {
 
 struct Run {
@@ -41,6 +43,15 @@ class CliFolder {
         f.write(bytes);
     }
     QString dataFolder() const { return data_; }
+    // A copy of a variant of the pitzDaily case, and its reference CSV files.
+    QString caseCopy(const QString& variant) const {
+        const QString from = QString(VELMORA_FIXTURES) + "/yplus-case/";
+        for (const char* csv : {"reference_pitzDaily.csv", "reference_pitzDaily_decomposed.csv"})
+            QFile::copy(from + csv, data_ + "/" + csv);
+        std::filesystem::copy((from + variant).toStdString(), (data_ + "/" + variant).toStdString(),
+                              std::filesystem::copy_options::recursive);
+        return data_ + "/" + variant;
+    }
     Run run(const QStringList& args) const {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -65,6 +76,9 @@ class TestHistogramCli : public QObject {
     Q_OBJECT
   private slots:
     void labelsAndSummary();
+    void caseFolder_data();
+    void caseFolder();
+    void caseNotReadable();
     void restoredPois();
     void rejectedInput_data();
     void rejectedInput();
@@ -94,6 +108,65 @@ void TestHistogramCli::labelsAndSummary() {
              QByteArray("yplus_motorBike_lf.csv\r\nCells = 10351\r\nTotal Area = 10.145230913\r\n"
                         "yPlus area Average = 321.438597375194\r\n"
                         "yPlus cell Average = 359.07973367404\r\n"));
+}
+
+void TestHistogramCli::caseFolder_data() {
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<QStringList>("options");
+    QTest::newRow("ascii") << "ascii"
+                           << "reference_pitzDaily.csv" << QStringList{};
+    QTest::newRow("binary, time and patches given")
+        << "binary"
+        << "reference_pitzDaily.csv"
+        << QStringList{"--time", "282", "--patches", "lowerWall,upperWall"};
+    QTest::newRow("decomposed") << "decomposed"
+                                << "reference_pitzDaily_decomposed.csv" << QStringList{};
+}
+
+// A case gives the label lines of the CSV export of the same faces; its summary
+// goes into the case folder, named after the case and the time.
+void TestHistogramCli::caseFolder() {
+    QFETCH(QString, variant);
+    QFETCH(QString, reference);
+    QFETCH(QStringList, options);
+    CliFolder cli;
+    const QString folder = cli.caseCopy(variant);
+    const Run fromCase = cli.run(QStringList{folder} + options + QStringList{"--poi"} + kBuiltIn);
+    QCOMPARE(fromCase.err, QByteArray());
+    QCOMPARE(fromCase.code, 0);
+    const Run fromCsv =
+        cli.run(QStringList{cli.dataFolder() + "/" + reference, "--poi"} + kBuiltIn);
+    QCOMPARE(fromCsv.code, 0);
+    const QList<QByteArray> caseLines = fromCase.out.split('\n');
+    const QList<QByteArray> csvLines = fromCsv.out.split('\n');
+    QCOMPARE(caseLines.size(), 31); // 30 lines and the empty text after the last line end
+    QCOMPARE(caseLines.mid(0, 29), csvLines.mid(0, 29));
+    QCOMPARE(caseLines[1], QByteArray("areaTotLab=0.001"));
+    QCOMPARE(caseLines[2], QByteArray("ypAveLab=13.089"));
+    const QString name = variant + "_282_yPlusAve_13.089.txt";
+    QCOMPARE(caseLines[29], "summary=" + name.toUtf8());
+    QFile summary(folder + "/" + name);
+    QVERIFY(summary.open(QIODevice::ReadOnly));
+    QCOMPARE(summary.readAll(), variant.toUtf8() +
+                                    "_282\r\nCells = 473\r\nTotal Area = 0.000647519389058806\r\n"
+                                    "yPlus area Average = 13.0886374046294\r\n"
+                                    "yPlus cell Average = 12.6965073699789\r\n");
+}
+
+void TestHistogramCli::caseNotReadable() {
+    CliFolder cli;
+    const QString folder = cli.caseCopy("binary");
+    QFile::resize(folder + "/282/yPlus", 2000);
+    const Run r = cli.run(QStringList{folder, "--poi"} + kBuiltIn);
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QByteArray());
+    QVERIFY2(r.err.startsWith("The file '" + folder.toUtf8() + "/282/yPlus' cannot be read"),
+             r.err.constData());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList()); // no summary written
+    // --time and --patches belong to a case, not to a CSV file.
+    const Run usage = cli.run({cli.dataFolder() + "/reference_pitzDaily.csv", "--time", "1"});
+    QCOMPARE(usage.code, 2);
 }
 
 void TestHistogramCli::restoredPois() {

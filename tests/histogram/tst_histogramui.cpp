@@ -18,6 +18,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <filesystem>
+
 using namespace velmora;
 
 namespace {
@@ -108,6 +110,7 @@ class TestHistogramUi : public QObject {
     void undefinedFigures();
     void summaryWriteFailure();
     void barsAndScaleDrawn();
+    void caseFolderEntries();
     void rowColours();
 };
 
@@ -282,6 +285,49 @@ void TestHistogramUi::summaryWriteFailure() {
 }
 
 // What the pictures show, sampled where the geometry leaves no doubt.
+// Dir1 on an OpenFOAM case: File1 offers its yPlus field; a click on the entry
+// runs the histogram of the case's wall faces and writes the summary into the case.
+void TestHistogramUi::caseFolderEntries() {
+    Session s(false);
+    const QString folder = s.dataDir.filePath("pitz");
+    std::filesystem::copy(std::string(VELMORA_FIXTURES) + "/yplus-case/decomposed",
+                          folder.toStdString(), std::filesystem::copy_options::recursive);
+    s.area->dir1()->setPath(folder);
+    FileList* file1 = s.area->file1();
+    QCOMPARE(file1->fileNames(), QStringList{"yPlus 282"});
+
+    const QRect entry = file1->visualItemRect(file1->item(0));
+    QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, entry.center());
+
+    QCOMPARE(s.tk.messageTexts(), QStringList());
+    QCOMPARE(s.area->filenameLab(0)->text(), QString("pitz_282"));
+    const QStringList labels = s.labels();
+    QCOMPARE(labels.mid(0, 6),
+             QStringList({"RowsT=473", "areaTotLab=0.001", "ypAveLab=13.089", "ypCellAveLab=12.697",
+                          "ypMaxLab=26.325", "ypMinLab=0.69546"}));
+    QCOMPARE(labels[8], QString("numClab(2)=132 (27.9%)"));
+    QVERIFY(s.area->pb()->hasDrawing());
+    const QString summary = folder + "/pitz_282_yPlusAve_13.089.txt";
+    QCOMPARE(readBytes(summary), QByteArray("pitz_282\r\nCells = 473\r\n"
+                                            "Total Area = 0.000647519389058806\r\n"
+                                            "yPlus area Average = 13.0886374046294\r\n"
+                                            "yPlus cell Average = 12.6965073699789\r\n"));
+    // The summary (a .txt file) is not listed; the case entry stays.
+    file1->refresh();
+    QCOMPARE(file1->fileNames(), QStringList{"yPlus 282"});
+
+    // A field cut short: its message, the figures stay, nothing is written.
+    QFile::remove(summary);
+    QFile::resize(folder + "/processor1/282/yPlus", 1500);
+    s.setPois(QStringList{"0.1", "1", "8", "20", "30", "400"});
+    emit file1->extraEntryClicked("yPlus 282");
+    QCOMPARE(s.tk.messageTexts().size(), 1);
+    QVERIFY2(s.tk.messageTexts()[0].contains("processor1/282/yPlus' cannot be read"),
+             qPrintable(s.tk.messageTexts()[0]));
+    QCOMPARE(s.labels().mid(0, 6), labels.mid(0, 6));
+    QVERIFY(!QFile::exists(summary));
+}
+
 void TestHistogramUi::barsAndScaleDrawn() {
     Session s(false);
     const QImage blankBars = s.area->pb()->grab().toImage();

@@ -94,6 +94,7 @@ class TestFoReader : public QObject {
     void nonFiniteNeverStored_data();
     void nonFiniteNeverStored();
     void appendedTimeOfAName();
+    void startTimeFolderOfNoNumber();
 };
 
 void TestFoReader::sameAsResultFile_data() {
@@ -564,6 +565,32 @@ void TestFoReader::appendedTimeOfAName() {
     QCOMPARE(*restart->appendedTime, 500.0);
     for (const char* name : {"coefficient_nan.dat", "coefficient_inf.dat", "force_-inf.dat"})
         QVERIFY2(!classifyFoFileName(name), name);
+}
+
+// A folder named "nan" or "inf" beside the start-time folders is no start time:
+// it is skipped, as a file named so is, and the others are read in time order.
+void TestFoReader::startTimeFolderOfNoNumber() {
+    QTemporaryDir tmp;
+    const QByteArray head = "# Time\tCd\tCl\n";
+    QVERIFY(writeFile(tmp.filePath("fc/0/coefficient.dat"), head + "1\t1\t2\n2\t1\t2\n"));
+    QVERIFY(writeFile(tmp.filePath("fc/2/coefficient.dat"), head + "2\t3\t4\n3\t3\t4\n"));
+    for (const char* odd : {"nan", "inf", "-inf", "-nan", "Infinity"})
+        QVERIFY(writeFile(tmp.filePath("fc/" + QString(odd) + "/coefficient.dat"),
+                          head + "1\t9\t9\n5\t9\t9\n"));
+    auto s = onlySource(tmp.filePath("fc").toStdString());
+    QVERIFY(s);
+    MonitorData d;
+    QVERIFY(s->read(d, kDot).ok);
+    QCOMPARE(d.rowCount, 3);
+    for (int r = 1; r <= 3; ++r)
+        QCOMPARE(d.rawSeries.at(1, r), double(r));
+    QCOMPARE(d.rawSeries.at(2, 1), 1.0);
+    QCOMPARE(d.rawSeries.at(2, 2), 3.0); // the restart replaced time 2
+    QCOMPARE(d.rawSeries.at(2, 3), 3.0);
+
+    // Only such folders: nothing to read there.
+    QVERIFY(writeFile(tmp.filePath("odd/nan/coefficient.dat"), head + "1\t1\t2\n"));
+    QVERIFY(findFoSources(tmp.filePath("odd").toStdString()).sources.empty());
 }
 
 QTEST_APPLESS_MAIN(TestFoReader)

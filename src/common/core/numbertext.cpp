@@ -224,6 +224,14 @@ std::optional<float> boxNumberSingle(std::string_view boxText, const Separators&
     return localeNumberSingle(text, sep);
 }
 
+std::optional<double> finiteNumber(std::string_view word) {
+    double v = 0;
+    const char* end = word.data() + word.size();
+    const auto r = std::from_chars(word.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end || !std::isfinite(v)) return std::nullopt;
+    return v;
+}
+
 double leadingNumber(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;

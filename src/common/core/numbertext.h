@@ -44,6 +44,13 @@ std::optional<float> localeNumberSingle(std::string_view text, const Separators&
 std::optional<double> boxNumber(std::string_view boxText, const Separators& sep);
 std::optional<float> boxNumberSingle(std::string_view boxText, const Separators& sep);
 
+// A whole word as a finite number: what std::from_chars reads in its general
+// format (optional "-", digits, optional "." and exponent), the word used up
+// entirely. nullopt for anything else: blanks, a "+", a word with more after
+// the number, "inf", "nan" and values beyond the range of a double. Command-line
+// numbers, numbers in OpenFOAM's files and start-time folder names are read so.
+std::optional<double> finiteNumber(std::string_view word);
+
 // Lenient reading of the number at the start of a text; never fails. Blanks,
 // tabs and line feeds are skipped anywhere; "." is the decimal point; exponent
 // letters E, e, D, d; "&H" / "&O" integers. No number (or one beyond the range of

@@ -66,7 +66,15 @@ std::string summaryFileName(const std::string& csvName, const HistogramLabels& l
         while (cut > 0 && (static_cast<unsigned char>(csvName[cut]) & 0xC0) == 0x80)
             --cut;
     }
-    return csvName.substr(0, cut) + "_yPlusAve_" + labels.ypAveLab + ".txt";
+    return summaryStemFileName(csvName.substr(0, cut), labels);
+}
+
+std::string summaryStemFileName(const std::string& stem, const HistogramLabels& labels) {
+    return stem + "_yPlusAve_" + labels.ypAveLab + ".txt";
+}
+
+std::string caseSummaryStem(const std::string& caseName, const std::string& time) {
+    return caseName + "_" + time;
 }
 
 std::vector<std::string> summaryLines(const std::string& csvName, const HistogramResult& r,
@@ -77,18 +85,31 @@ std::vector<std::string> summaryLines(const std::string& csvName, const Histogra
             "yPlus cell Average = " + general(r.cellMean(), sep)};
 }
 
-SummaryWrite writeHistogramSummary(const std::string& folder, const std::string& csvName,
-                                   const HistogramResult& r, const Separators& sep) {
+namespace {
+SummaryWrite writeSummary(const std::string& folder, const std::string& name,
+                          const std::string& firstLine, const HistogramResult& r,
+                          const Separators& sep) {
     SummaryWrite w;
-    const std::string name = summaryFileName(csvName, histogramLabels(r, sep));
     w.path = folder.empty() ? name : (std::filesystem::path(folder) / name).string();
     std::string error;
-    w.ok = writeLinesCrLf(w.path, summaryLines(csvName, r, sep), &error);
+    w.ok = writeLinesCrLf(w.path, summaryLines(firstLine, r, sep), &error);
     if (!w.ok) {
         w.message = "The summary file '" + w.path + "' could not be written" +
                     (error.empty() ? std::string(".") : ": " + error + ".");
     }
     return w;
+}
+} // namespace
+
+SummaryWrite writeHistogramSummary(const std::string& folder, const std::string& csvName,
+                                   const HistogramResult& r, const Separators& sep) {
+    return writeSummary(folder, summaryFileName(csvName, histogramLabels(r, sep)), csvName, r, sep);
+}
+
+SummaryWrite writeCaseHistogramSummary(const std::string& caseFolder, const std::string& stem,
+                                       const HistogramResult& r, const Separators& sep) {
+    return writeSummary(caseFolder, summaryStemFileName(stem, histogramLabels(r, sep)), stem, r,
+                        sep);
 }
 
 } // namespace velmora

@@ -31,6 +31,12 @@ std::string progressText(std::int32_t linesRead, const Separators& sep);
 // "<csv name without its last four characters>_yPlusAve_<ypAveLab>.txt"
 std::string summaryFileName(const std::string& csvName, const HistogramLabels& labels);
 
+// "<stem>_yPlusAve_<ypAveLab>.txt"
+std::string summaryStemFileName(const std::string& stem, const HistogramLabels& labels);
+
+// The stem of a case's summary name, in place of the CSV name: "<case>_<time>".
+std::string caseSummaryStem(const std::string& caseName, const std::string& time);
+
 // The five summary lines (written with CR LF): the CSV name, "Cells = ",
 // "Total Area = ", "yPlus area Average = ", "yPlus cell Average = ".
 std::vector<std::string> summaryLines(const std::string& csvName, const HistogramResult& r,
@@ -46,5 +52,10 @@ struct SummaryWrite {
 // folder), replacing a file of that name. Never fails silently.
 SummaryWrite writeHistogramSummary(const std::string& folder, const std::string& csvName,
                                    const HistogramResult& r, const Separators& sep);
+
+// Writes the summary of a case's histogram into the case folder, named after
+// `stem` (caseSummaryStem), which is also its first line.
+SummaryWrite writeCaseHistogramSummary(const std::string& caseFolder, const std::string& stem,
+                                       const HistogramResult& r, const Separators& sep);
 
 } // namespace velmora

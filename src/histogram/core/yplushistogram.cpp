@@ -80,11 +80,38 @@ std::string missingCommaMessage(std::int32_t line) {
            "has finished exporting it, I am giving up now";
 }
 
-HistogramParser::HistogramParser(const PoiValues& poi, ProgressFn progress)
+HistogramAccumulator::HistogramAccumulator(const PoiValues& poi, ProgressFn progress)
     : progress_(std::move(progress)) {
     for (std::size_t k = 0; k < poi.size(); ++k)
         poi_[k] = static_cast<double>(poi[k]);
 }
+
+HistogramResult HistogramAccumulator::finish() const {
+    HistogramResult r = r_;
+    for (int k = 0; k < kRangeCount; ++k)
+        r.rangeAreaTotal += r.rangeArea[static_cast<std::size_t>(k)];
+    for (std::size_t k = 0; k < kRangeCount; ++k) {
+        if (r.rangeArea[k] > 0)
+            r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
+        // Shares of a surface of total area 0, or of one whose areas add up
+        // beyond the range of a double, are undefined: kept at 0 and reported
+        // through sharesDefined().
+        if (r.sharesDefined()) {
+            const double share = r.rangeArea[k] / r.rangeAreaTotal;
+            r.rangeShare[k] = std::isfinite(share) ? static_cast<float>(share) : 0.0f;
+        }
+        r.shareSum = r.shareSum + r.rangeShare[k];
+        r.faceSum += r.rangeFaces[k];
+    }
+    return r;
+}
+
+std::string tooManyFacesMessage() {
+    return "The file holds more than 2147483647 data lines, more than the face counters can hold.";
+}
+
+HistogramParser::HistogramParser(const PoiValues& poi, ProgressFn progress)
+    : acc_(poi, std::move(progress)) {}
 
 void HistogramParser::fail(HistogramFailureKind kind, std::string message, std::int32_t line) {
     failure_ = HistogramFailure{kind, std::move(message), line};
@@ -92,45 +119,20 @@ void HistogramParser::fail(HistogramFailureKind kind, std::string message, std::
 
 // Counts one more data line; refuses a count the 32-bit counters cannot hold.
 inline bool HistogramParser::countFace() {
-    if (r_.faceCount == std::numeric_limits<std::int32_t>::max()) {
-        fail(HistogramFailureKind::TooManyFaces,
-             "The file holds more than 2147483647 data lines, more than the face counters can "
-             "hold.");
-        return false;
-    }
-    ++r_.faceCount;
-    return true;
-}
-
-// The sums of one face, in the order the totals are defined (file order).
-inline void HistogramParser::add(double y, double a) {
-    r_.yPlusSum += y;
-    r_.areaTotal += a;
-    const double ya = y * a;
-    r_.yPlusAreaSum += ya;
-    if (y > r_.yPlusMax) r_.yPlusMax = y;
-    if (y < r_.yPlusMin) r_.yPlusMin = y;
-    // A threshold is the inclusive lower bound of the range above it.
-    std::size_t k = 0;
-    while (k < kPoiCount && !(poi_[k] > y))
-        ++k;
-    r_.rangeArea[k] += a;
-    r_.rangeFaces[k] += 1;
-    r_.rangeYPlusArea[k] += ya;
-    if (--untilProgress_ == 0) {
-        untilProgress_ = kProgressEvery;
-        if (progress_) progress_(r_.faceCount);
-    }
+    if (acc_.countFace()) return true;
+    fail(HistogramFailureKind::TooManyFaces, tooManyFacesMessage());
+    return false;
 }
 
 bool HistogramParser::takeDataLine(std::string_view line) {
     if (!countFace()) return false;
     const auto comma = line.find(',');
     if (comma == std::string_view::npos) {
-        fail(HistogramFailureKind::MissingComma, missingCommaMessage(r_.faceCount), r_.faceCount);
+        fail(HistogramFailureKind::MissingComma, missingCommaMessage(acc_.faceCount()),
+             acc_.faceCount());
         return false;
     }
-    add(fastLeadingNumber(line.substr(0, comma)), fastLeadingNumber(line.substr(comma + 1)));
+    acc_.add(fastLeadingNumber(line.substr(0, comma)), fastLeadingNumber(line.substr(comma + 1)));
     return true;
 }
 
@@ -166,7 +168,7 @@ bool HistogramParser::takeRegion(const char* p, const char* end) {
                     const char c = *ra.ptr;
                     if (isLineEnd(c) || c == ',') {
                         if (!countFace()) return false;
-                        add(y, a);
+                        acc_.add(y, a);
                         const char* le = isLineEnd(c) ? ra.ptr : findLineEnd(ra.ptr, end);
                         p = afterLineEnd(le, end);
                         continue;
@@ -228,23 +230,7 @@ HistogramOutcome HistogramParser::finish() {
         out.failure = std::move(failure_);
         return out;
     }
-    HistogramResult r = r_;
-    for (int k = 0; k < kRangeCount; ++k)
-        r.rangeAreaTotal += r.rangeArea[static_cast<std::size_t>(k)];
-    for (std::size_t k = 0; k < kRangeCount; ++k) {
-        if (r.rangeArea[k] > 0)
-            r.rangeMeanYPlus[k] = static_cast<float>(r.rangeYPlusArea[k] / r.rangeArea[k]);
-        // Shares of a surface of total area 0, or of one whose areas add up
-        // beyond the range of a double, are undefined: kept at 0 and reported
-        // through sharesDefined().
-        if (r.sharesDefined()) {
-            const double share = r.rangeArea[k] / r.rangeAreaTotal;
-            r.rangeShare[k] = std::isfinite(share) ? static_cast<float>(share) : 0.0f;
-        }
-        r.shareSum = r.shareSum + r.rangeShare[k];
-        r.faceSum += r.rangeFaces[k];
-    }
-    out.result = r;
+    out.result = acc_.finish();
     return out;
 }
 

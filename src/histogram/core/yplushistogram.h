@@ -51,7 +51,62 @@ struct HistogramResult {
     bool hasFaces() const { return faceCount > 0; }
 };
 
-enum class HistogramFailureKind { WrongHeader, MissingComma, CannotOpen, CannotRead, TooManyFaces };
+// The one computation of the figures from faces, whatever they are read from (a
+// CSV file, a case's mesh and yPlus field): faces are counted and summed in the
+// order they are given, so the same faces in the same order give the same
+// figures bit for bit.
+class HistogramAccumulator {
+  public:
+    explicit HistogramAccumulator(const PoiValues& poi, ProgressFn progress = {});
+
+    // Counts one more face; false (nothing counted) when the 32-bit counters are full.
+    bool countFace() {
+        if (r_.faceCount == kMaxFaces) return false;
+        ++r_.faceCount;
+        return true;
+    }
+    // The sums of the face just counted: y+ `y`, area `a`. Reports progress
+    // every kProgressEvery faces.
+    void add(double y, double a) {
+        r_.yPlusSum += y;
+        r_.areaTotal += a;
+        const double ya = y * a;
+        r_.yPlusAreaSum += ya;
+        if (y > r_.yPlusMax) r_.yPlusMax = y;
+        if (y < r_.yPlusMin) r_.yPlusMin = y;
+        // A threshold is the inclusive lower bound of the range above it.
+        std::size_t k = 0;
+        while (k < kPoiCount && !(poi_[k] > y))
+            ++k;
+        r_.rangeArea[k] += a;
+        r_.rangeFaces[k] += 1;
+        r_.rangeYPlusArea[k] += ya;
+        if (--untilProgress_ == 0) {
+            untilProgress_ = kProgressEvery;
+            if (progress_) progress_(r_.faceCount);
+        }
+    }
+    std::int32_t faceCount() const { return r_.faceCount; }
+    // The totals so far with the range shares and means computed.
+    HistogramResult finish() const;
+
+    static constexpr std::int32_t kMaxFaces = 2147483647;
+
+  private:
+    std::array<double, kPoiCount> poi_{}; // thresholds widened to double, compared as such
+    ProgressFn progress_;
+    HistogramResult r_;
+    std::int32_t untilProgress_ = kProgressEvery;
+};
+
+enum class HistogramFailureKind {
+    WrongHeader,
+    MissingComma,
+    CannotOpen,
+    CannotRead,
+    TooManyFaces,
+    CaseNotReadable
+};
 
 struct HistogramFailure {
     HistogramFailureKind kind;
@@ -64,6 +119,9 @@ struct HistogramOutcome {
     std::optional<HistogramFailure> failure; // set on failure
     bool ok() const { return result.has_value(); }
 };
+
+// The message when a file holds more faces than the counters can hold.
+std::string tooManyFacesMessage();
 
 // The program's texts for the reader's failures.
 std::string wrongHeaderMessage(std::string_view headerLine);
@@ -89,14 +147,10 @@ class HistogramParser {
     // Complete lines of [p, end): end[-1] is a line end. Returns false on failure.
     bool takeRegion(const char* p, const char* end);
     bool countFace();
-    void add(double y, double a);
     const char* afterLineEnd(const char* le, const char* end);
     void fail(HistogramFailureKind kind, std::string message, std::int32_t line = 0);
 
-    std::array<double, kPoiCount> poi_{}; // thresholds widened to double, compared as such
-    ProgressFn progress_;
-    HistogramResult r_;
-    std::int32_t untilProgress_ = kProgressEvery;
+    HistogramAccumulator acc_;
     std::string carry_; // partial line waiting for the next chunk
     bool headerDone_ = false;
     bool pendingCR_ = false; // last chunk ended in CR: a leading LF of the next one belongs to it

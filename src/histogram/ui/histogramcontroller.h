@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace velmora {
 
@@ -25,6 +26,10 @@ class HistogramController : public QObject {
     // The handler of File1's click on `fileName` (in Dir1's folder). True when
     // the histogram was shown and its summary written.
     bool fileClicked(const QString& fileName);
+    // The click on a case entry "yPlus <time>" of File1 when Dir1 shows an
+    // OpenFOAM case: the same run from the case's wall faces, the summary into
+    // the case folder. True when the histogram was shown and its summary written.
+    bool caseEntryClicked(const QString& entry);
 
     // Fills the labels and draws pb and pbt; `poiTexts` are the box texts as typed.
     void showHistogram(const HistogramResult& result, const Separators& sep,
@@ -33,7 +38,18 @@ class HistogramController : public QObject {
     bool writeHistogramSummary(const HistogramResult& result, const QString& fileName,
                                const Separators& sep);
 
+    // File1's entries for a folder that is an OpenFOAM case: one per time
+    // folder holding a yPlus field.
+    static QStringList caseEntries(const QString& folder);
+
   private:
+    // The POI boxes read and checked (a failure is shown); their texts as typed.
+    std::optional<PoiValues> checkedPois(std::array<QString, kPoiCount>& boxTexts,
+                                         const Separators& sep);
+    // Shows the outcome (or its failure message); false on failure.
+    bool showOutcome(const HistogramOutcome& outcome, const Separators& sep,
+                     const std::array<QString, kPoiCount>& boxTexts);
+
     Toolkit& toolkit_;
     HistogramArea& area_;
 };

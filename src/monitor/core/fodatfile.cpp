@@ -51,16 +51,6 @@ int axisOf(char c) {
     return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
 }
 
-std::optional<double> plainNumber(std::string_view t) {
-    double v = 0;
-    const auto r = std::from_chars(t.data(), t.data() + t.size(), v);
-    // from_chars also reads "inf" and "nan": no number a file gives is taken
-    // non-finite.
-    if (r.ec != std::errc() || r.ptr != t.data() + t.size() || !std::isfinite(v))
-        return std::nullopt;
-    return v;
-}
-
 // The three numbers of "(x y z)" after the first ":" of a header line.
 std::optional<std::array<double, 3>> vectorAfterColon(std::string_view line) {
     const auto colon = line.find(':');
@@ -76,7 +66,7 @@ std::optional<std::array<double, 3>> vectorAfterColon(std::string_view line) {
         while (i < rest.size() && !isSep(rest[i]))
             ++i;
         if (i == start) break;
-        const auto x = plainNumber(rest.substr(start, i - start));
+        const auto x = finiteNumber(rest.substr(start, i - start));
         if (!x) return std::nullopt;
         v[n++] = *x;
     }
@@ -226,7 +216,7 @@ std::optional<FoFileName> classifyFoFileName(std::string_view name) {
     std::string_view stem = name.substr(0, name.size() - 4);
     std::optional<double> appended;
     if (const auto us = stem.rfind('_'); us != std::string_view::npos) {
-        if (const auto t = plainNumber(stem.substr(us + 1))) {
+        if (const auto t = finiteNumber(stem.substr(us + 1))) {
             appended = t;
             stem = stem.substr(0, us);
         }
@@ -476,7 +466,7 @@ std::optional<double> firstFoTime(std::string_view text, std::size_t from) {
             const char* e = p;
             while (e != lineEnd && !isSep(*e))
                 ++e;
-            return plainNumber(std::string_view(p, static_cast<std::size_t>(e - p)));
+            return finiteNumber(std::string_view(p, static_cast<std::size_t>(e - p)));
         }
         p = lineEnd + 1;
     }

@@ -1,12 +1,12 @@
 #include "monitor/core/fosource.h"
 
 #include "common/core/memory.h"
+#include "common/core/timename.h"
 #include "common/core/twothreads.h"
 #include "monitor/core/resultfile.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -38,15 +38,6 @@ const char* groupOf(FoFileRole role) {
         return "resid";
     }
     return "";
-}
-
-std::optional<double> timeFolderValue(const std::string& name) {
-    double v = 0;
-    const char* b = name.data();
-    const char* e = b + name.size();
-    const auto r = std::from_chars(b, e, v);
-    if (r.ec != std::errc() || r.ptr != e) return std::nullopt;
-    return v;
 }
 
 // Bytes of a file, read once into memory that is not cleared first (large

@@ -22,6 +22,7 @@ namespace {
 // Bytes read or decompressed at a time: the parse works on whole lines, so a
 // line cut by a block's end is carried to the next block.
 constexpr std::size_t blockBytes = std::size_t(4) << 20;
+constexpr std::size_t gzipBlockBytes = std::size_t(256) << 10;
 // Bytes kept of the start of a followed log; a log whose start changed was
 // replaced and is read again.
 constexpr std::size_t headBytes = 256;
@@ -59,6 +60,16 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
     std::size_t held = 0;
     total = from;
     taken = from;
+    // A look at a followed log reads a few appended lines: no larger block
+    // than the bytes there are (the buffer is cleared when it grows).
+    std::size_t block = gzipBlockBytes;
+    if (!gzip) {
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(path, ec);
+        if (!ec && size >= from)
+            block = static_cast<std::size_t>(
+                std::clamp<std::uint64_t>(std::min(size - from, limit) + 1, 4096, blockBytes));
+    }
     const auto consume = [&](std::size_t got) {
         held += got;
         total += got;
@@ -68,7 +79,10 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         held -= used;
     };
     const auto room = [&] {
-        if (buffer.size() - held < blockBytes) buffer.resize(held + blockBytes);
+        // Grown only for a line longer than a block, and then doubled: a
+        // buffer resized by the few bytes of each carried part line would be
+        // copied and cleared at every block.
+        if (buffer.size() < held + block) buffer.resize(std::max(buffer.size() * 2, held + block));
         return buffer.data() + held;
     };
     if (gzip) {
@@ -79,7 +93,7 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         }
         gzbuffer(f.get(), 1u << 17);
         while (total < limit) {
-            const int got = gzread(f.get(), room(), static_cast<unsigned>(blockBytes));
+            const int got = gzread(f.get(), room(), static_cast<unsigned>(block));
             if (got <= 0) break;
             consume(static_cast<std::size_t>(got));
         }
@@ -101,7 +115,7 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         return false;
     }
     while (total < limit) {
-        const std::size_t got = std::fread(room(), 1, blockBytes, f.get());
+        const std::size_t got = std::fread(room(), 1, block, f.get());
         if (got == 0) break;
         consume(got);
     }

@@ -1,0 +1,343 @@
+#include "histogram/core/foamcase.h"
+
+#include "common/core/timename.h"
+#include "histogram/core/foamfile.h"
+#include "histogram/core/foammesh.h"
+
+#include <algorithm>
+#include <charconv>
+#include <filesystem>
+#include <map>
+#include <system_error>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string join(const std::string& folder, const std::string& rel) {
+    return (fs::path(folder) / rel).string();
+}
+
+bool exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(path, ec) || fs::exists(path + ".gz", ec);
+}
+
+bool hasMesh(const std::string& root) {
+    return exists(join(root, "constant/polyMesh/boundary"));
+}
+
+// processor0, processor1, ... in numeric order; empty when there are none.
+std::vector<std::string> processorFolders(const std::string& caseFolder) {
+    std::vector<std::pair<long, std::string>> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(caseFolder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.rfind("processor", 0) != 0 || name.size() == 9) continue;
+        long n = 0;
+        const char* b = name.data() + 9;
+        const auto r = std::from_chars(b, name.data() + name.size(), n);
+        if (r.ec != std::errc() || r.ptr != name.data() + name.size() || n < 0) continue;
+        if (hasMesh(it->path().string())) found.emplace_back(n, it->path().string());
+    }
+    std::sort(found.begin(), found.end());
+    std::vector<std::string> out;
+    for (auto& f : found)
+        out.push_back(std::move(f.second));
+    return out;
+}
+
+// The folders holding a mesh: the case itself, or its processors.
+std::vector<std::string> meshRoots(const std::string& caseFolder) {
+    if (hasMesh(caseFolder)) return {caseFolder};
+    return processorFolders(caseFolder);
+}
+
+} // namespace
+
+bool isFoamCase(const std::string& folder) {
+    return !meshRoots(folder).empty();
+}
+
+std::vector<std::string> yPlusTimes(const std::string& caseFolder) {
+    const std::vector<std::string> roots = meshRoots(caseFolder);
+    std::vector<std::pair<double, std::string>> times;
+    if (roots.empty()) return {};
+    std::error_code ec;
+    for (fs::directory_iterator it(roots.front(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        const auto t = timeFolderValue(name);
+        if (t && exists(join(it->path().string(), "yPlus"))) times.emplace_back(*t, name);
+    }
+    std::sort(times.begin(), times.end());
+    std::vector<std::string> out;
+    for (auto& t : times)
+        out.push_back(std::move(t.second));
+    return out;
+}
+
+namespace {
+
+// The wall values of one patch of a yPlus field.
+struct PatchValues {
+    bool haveValue = false;
+    std::vector<double> values;
+};
+
+// "uniform X;" or "nonuniform List<scalar> N(...);" (or "N{X}", "0()", a bare
+// binary 0) after the keyword value; `nFaces` gives a uniform value its length.
+bool readWallValue(FoamFile& f, std::int64_t nFaces, PatchValues& out) {
+    FoamToken t = f.next();
+    if (t.isWord("uniform")) {
+        const FoamToken v = f.next();
+        double x = 0;
+        const char* e = v.text.data() + v.text.size();
+        const auto r = std::from_chars(v.text.data(), e, x);
+        if (v.kind != FoamTokenKind::Word || r.ec != std::errc() || r.ptr != e)
+            return f.fail("a uniform value is not a number");
+        out.values.assign(static_cast<std::size_t>(nFaces), x);
+    } else if (t.isWord("nonuniform")) {
+        t = f.next();
+        if (t.isWord("List<scalar>")) t = f.next();
+        std::int64_t count = -1;
+        const char* e = t.text.data() + t.text.size();
+        const auto r = std::from_chars(t.text.data(), e, count);
+        if (t.kind != FoamTokenKind::Word || r.ec != std::errc() || r.ptr != e || count < 0)
+            return f.fail("a list of values was expected");
+        if (count != nFaces)
+            return f.failWith("The file '" + f.path() + "' holds " + std::to_string(count) +
+                              " values for a wall patch of " + std::to_string(nFaces) +
+                              " faces: the field does not belong to this mesh.");
+        bool brace = false;
+        if (!f.openList(static_cast<std::uint64_t>(count), &brace)) return false;
+        out.values.resize(static_cast<std::size_t>(count));
+        for (std::int64_t i = 0; i < count; ++i) {
+            if (brace && i > 0) {
+                out.values[static_cast<std::size_t>(i)] = out.values[0];
+                continue;
+            }
+            if (!f.readScalar(out.values[static_cast<std::size_t>(i)])) return false;
+        }
+        if (!f.closeList(brace)) return false;
+    } else {
+        return f.fail("a field value must be uniform or nonuniform");
+    }
+    out.haveValue = true;
+    return f.expectPunct(';');
+}
+
+struct WallPatch {
+    const FoamPatch* patch;
+    PatchValues values;
+};
+
+// One patch dictionary of boundaryField, after its "{".
+bool readFieldPatch(FoamFile& f, WallPatch* wall) {
+    if (!wall) return f.skipDictBody();
+    for (;;) {
+        const FoamToken key = f.next();
+        if (key.is('}')) return true;
+        if (key.kind == FoamTokenKind::End) return f.fail("a patch dictionary is not closed");
+        if (key.isWord("value")) {
+            if (!readWallValue(f, wall->patch->nFaces, wall->values)) return false;
+        } else if (!f.skipEntryValue()) {
+            return false;
+        }
+    }
+}
+
+bool readBoundaryField(FoamFile& f, std::vector<WallPatch>& walls) {
+    if (!f.expectPunct('{')) return false;
+    for (;;) {
+        const FoamToken name = f.next();
+        if (name.is('}')) return true;
+        if (name.kind == FoamTokenKind::Word && !name.text.empty() && name.text[0] == '#') {
+            if (f.next().kind == FoamTokenKind::End) return f.fail("a directive has no argument");
+            continue;
+        }
+        if (name.kind != FoamTokenKind::Word && name.kind != FoamTokenKind::String)
+            return f.fail("a patch name was expected in boundaryField");
+        if (!f.expectPunct('{')) return false;
+        WallPatch* wall = nullptr;
+        for (auto& w : walls)
+            if (w.patch->name == name.text) wall = &w;
+        if (!readFieldPatch(f, wall)) return false;
+    }
+}
+
+// Reads the wall patches' values of a yPlus file. The error names the file.
+bool readYPlus(const std::string& path, std::vector<WallPatch>& walls, std::string& error) {
+    FoamFile f(path);
+    auto done = [&](bool ok) {
+        if (!ok) error = f.error();
+        return ok;
+    };
+    if (!f.readHeader()) return done(false);
+    if (f.header().cls != "volScalarField")
+        return done(f.fail("the class '" + f.header().cls + "' is not a volScalarField"));
+    bool sawBoundary = false;
+    for (FoamToken key = f.next(); key.kind != FoamTokenKind::End; key = f.next()) {
+        if (key.kind == FoamTokenKind::Word && !key.text.empty() && key.text[0] == '#') {
+            if (f.next().kind == FoamTokenKind::End)
+                return done(f.fail("a directive has no argument"));
+            continue;
+        }
+        if (key.kind != FoamTokenKind::Word) return done(f.fail("a keyword was expected"));
+        if (key.text == "boundaryField") {
+            if (!readBoundaryField(f, walls)) return done(false);
+            sawBoundary = true;
+        } else if (!f.skipEntryValue()) {
+            return done(false);
+        }
+    }
+    if (!f.ok()) return done(false);
+    if (!sawBoundary) return done(f.fail("the field has no boundaryField"));
+    for (const auto& w : walls)
+        if (!w.values.haveValue) {
+            error = "The file '" + path + "' holds no values for the wall patch '" + w.patch->name +
+                    "'.";
+            return false;
+        }
+    return true;
+}
+
+std::string patchNames(const std::vector<WallPatch>& walls) {
+    std::string s;
+    for (const auto& w : walls)
+        s += (s.empty() ? "" : ", ") + w.patch->name;
+    return s;
+}
+
+// The wall patches of a boundary, narrowed to `names` when given; every name
+// must be a wall patch there.
+bool chooseWalls(const std::vector<FoamPatch>& patches, const std::vector<std::string>& names,
+                 const std::string& boundaryPath, std::vector<WallPatch>& walls,
+                 std::string& error) {
+    for (const auto& name : names) {
+        const auto it = std::find_if(patches.begin(), patches.end(),
+                                     [&](const FoamPatch& p) { return p.name == name; });
+        if (it == patches.end() || it->type != "wall") {
+            error = "The patch '" + name + "' is not a wall patch of '" + boundaryPath + "'.";
+            return false;
+        }
+    }
+    std::int64_t end = 0;
+    for (const auto& p : patches) {
+        if (p.type != "wall") continue;
+        if (!names.empty() && std::find(names.begin(), names.end(), p.name) == names.end())
+            continue;
+        if (p.nFaces > 0 && p.startFace < end) {
+            error = "The file '" + boundaryPath + "' lists wall patches whose faces overlap.";
+            return false;
+        }
+        if (p.nFaces > 0) end = p.startFace + p.nFaces;
+        walls.push_back(WallPatch{&p, {}});
+    }
+    if (walls.empty()) {
+        error = "The file '" + boundaryPath + "' has no patch of type wall.";
+        return false;
+    }
+    return true;
+}
+
+// Areas of the walls' faces from the faces and points files of `mesh`.
+bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
+               std::vector<double>& areas, std::string& error) {
+    std::vector<FaceRange> ranges;
+    for (const auto& w : walls)
+        if (w.patch->nFaces > 0) ranges.push_back(FaceRange{w.patch->startFace, w.patch->nFaces});
+    FaceLists faces;
+    if (!readFaceRanges(foamFilePath(join(mesh, "faces")), ranges, faces, error)) return false;
+    std::vector<std::int64_t> needed = faces.labels;
+    std::sort(needed.begin(), needed.end());
+    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
+    std::vector<Vec3> points;
+    if (!readPointsAt(foamFilePath(join(mesh, "points")), needed, points, error)) return false;
+    // Face labels become positions in `points`.
+    for (auto& label : faces.labels)
+        label = std::lower_bound(needed.begin(), needed.end(), label) - needed.begin();
+    needed = {};
+    areas.reserve(areas.size() + faces.size());
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        const std::int64_t* f = faces.labels.data() + faces.offsets[i];
+        const auto n = static_cast<std::size_t>(faces.offsets[i + 1] - faces.offsets[i]);
+        areas.push_back(
+            foamFaceArea(n, [&](std::size_t k) { return points[static_cast<std::size_t>(f[k])]; }));
+    }
+    return true;
+}
+
+// The wall faces of one mesh (the case or one processor) appended to `out`.
+bool readMeshWalls(const std::string& root, const std::string& time,
+                   const std::vector<std::string>& names, CaseWallFaces& out, std::string& error) {
+    const std::string mesh = join(root, "constant/polyMesh");
+    const std::string boundaryPath = foamFilePath(join(mesh, "boundary"));
+    std::vector<FoamPatch> patches;
+    if (!readBoundary(boundaryPath, patches, error)) return false;
+    std::vector<WallPatch> walls;
+    if (!chooseWalls(patches, names, boundaryPath, walls, error)) return false;
+    const std::string fieldPath = foamFilePath(join(root, time + "/yPlus"));
+    if (!exists(fieldPath)) {
+        error = "The file '" + fieldPath + "' does not exist.";
+        return false;
+    }
+    if (!readYPlus(fieldPath, walls, error)) return false;
+    const std::size_t before = out.area.size();
+    if (!wallAreas(mesh, walls, out.area, error)) return false;
+    for (const auto& w : walls)
+        out.yPlus.insert(out.yPlus.end(), w.values.values.begin(), w.values.values.end());
+    if (out.area.size() - before != out.yPlus.size() - before) {
+        error = "The file '" + fieldPath + "' does not match the mesh of the patches " +
+                patchNames(walls) + ".";
+        return false;
+    }
+    return true;
+}
+
+// The folder name asked for, or the one of the same numeric value.
+std::optional<std::string> chosenTime(const std::vector<std::string>& times,
+                                      const std::string& asked) {
+    if (asked.empty()) return times.empty() ? std::nullopt : std::optional(times.back());
+    for (const auto& t : times)
+        if (t == asked) return t;
+    const auto v = timeFolderValue(asked);
+    for (const auto& t : times)
+        if (v && timeFolderValue(t) == v) return t;
+    return std::nullopt;
+}
+
+} // namespace
+
+CaseReadOutcome readCaseWallFaces(const std::string& caseFolder, const CaseReadOptions& options) {
+    CaseReadOutcome outcome;
+    const std::vector<std::string> roots = meshRoots(caseFolder);
+    if (roots.empty()) {
+        outcome.error = "The folder '" + caseFolder +
+                        "' is no OpenFOAM case: it holds no constant/polyMesh/boundary and no "
+                        "processor folder with one.";
+        return outcome;
+    }
+    const auto time = chosenTime(yPlusTimes(caseFolder), options.time);
+    if (!time) {
+        outcome.error =
+            options.time.empty()
+                ? "The case '" + caseFolder + "' holds no time folder with a yPlus field."
+                : "The case '" + caseFolder + "' holds no yPlus field for the time '" +
+                      options.time + "'.";
+        return outcome;
+    }
+    CaseWallFaces faces;
+    faces.time = *time;
+    for (const auto& root : roots)
+        if (!readMeshWalls(root, *time, options.patches, faces, outcome.error)) return outcome;
+    if (faces.area.empty()) {
+        outcome.error = "The case '" + caseFolder + "' has no wall faces.";
+        return outcome;
+    }
+    outcome.faces = std::move(faces);
+    return outcome;
+}
+
+} // namespace velmora

@@ -1,0 +1,425 @@
+#include "histogram/core/foamfile.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace velmora {
+
+namespace {
+
+// A word longer than this is no keyword or number of a mesh or field file.
+constexpr std::size_t kLongestWord = 4096;
+// Enough bytes for any number as OpenFOAM writes it.
+constexpr std::size_t kNumberBytes = 96;
+
+inline bool isBlank(int c) {
+    return c == ' ' || c == '\n' || c == '\t' || c == '\r' || c == '\f' || c == '\v';
+}
+inline bool isPunct(int c) {
+    return c == '(' || c == ')' || c == '{' || c == '}' || c == '[' || c == ']' || c == ';';
+}
+
+} // namespace
+
+std::string foamFilePath(const std::string& path) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec) && std::filesystem::exists(path + ".gz", ec))
+        return path + ".gz";
+    return path;
+}
+
+FoamFile::FoamFile(const std::string& path) : src_(path) {
+    if (!src_.ok()) error_ = src_.error();
+}
+
+bool FoamFile::fail(const std::string& what) {
+    if (error_.empty()) {
+        if (!src_.ok())
+            error_ = src_.error();
+        else
+            error_ = "The file '" + src_.path() + "' cannot be read: " + what + " (at byte " +
+                     std::to_string(src_.offset()) + ").";
+    }
+    return false;
+}
+
+bool FoamFile::failWith(const std::string& message) {
+    if (error_.empty()) error_ = message;
+    return false;
+}
+
+bool FoamFile::skipBlanksOnly() {
+    for (int c = src_.peek(); isBlank(c); c = src_.peek())
+        src_.advance(1);
+    return true;
+}
+
+// Blanks, "// ..." to the line end and "/* ... */".
+bool FoamFile::skipBlanks() {
+    for (;;) {
+        skipBlanksOnly();
+        if (src_.peek() != '/') return true;
+        if (src_.ensure(2) < 2) return true;
+        const char second = src_.cur()[1];
+        if (second == '/') {
+            if (!src_.skipPast('\n', 1)) return true; // a comment ending the file
+        } else if (second == '*') {
+            src_.advance(2);
+            for (;;) {
+                if (!src_.skipPast('*', 1)) return fail("a comment is not closed");
+                if (src_.peek() == '/') {
+                    src_.advance(1);
+                    break;
+                }
+            }
+        } else {
+            return true;
+        }
+    }
+}
+
+FoamToken FoamFile::next() {
+    FoamToken t;
+    if (!ok() || !skipBlanks()) return t;
+    const int c = src_.peek();
+    if (c < 0) return t;
+    if (isPunct(c)) {
+        src_.advance(1);
+        t.kind = FoamTokenKind::Punct;
+        t.punct = static_cast<char>(c);
+        return t;
+    }
+    if (c == '"') {
+        src_.advance(1);
+        t.kind = FoamTokenKind::String;
+        for (int d = src_.get(); d != '"'; d = src_.get()) {
+            if (d < 0) {
+                fail("a quoted text is not closed");
+                return FoamToken{};
+            }
+            if (d == '\\') d = src_.get();
+            t.text.push_back(static_cast<char>(d));
+            if (t.text.size() > kLongestWord) {
+                fail("a quoted text is too long");
+                return FoamToken{};
+            }
+        }
+        return t;
+    }
+    t.kind = FoamTokenKind::Word;
+    for (int d = src_.peek(); d >= 0 && !isBlank(d) && !isPunct(d) && d != '"'; d = src_.peek()) {
+        t.text.push_back(static_cast<char>(d));
+        src_.advance(1);
+        if (t.text.size() > kLongestWord) {
+            fail("a word is too long");
+            return FoamToken{};
+        }
+    }
+    return t;
+}
+
+bool FoamFile::expectPunct(char c) {
+    const FoamToken t = next();
+    if (t.is(c)) return true;
+    return fail(std::string("expected '") + c + "'");
+}
+
+bool FoamFile::expectWord(const char* w) {
+    const FoamToken t = next();
+    if (t.isWord(w)) return true;
+    return fail(std::string("expected '") + w + "'");
+}
+
+bool FoamFile::parseArch(const std::string& arch) {
+    // "LSB;label=32;scalar=64": byte order, then the sizes in bits.
+    header_.arch = arch;
+    bool lsb = false;
+    std::size_t pos = 0;
+    while (pos <= arch.size()) {
+        std::size_t semi = arch.find(';', pos);
+        if (semi == std::string::npos) semi = arch.size();
+        const std::string part = arch.substr(pos, semi - pos);
+        if (part == "LSB") lsb = true;
+        if (part == "MSB") lsb = false;
+        if (part.rfind("label=", 0) == 0) header_.labelBytes = std::atoi(part.c_str() + 6) / 8;
+        if (part.rfind("scalar=", 0) == 0) header_.scalarBytes = std::atoi(part.c_str() + 7) / 8;
+        pos = semi + 1;
+    }
+    const bool sizesKnown = (header_.labelBytes == 4 || header_.labelBytes == 8) &&
+                            (header_.scalarBytes == 4 || header_.scalarBytes == 8);
+    if (!lsb || !sizesKnown || std::endian::native != std::endian::little) {
+        error_ = "The file '" + src_.path() +
+                 "' has a binary layout this program cannot read: arch \"" + arch +
+                 "\" (little-endian 32 or 64-bit labels and scalars are read).";
+        return false;
+    }
+    return true;
+}
+
+bool FoamFile::readHeader() {
+    if (!ok()) return false;
+    FoamToken t = next();
+    if (!t.isWord("FoamFile")) return fail("this is not an OpenFOAM file (no FoamFile header)");
+    if (!expectPunct('{')) return false;
+    std::string arch;
+    for (;;) {
+        const FoamToken key = next();
+        if (key.is('}')) break;
+        if (key.kind != FoamTokenKind::Word) return fail("the FoamFile header is not complete");
+        FoamToken value = next();
+        std::string text = value.text;
+        while (value.kind != FoamTokenKind::End && !value.is(';'))
+            value = next();
+        if (!value.is(';')) return fail("the FoamFile header is not complete");
+        if (key.text == "format") header_.format = text;
+        if (key.text == "class") header_.cls = text;
+        if (key.text == "arch") arch = text;
+    }
+    if (header_.format == "binary") {
+        header_.binary = true;
+        // Without an arch entry OpenFOAM writes 32-bit labels and 64-bit scalars.
+        return parseArch(arch.empty() ? "LSB;label=32;scalar=64" : arch);
+    }
+    if (header_.format != "ascii")
+        return fail("the format '" + header_.format + "' is neither ascii nor binary");
+    return true;
+}
+
+bool FoamFile::skipDirective(const FoamToken& t) {
+    // "#include "file"", "#includeFunc name", "#remove x": the directive and one argument.
+    (void)t;
+    const FoamToken arg = next();
+    if (arg.kind == FoamTokenKind::End) return fail("a directive has no argument");
+    return true;
+}
+
+bool FoamFile::skipDictBody() {
+    for (;;) {
+        const FoamToken t = next();
+        if (t.is('}')) return true;
+        if (t.kind == FoamTokenKind::End) return fail("a dictionary is not closed");
+        if (t.kind == FoamTokenKind::Word && !t.text.empty() && t.text[0] == '#') {
+            if (!skipDirective(t)) return false;
+            continue;
+        }
+        if (t.kind != FoamTokenKind::Word && t.kind != FoamTokenKind::String)
+            return fail("a keyword was expected in a dictionary");
+        if (!skipEntryValue()) return false;
+    }
+}
+
+int FoamFile::itemBytes(const std::string& listType) const {
+    // "List<T>": the raw size of one item of a binary list of T.
+    const int s = header_.scalarBytes;
+    if (listType == "List<scalar>") return s;
+    if (listType == "List<label>") return header_.labelBytes;
+    if (listType == "List<vector>") return 3 * s;
+    if (listType == "List<sphericalTensor>") return s;
+    if (listType == "List<symmTensor>") return 6 * s;
+    if (listType == "List<tensor>") return 9 * s;
+    return 0;
+}
+
+bool FoamFile::skipTypedList(const std::string& listType) {
+    const int bytes = itemBytes(listType);
+    if (bytes == 0) return fail("a list of the unknown type '" + listType + "'");
+    std::uint64_t count = 0;
+    bool brace = false;
+    if (!readListStart(count, &brace)) return false;
+    if (brace) {
+        for (FoamToken t = next(); !t.is('}'); t = next())
+            if (t.kind == FoamTokenKind::End) return fail("the file ends inside a list");
+        return true;
+    }
+    const bool flat = listType == "List<scalar>" || listType == "List<label>" ||
+                      listType == "List<sphericalTensor>";
+    if (header_.binary) {
+        if (!skipFlatItems(count, bytes)) return false;
+    } else if (flat) {
+        // No parenthesis inside: the first ")" closes the list.
+        if (!src_.skipPast(')', 1)) return fail("the file ends inside a list");
+        return true;
+    } else if (!skipParenItems(count)) {
+        return false;
+    }
+    return closeList();
+}
+
+bool FoamFile::skipEntryValue() {
+    int depth = 0;
+    for (;;) {
+        const FoamToken t = next();
+        if (t.kind == FoamTokenKind::End) return fail("an entry is not closed by ';'");
+        if (t.is('{')) {
+            if (!skipDictBody()) return false;
+            if (depth == 0) return true; // a sub-dictionary needs no ";"
+            continue;
+        }
+        if (t.kind == FoamTokenKind::Word && t.text.rfind("List<", 0) == 0) {
+            if (!skipTypedList(t.text)) return false;
+            continue;
+        }
+        if (t.is('(') || t.is('[')) ++depth;
+        if (t.is(')') || t.is(']')) --depth;
+        if (t.is(';') && depth <= 0) return true;
+    }
+}
+
+bool FoamFile::parseInt(std::int64_t& v) {
+    skipBlanks();
+    if (src_.ensure(kNumberBytes) == 0) return fail("the file ends inside a list");
+    const auto r = std::from_chars(src_.cur(), src_.end(), v);
+    if (r.ec != std::errc()) return fail("a whole number was expected");
+    src_.advance(static_cast<std::size_t>(r.ptr - src_.cur()));
+    return true;
+}
+
+bool FoamFile::parseDouble(double& v) {
+    skipBlanks();
+    if (src_.ensure(kNumberBytes) == 0) return fail("the file ends inside a list");
+    const auto r = std::from_chars(src_.cur(), src_.end(), v);
+    if (r.ec == std::errc::result_out_of_range) {
+        // A subnormal or huge text: as close as a double gets, never infinite by error.
+        src_.advance(static_cast<std::size_t>(r.ptr - src_.cur()));
+        return fail("a number is out of the range of a double");
+    }
+    if (r.ec != std::errc()) return fail("a number was expected");
+    src_.advance(static_cast<std::size_t>(r.ptr - src_.cur()));
+    if (!std::isfinite(v)) return fail("a number is not finite");
+    return true;
+}
+
+bool FoamFile::openList(std::uint64_t count, bool* uniformBrace) {
+    if (uniformBrace) *uniformBrace = false;
+    bareEmpty_ = false;
+    if (header_.binary) {
+        // Binary: the count, blanks, then "(" and the raw bytes; an empty list
+        // may also stand as a bare 0.
+        skipBlanksOnly();
+        if (src_.peek() == '(') {
+            src_.advance(1);
+            return true;
+        }
+        if (count == 0) {
+            bareEmpty_ = true;
+            return true;
+        }
+        return fail("expected '(' after a list's count");
+    }
+    const FoamToken t = next();
+    if (t.is('(')) return true;
+    if (t.is('{') && uniformBrace && count > 0) {
+        *uniformBrace = true;
+        return true;
+    }
+    return fail("expected '(' after a list's count");
+}
+
+bool FoamFile::readListStart(std::uint64_t& count, bool* uniformBrace) {
+    std::int64_t n = 0;
+    if (!parseInt(n)) return false;
+    if (n < 0) return fail("a list has a negative count");
+    count = static_cast<std::uint64_t>(n);
+    return openList(count, uniformBrace);
+}
+
+bool FoamFile::closeList(bool uniformBrace) {
+    if (bareEmpty_) {
+        bareEmpty_ = false;
+        return true;
+    }
+    if (header_.binary && !uniformBrace) {
+        skipBlanksOnly();
+        if (src_.peek() == ')') {
+            src_.advance(1);
+            return true;
+        }
+        return fail(src_.peek() < 0 ? "the file ends before a list is complete"
+                                    : "a list does not end where its count says");
+    }
+    const FoamToken t = next();
+    if (t.is(uniformBrace ? '}' : ')')) return true;
+    return fail(t.kind == FoamTokenKind::End ? "the file ends before a list is complete"
+                                             : "a list does not end where its count says");
+}
+
+bool FoamFile::readLabel(std::int64_t& v) {
+    if (!ok()) return false;
+    if (!header_.binary) return parseInt(v);
+    if (header_.labelBytes == 4) {
+        std::int32_t x;
+        if (!src_.read(&x, 4)) return fail("the file ends inside a list");
+        v = x;
+    } else {
+        if (!src_.read(&v, 8)) return fail("the file ends inside a list");
+    }
+    return true;
+}
+
+bool FoamFile::readScalar(double& v) {
+    if (!ok()) return false;
+    if (!header_.binary) return parseDouble(v);
+    if (header_.scalarBytes == 4) {
+        float x;
+        if (!src_.read(&x, 4)) return fail("the file ends inside a list");
+        v = x;
+    } else {
+        if (!src_.read(&v, 8)) return fail("the file ends inside a list");
+    }
+    if (!std::isfinite(v)) return fail("a number is not finite");
+    return true;
+}
+
+bool FoamFile::readVector(double v[3]) {
+    if (header_.binary) return readScalar(v[0]) && readScalar(v[1]) && readScalar(v[2]);
+    return expectPunct('(') && parseDouble(v[0]) && parseDouble(v[1]) && parseDouble(v[2]) &&
+           expectPunct(')');
+}
+
+bool FoamFile::skipFlatItems(std::uint64_t n, int itemBytes) {
+    if (!ok()) return false;
+    if (header_.binary) {
+        if (!src_.skip(n * static_cast<std::uint64_t>(itemBytes)))
+            return fail("the file ends inside a list");
+        return true;
+    }
+    // ASCII: count the starts of n blank-separated items without parsing them.
+    while (n > 0) {
+        skipBlanks();
+        const int c = src_.peek();
+        if (c < 0) return fail("the file ends inside a list");
+        if (isPunct(c)) return fail("a list ends before its count says");
+        while (true) {
+            const char* p = src_.cur();
+            const char* e = src_.end();
+            while (p < e && !isBlank(*p) && !isPunct(*p))
+                ++p;
+            src_.advance(static_cast<std::size_t>(p - src_.cur()));
+            if (p < e || src_.peek() < 0) break;
+        }
+        --n;
+    }
+    return true;
+}
+
+bool FoamFile::skipParenItems(std::uint64_t n) {
+    if (!ok()) return false;
+    if (!header_.binary) {
+        if (!src_.skipPast(')', n)) return fail("the file ends inside a list");
+        return true;
+    }
+    // Binary faces of a faceList: each a count and its raw labels.
+    for (std::uint64_t i = 0; i < n; ++i) {
+        std::uint64_t k = 0;
+        if (!readListStart(k) || !skipFlatItems(k, header_.labelBytes) || !closeList())
+            return false;
+    }
+    return true;
+}
+
+} // namespace velmora

@@ -1,0 +1,100 @@
+#pragma once
+// One OpenFOAM data file read forwards: its FoamFile header, then tokens and
+// lists in ASCII or binary. Binary lists are a count, "(", count items of raw
+// bytes (sizes from the header's arch entry) and ")": the raw bytes are taken
+// by their count, never scanned for a closing parenthesis. Failures are kept
+// as a message naming the file; every read after a failure returns false.
+
+#include "common/core/bytesource.h"
+
+#include <cstdint>
+#include <string>
+
+namespace velmora {
+
+struct FoamHeader {
+    std::string format; // "ascii" or "binary"
+    std::string cls;    // class: faceList, faceCompactList, vectorField, volScalarField ...
+    std::string arch;   // e.g. "LSB;label=32;scalar=64"
+    bool binary = false;
+    int labelBytes = 4;  // 4 or 8
+    int scalarBytes = 8; // 4 or 8
+};
+
+enum class FoamTokenKind { End, Word, Punct, String };
+
+struct FoamToken {
+    FoamTokenKind kind = FoamTokenKind::End;
+    std::string text; // a word (numbers included) or the string's content
+    char punct = 0;   // one of ( ) { } [ ] ;
+    bool is(char c) const { return kind == FoamTokenKind::Punct && punct == c; }
+    bool isWord(const char* w) const { return kind == FoamTokenKind::Word && text == w; }
+};
+
+// The path of `path` as it is, or with ".gz" when only the compressed file exists.
+std::string foamFilePath(const std::string& path);
+
+class FoamFile {
+  public:
+    explicit FoamFile(const std::string& path);
+
+    bool ok() const { return error_.empty(); }
+    const std::string& error() const { return error_; }
+    const std::string& path() const { return src_.path(); }
+    const FoamHeader& header() const { return header_; }
+
+    // Reads the FoamFile dictionary; fails on a missing header, an unknown
+    // format or a binary layout other than little-endian 32/64-bit labels and scalars.
+    bool readHeader();
+
+    // The next token after blanks and comments.
+    FoamToken next();
+    bool expectPunct(char c);
+    bool expectWord(const char* w);
+    // Steps over one entry's value up to and including its ";" (or a whole
+    // sub-dictionary), taking binary lists by their count.
+    bool skipEntryValue();
+    // Steps over a dictionary whose "{" has been read, up to its "}".
+    bool skipDictBody();
+
+    // A list's count and its opening: after it, items follow. `uniformBrace`
+    // is set for the "N{value}" form (ASCII only). A binary empty list may be a
+    // bare 0. `count` itself may come from an already read token.
+    bool readListStart(std::uint64_t& count, bool* uniformBrace = nullptr);
+    bool openList(std::uint64_t count, bool* uniformBrace = nullptr);
+    bool closeList(bool uniformBrace = false);
+
+    // One item of a flat list of labels or scalars.
+    bool readLabel(std::int64_t& v);
+    bool readScalar(double& v);
+    // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
+    bool readVector(double v[3]);
+    // Steps over n flat items (labels or scalars) of the current list.
+    bool skipFlatItems(std::uint64_t n, int itemBytes);
+    // Steps over n items that each hold exactly one ")" in ASCII (faces,
+    // vectors); binary vectors are 3 scalars, binary faces are sub-lists.
+    bool skipParenItems(std::uint64_t n);
+
+    // Records the first failure; always returns false. `what` is said of the
+    // file at the current byte; failWith keeps its message as given.
+    bool fail(const std::string& what);
+    bool failWith(const std::string& message);
+    std::uint64_t offset() const { return src_.offset(); }
+
+  private:
+    bool skipBlanks();
+    bool skipBlanksOnly();
+    bool parseInt(std::int64_t& v);
+    bool parseDouble(double& v);
+    bool parseArch(const std::string& arch);
+    bool skipDirective(const FoamToken& t);
+    bool skipTypedList(const std::string& listType);
+    int itemBytes(const std::string& listType) const;
+
+    ByteSource src_;
+    FoamHeader header_;
+    std::string error_;
+    bool bareEmpty_ = false; // the last list opened was a binary bare "0"
+};
+
+} // namespace velmora

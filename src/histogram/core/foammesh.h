@@ -1,0 +1,49 @@
+#pragma once
+// The parts of an OpenFOAM mesh that the wall faces need: the boundary file,
+// the faces of some face ranges and the points those faces use. Internal
+// faces and unused points are stepped over (seeking in binary, scanning
+// without parsing in ASCII), so memory follows the wall faces, not the mesh.
+
+#include "histogram/core/facearea.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct FoamPatch {
+    std::string name;
+    std::string type;
+    std::int64_t nFaces = 0;
+    std::int64_t startFace = 0;
+};
+
+// Reads a boundary file (a list of named patch dictionaries). On failure
+// returns false with `error` naming the file.
+bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std::string& error);
+
+struct FaceRange {
+    std::int64_t start = 0;
+    std::int64_t count = 0;
+};
+
+// Faces one after another: face i is labels[offsets[i] .. offsets[i+1]).
+struct FaceLists {
+    std::vector<std::int64_t> offsets{0};
+    std::vector<std::int64_t> labels;
+    std::size_t size() const { return offsets.size() - 1; }
+};
+
+// Reads the faces of `ranges` (ascending, not overlapping) from a faces file of
+// class faceList or faceCompactList, ASCII or binary, appending them to `out`
+// in range order. Fails when a range lies beyond the file's faces.
+bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& ranges, FaceLists& out,
+                    std::string& error);
+
+// Reads the points with the labels `needed` (ascending, unique) from a points
+// file into `out`, in that order. Fails when a label is beyond the file's points.
+bool readPointsAt(const std::string& path, const std::vector<std::int64_t>& needed,
+                  std::vector<Vec3>& out, std::string& error);
+
+} // namespace velmora

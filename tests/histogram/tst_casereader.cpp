@@ -1,0 +1,443 @@
+// The y+ histogram read straight from an OpenFOAM case: the real pitzDaily run
+// in three variants against the CSV files an independent script made from it,
+// the layouts and quirks of the format on small written cases, and inputs that
+// must be refused with a message naming the file.
+#include "histogram/casewriter.h"
+#include "histogram/core/casehistogram.h"
+#include "histogram/core/foamcase.h"
+#include "histogram/core/yplushistogram.h"
+#include "histogram/yplusreference.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+using namespace velmora;
+namespace fs = std::filesystem;
+using casewriter::Layout;
+using casewriter::Mesh;
+
+Q_DECLARE_METATYPE(casewriter::Layout)
+
+namespace {
+
+const PoiValues kPoi{0.1f, 1.0f, 8.0f, 20.0f, 30.0f, 300.0f};
+
+std::string fixture(const std::string& rel) {
+    return std::string(VELMORA_FIXTURES) + "/yplus-case/" + rel;
+}
+
+bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeText(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// A copy of a fixture variant that a test may change.
+std::string copyVariant(const QTemporaryDir& tmp, const std::string& variant) {
+    const std::string to = tmp.path().toStdString() + "/" + variant;
+    fs::copy(fixture(variant), to, fs::copy_options::recursive);
+    return to;
+}
+
+// Faces of every shape the area rule distinguishes, after two internal faces
+// and an inlet face, with points no wall face uses.
+Mesh shapesMesh() {
+    Mesh m;
+    m.points = {{0, 0, 0},  {1, 0, 0},  {0, 1, 0},                                // triangle
+                {10, 0, 0}, {11, 0, 0}, {11, 1, 0},   {10.5, 1.5, 0}, {10, 1, 0}, // pentagon
+                {20, 0, 0}, {22, 0, 0}, {23, 1, 0},   {22, 2, 0},                 // hexagon
+                {20, 2, 0}, {19, 1, 0},                                           //
+                {30, 0, 0}, {34, 0, 0}, {34, 4, 0},   {32, 1, 0},     {30, 4, 0}, // concave
+                {40, 0, 0}, {41, 0, 0}, {41, 1, 0.5}, {40, 1, 0},                 // warped
+                {50, 0, 0}, {51, 0, 0}, {51, 1, 0},   {50, 1, 0}};                // unused
+    m.faces = {{23, 24, 25, 26}, {26, 25, 24},    {23, 24, 25}, // internal, internal, inlet
+               {0, 1, 2},        {3, 4, 5, 6, 7}, {8, 9, 10, 11, 12, 13}, {14, 15, 16, 17, 18},
+               {19, 20, 21, 22}, {23, 25, 26}}; // ..., empty
+    m.internalFaces = 2;
+    m.patches = {{"inlet", "patch", 1, {}, {}},
+                 {"wing", "wall", 5, {0.5, 1.5, 10, 25, 400}, {}},
+                 {"frontAndBack", "empty", 1, {}, {}}};
+    return m;
+}
+
+// Areas of the five wall faces: plane figures by elementary geometry; the
+// warped quadrilateral (0.75 * sqrt(2)) by the reference script of the fixtures.
+const std::vector<double> kShapeAreas{0.5, 1.25, 6.0, 10.0, 1.0606601717798212};
+
+void compareAreas(const std::vector<double>& got, const std::vector<double>& want) {
+    QCOMPARE(got.size(), want.size());
+    for (std::size_t i = 0; i < want.size(); ++i)
+        QVERIFY2(std::abs(got[i] - want[i]) <= 1e-14 * want[i],
+                 qPrintable(QString("face %1: %2 instead of %3")
+                                .arg(i)
+                                .arg(got[i], 0, 'g', 17)
+                                .arg(want[i], 0, 'g', 17)));
+}
+
+} // namespace
+
+class TestCaseReader : public QObject {
+    Q_OBJECT
+  private slots:
+    void fixturesGiveTheReferenceFigures_data();
+    void fixturesGiveTheReferenceFigures();
+    void binaryAndCompressedEqualAscii();
+    void layoutsAndFaceShapes_data();
+    void layoutsAndFaceShapes();
+    void wallValueForms_data();
+    void wallValueForms();
+    void binaryValuesHoldingParenAndCr();
+    void patchesNarrowTheWalls();
+    void latestTimeByValue();
+    void badInputs_data();
+    void badInputs();
+};
+
+void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<double>("areaTotal");
+    QTest::addColumn<double>("areaWeightedMean");
+    QTest::newRow("ascii") << "ascii"
+                           << "reference_pitzDaily.csv" << 0.0006475193890588056
+                           << 13.088637404629383;
+    QTest::newRow("binary") << "binary"
+                            << "reference_pitzDaily.csv" << 0.0006475193890588056
+                            << 13.088637404629383;
+    QTest::newRow("decomposed") << "decomposed"
+                                << "reference_pitzDaily_decomposed.csv" << 0.0006475193890588056
+                                << 13.088637404629385;
+}
+
+void TestCaseReader::fixturesGiveTheReferenceFigures() {
+    QFETCH(QString, variant);
+    QFETCH(QString, reference);
+    QFETCH(double, areaTotal);
+    QFETCH(double, areaWeightedMean);
+    std::vector<std::int32_t> progress;
+    const CaseHistogramOutcome c = computeCaseHistogram(
+        fixture(variant.toStdString()), {}, kPoi, [&](std::int32_t n) { progress.push_back(n); });
+    QVERIFY2(c.histogram.ok(),
+             c.histogram.failure ? c.histogram.failure->message.c_str() : "no outcome");
+    QCOMPARE(c.time, std::string("282"));
+    QCOMPARE(c.caseName, variant.toStdString());
+    const HistogramResult& r = *c.histogram.result;
+
+    // The same faces in the same order through the CSV reader: bit for bit.
+    const HistogramOutcome csv = computeHistogram(fixture(reference.toStdString()), kPoi);
+    QVERIFY(csv.ok());
+    const char* difference = firstDifference(r, *csv.result);
+    QVERIFY2(difference == nullptr, difference);
+
+    // The figures the fixture's README gives.
+    QCOMPARE(r.faceCount, 473);
+    QCOMPARE(r.yPlusMin, 0.695463);
+    QCOMPARE(r.yPlusMax, 26.3246);
+    QVERIFY(sameBits(r.areaTotal, areaTotal));
+    QVERIFY(sameBits(*r.areaWeightedMean(), areaWeightedMean));
+    QVERIFY(sameBits(*r.cellMean(), 12.696507369978859));
+    const std::array<std::int32_t, kRangeCount> faces{0, 2, 132, 231, 108, 0, 0};
+    QCOMPARE(r.rangeFaces, faces);
+    QVERIFY(progress.empty()); // fewer than 10000 faces
+}
+
+void TestCaseReader::binaryAndCompressedEqualAscii() {
+    const CaseReadOutcome ascii = readCaseWallFaces(fixture("ascii"), {});
+    const CaseReadOutcome binary = readCaseWallFaces(fixture("binary"), {});
+    QVERIFY(ascii.ok() && binary.ok());
+    QCOMPARE(ascii.faces->area.size(), std::size_t{473});
+    QVERIFY(ascii.faces->yPlus == binary.faces->yPlus);
+    QVERIFY(ascii.faces->area == binary.faces->area);
+
+    // OpenFOAM writes points.gz, faces.gz ... when compression is on.
+    QTemporaryDir tmp;
+    const std::string copy = copyVariant(tmp, "binary");
+    for (const char* rel : {"constant/polyMesh/faces", "constant/polyMesh/points", "282/yPlus",
+                            "constant/polyMesh/boundary"}) {
+        casewriter::writeFile(copy + "/" + rel, readText(copy + "/" + rel), true);
+        fs::remove(copy + "/" + rel);
+    }
+    const CaseReadOutcome gz = readCaseWallFaces(copy, {});
+    QVERIFY2(gz.ok(), gz.error.c_str());
+    QVERIFY(gz.faces->yPlus == binary.faces->yPlus);
+    QVERIFY(gz.faces->area == binary.faces->area);
+}
+
+void TestCaseReader::layoutsAndFaceShapes_data() {
+    QTest::addColumn<Layout>("layout");
+    auto layout = [](bool binary, bool compact, int labelBits, int scalarBits,
+                     std::set<std::string> gz = {}) {
+        Layout l;
+        l.binary = binary;
+        l.compact = compact;
+        l.labelBits = labelBits;
+        l.scalarBits = scalarBits;
+        l.compressed = std::move(gz);
+        return l;
+    };
+    QTest::newRow("ascii faceList") << layout(false, false, 32, 64);
+    QTest::newRow("ascii faceCompactList") << layout(false, true, 32, 64);
+    QTest::newRow("binary faceList") << layout(true, false, 32, 64);
+    QTest::newRow("binary faceCompactList") << layout(true, true, 32, 64);
+    QTest::newRow("binary 64-bit labels") << layout(true, true, 64, 64);
+    QTest::newRow("binary 32-bit scalars") << layout(true, false, 32, 32);
+    QTest::newRow("ascii compressed")
+        << layout(false, false, 32, 64, {"faces", "points", "yPlus", "boundary"});
+    QTest::newRow("binary compressed") << layout(true, true, 32, 64, {"faces", "points", "yPlus"});
+}
+
+void TestCaseReader::layoutsAndFaceShapes() {
+    QFETCH(Layout, layout);
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/shapes";
+    casewriter::writeCase(folder, shapesMesh(), layout);
+    const CaseReadOutcome read = readCaseWallFaces(folder, {});
+    QVERIFY2(read.ok(), read.error.c_str());
+    compareAreas(read.faces->area, kShapeAreas);
+    QVERIFY((read.faces->yPlus == std::vector<double>{0.5, 1.5, 10, 25, 400}));
+}
+
+void TestCaseReader::wallValueForms_data() {
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<QString>("valueText");
+    QTest::addColumn<double>("expected");
+    for (bool binary : {false, true}) {
+        const char* b = binary ? "binary " : "ascii ";
+        QTest::newRow((std::string(b) + "uniform").c_str())
+            << binary << "value uniform 7.5;" << 7.5;
+        QTest::newRow((std::string(b) + "comments between tokens").c_str())
+            << binary << "value /* a */ uniform // b\n 2e-01 ;" << 0.2;
+    }
+    QTest::newRow("ascii N{value}") << false << "value nonuniform List<scalar> 5{3.25};" << 3.25;
+}
+
+// A wall's values as OpenFOAM may write them; every wall face takes the value.
+void TestCaseReader::wallValueForms() {
+    QFETCH(bool, binary);
+    QFETCH(QString, valueText);
+    QFETCH(double, expected);
+    Mesh m = shapesMesh();
+    m.patches[1].valueText = valueText.toStdString();
+    // A second wall without faces, as a processor holds it: "nonuniform 0()".
+    m.patches.push_back({"emptyWall", "wall", 0, {}, "value nonuniform 0();"});
+    Layout l;
+    l.binary = binary;
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/forms";
+    casewriter::writeCase(folder, m, l);
+    const CaseReadOutcome read = readCaseWallFaces(folder, {});
+    QVERIFY2(read.ok(), read.error.c_str());
+    QVERIFY(read.faces->yPlus == std::vector<double>(5, expected));
+    compareAreas(read.faces->area, kShapeAreas);
+}
+
+// Raw values may hold the bytes of ")", ";" and CR: the count decides, not a scan.
+void TestCaseReader::binaryValuesHoldingParenAndCr() {
+    std::vector<double> values;
+    for (std::uint64_t bits : {0x3FF0290D3B290D29ull, 0x40290D0A29290D3Bull, 0x3FE0000000000029ull,
+                               0x3FF00D0D0D0D0D0Dull, 0x4000292929292929ull}) {
+        double v;
+        std::memcpy(&v, &bits, 8);
+        values.push_back(v);
+    }
+    Mesh m = shapesMesh();
+    m.patches[1].values = values;
+    // A processor patch with binary values of its own to step over.
+    m.patches.push_back({"procBoundary0to1", "processor", 0, {}, {}});
+    Layout l;
+    l.binary = true;
+    l.compact = true;
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/raw";
+    casewriter::writeCase(folder, m, l);
+    const CaseReadOutcome read = readCaseWallFaces(folder, {});
+    QVERIFY2(read.ok(), read.error.c_str());
+    QVERIFY(read.faces->yPlus == values);
+}
+
+void TestCaseReader::patchesNarrowTheWalls() {
+    CaseReadOptions o;
+    o.patches = {"lowerWall"};
+    const CaseHistogramOutcome c = computeCaseHistogram(fixture("ascii"), o, kPoi);
+    QVERIFY(c.histogram.ok());
+    const HistogramResult& r = *c.histogram.result;
+    QCOMPARE(r.faceCount, 250);
+    QVERIFY(sameBits(r.areaTotal, 0.0003364596945294026));
+    QVERIFY(sameBits(*r.cellMean(), 15.737015903999998));
+    QCOMPARE(r.yPlusMin, 0.695463);
+
+    // Both walls named, in either order: the boundary's order stays.
+    o.patches = {"lowerWall", "upperWall"};
+    const CaseHistogramOutcome both = computeCaseHistogram(fixture("ascii"), o, kPoi);
+    const CaseHistogramOutcome all = computeCaseHistogram(fixture("ascii"), {}, kPoi);
+    QVERIFY(firstDifference(*both.histogram.result, *all.histogram.result) == nullptr);
+
+    for (const char* name : {"inlet", "noSuchPatch"}) {
+        o.patches = {name};
+        const CaseReadOutcome bad = readCaseWallFaces(fixture("ascii"), o);
+        QVERIFY(!bad.ok());
+        QVERIFY2(bad.error.find(std::string("'") + name + "' is not a wall patch") !=
+                     std::string::npos,
+                 bad.error.c_str());
+    }
+}
+
+void TestCaseReader::latestTimeByValue() {
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/times";
+    Mesh m = shapesMesh();
+    for (const char* t : {"0.005", "1e-05", "20"})
+        casewriter::writeCase(folder, m, Layout{}, t);
+    m.patches[1].values = {1, 1, 1, 1, 1};
+    casewriter::writeCase(folder, m, Layout{}, "100");
+    fs::create_directories(folder + "/nan"); // not a time
+    fs::create_directories(folder + "/300"); // no yPlus
+    casewriter::writeFile(folder + "/nan/yPlus", "", false);
+    QCOMPARE(yPlusTimes(folder), (std::vector<std::string>{"1e-05", "0.005", "20", "100"}));
+
+    const CaseReadOutcome latest = readCaseWallFaces(folder, {});
+    QVERIFY(latest.ok());
+    QCOMPARE(latest.faces->time, std::string("100"));
+    QCOMPARE(latest.faces->yPlus.front(), 1.0);
+    CaseReadOptions o;
+    o.time = "0.00001"; // the same value as the folder 1e-05
+    const CaseReadOutcome asked = readCaseWallFaces(folder, o);
+    QVERIFY(asked.ok());
+    QCOMPARE(asked.faces->time, std::string("1e-05"));
+    QCOMPARE(asked.faces->yPlus.front(), 0.5);
+    o.time = "300";
+    const CaseReadOutcome none = readCaseWallFaces(folder, o);
+    QVERIFY(!none.ok());
+    QVERIFY2(none.error.find("no yPlus field for the time '300'") != std::string::npos,
+             none.error.c_str());
+}
+
+void TestCaseReader::badInputs_data() {
+    QTest::addColumn<QString>("variant");
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no yPlus field") << "ascii"
+                                    << "remove 282/yPlus"
+                                    << ""
+                                    << "holds no time folder with a yPlus field";
+    QTest::newRow("not a case") << "ascii"
+                                << "remove constant"
+                                << ""
+                                << "is no OpenFOAM case";
+    QTest::newRow("wall without values") << "ascii"
+                                         << "novalue"
+                                         << "282/yPlus"
+                                         << "holds no values for the wall patch 'lowerWall'";
+    QTest::newRow("field of another mesh") << "ascii"
+                                           << "count"
+                                           << "282/yPlus"
+                                           << "the field does not belong to this mesh";
+    QTest::newRow("ascii faces cut short") << "ascii"
+                                           << "cut constant/polyMesh/faces"
+                                           << "constant/polyMesh/faces"
+                                           << "the file ends inside a list";
+    QTest::newRow("binary points cut short") << "binary"
+                                             << "cut constant/polyMesh/points"
+                                             << "constant/polyMesh/points"
+                                             << "the file ends inside a list";
+    QTest::newRow("binary field cut short") << "binary"
+                                            << "cut 282/yPlus"
+                                            << "282/yPlus"
+                                            << "cannot be read";
+    QTest::newRow("corrupt compressed points") << "binary"
+                                               << "corrupt constant/polyMesh/points"
+                                               << "constant/polyMesh/points.gz"
+                                               << "cannot be read";
+    QTest::newRow("big-endian layout") << "binary"
+                                       << "arch MSB;label=32;scalar=64"
+                                       << "constant/polyMesh/faces"
+                                       << "binary layout this program cannot read";
+    QTest::newRow("16-bit labels") << "binary"
+                                   << "arch LSB;label=16;scalar=64"
+                                   << "constant/polyMesh/faces"
+                                   << "binary layout this program cannot read";
+    QTest::newRow("no FoamFile header") << "ascii"
+                                        << "noheader"
+                                        << "constant/polyMesh/points"
+                                        << "no FoamFile header";
+    QTest::newRow("face uses a missing point") << "ascii"
+                                               << "fewpoints"
+                                               << "constant/polyMesh/points"
+                                               << "a wall face uses point";
+    QTest::newRow("not finite") << "ascii"
+                                << "nan"
+                                << "282/yPlus"
+                                << "a number is not finite";
+}
+
+void TestCaseReader::badInputs() {
+    QFETCH(QString, variant);
+    QFETCH(QString, change);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    QTemporaryDir tmp;
+    const std::string c = copyVariant(tmp, variant.toStdString());
+    const std::string how = change.section(' ', 0, 0).toStdString();
+    const std::string what = c + "/" + change.section(' ', 1).toStdString();
+    const std::string field = c + "/282/yPlus";
+    auto replace = [](const std::string& path, const std::string& from, const std::string& to) {
+        std::string text = readText(path);
+        const auto at = text.find(from);
+        QVERIFY2(at != std::string::npos, from.c_str());
+        writeText(path, text.replace(at, from.size(), to));
+    };
+    if (how == "remove") {
+        fs::remove_all(what);
+    } else if (how == "cut") {
+        const std::string text = readText(what);
+        writeText(what, text.substr(0, text.size() * 2 / 5)); // inside the wall faces
+    } else if (how == "corrupt") {
+        std::string text = readText(what);
+        fs::remove(what);
+        casewriter::writeFile(what, text, true);
+        text = readText(what + ".gz");
+        for (std::size_t i = text.size() / 2; i < text.size() / 2 + 64; ++i)
+            text[i] = static_cast<char>(text[i] ^ 0x5a);
+        writeText(what + ".gz", text);
+    } else if (how == "arch") {
+        replace(c + "/constant/polyMesh/faces", "LSB;label=32;scalar=64",
+                change.section(' ', 1).toStdString());
+    } else if (how == "novalue") {
+        const std::string text = readText(field);
+        const auto wall = text.find("lowerWall");
+        const auto value = text.find("value", wall);
+        const auto end = text.find(";", text.find(")", value));
+        writeText(field, text.substr(0, value) + text.substr(end + 1));
+    } else if (how == "count") {
+        replace(field, "\n250\n(", "\n249\n(");
+    } else if (how == "noheader") {
+        replace(c + "/constant/polyMesh/points", "FoamFile", "FoamFil");
+    } else if (how == "fewpoints") {
+        replace(c + "/constant/polyMesh/points", "\n25012\n(", "\n12\n(");
+    } else if (how == "nan") {
+        replace(field, "\n0.695463\n", "\nnan\n");
+    }
+    if (QTest::currentTestFailed()) return;
+    const CaseHistogramOutcome out = computeCaseHistogram(c, {}, kPoi);
+    QVERIFY(!out.histogram.ok());
+    QCOMPARE(out.histogram.failure->kind, HistogramFailureKind::CaseNotReadable);
+    const std::string& text = out.histogram.failure->message;
+    QVERIFY2(text.find(message.toStdString()) != std::string::npos, text.c_str());
+    const std::string named = file.isEmpty() ? c : c + "/" + file.toStdString();
+    QVERIFY2(text.find("'" + named + "'") != std::string::npos, text.c_str());
+}
+
+QTEST_GUILESS_MAIN(TestCaseReader)
+#include "tst_casereader.moc"
