@@ -308,7 +308,7 @@ void TestHistogramUi::caseFolderEntries() {
     QCOMPARE(labels[8], QString("numClab(2)=132 (27.9%)"));
     QVERIFY(s.area->pb()->hasDrawing());
     const QString summary = folder + "/pitz_282_yPlusAve_13.089.txt";
-    QCOMPARE(readBytes(summary), QByteArray("pitz_282\r\nCells = 473\r\n"
+    QCOMPARE(fileBytes(summary), QByteArray("pitz_282\r\nCells = 473\r\n"
                                             "Total Area = 0.000647519389058806\r\n"
                                             "yPlus area Average = 13.0886374046294\r\n"
                                             "yPlus cell Average = 12.6965073699789\r\n"));
