@@ -2,7 +2,7 @@
 // The kinds of data by the short names tests and tools give them ("force",
 // "coeff", "resid"; any other name is no known kind).
 
-#include "series/core/datakind.h"
+#include "series/core/datakindword.h"
 
 #include <optional>
 #include <string>
@@ -11,23 +11,13 @@
 namespace velmora {
 
 inline std::optional<DataKind> dataKindNamed(std::string_view name) {
-    if (name == "force") return DataKind::forces;
-    if (name == "coeff") return DataKind::coefficients;
-    if (name == "resid") return DataKind::residuals;
+    for (DataKind k : {DataKind::forces, DataKind::coefficients, DataKind::residuals})
+        if (dataKindWord(k) == name) return k;
     return std::nullopt;
 }
 
 inline std::string dataKindName(std::optional<DataKind> kind) {
-    if (!kind) return {};
-    switch (*kind) {
-    case DataKind::forces:
-        return "force";
-    case DataKind::coefficients:
-        return "coeff";
-    case DataKind::residuals:
-        break;
-    }
-    return "resid";
+    return kind ? std::string(dataKindWord(*kind)) : std::string();
 }
 
 } // namespace velmora

@@ -4,6 +4,7 @@
 #include "common/core/timename.h"
 #include "common/core/twothreads.h"
 #include "monitor/core/resultfile.h"
+#include "series/core/datakindword.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -38,19 +39,6 @@ DataKind kindOf(FoFileRole role) {
         break;
     }
     return DataKind::residuals;
-}
-
-// The word that tells sources of one folder apart in their names and labels.
-const char* kindWord(DataKind kind) {
-    switch (kind) {
-    case DataKind::forces:
-        return "force";
-    case DataKind::coefficients:
-        return "coeff";
-    case DataKind::residuals:
-        break;
-    }
-    return "resid";
 }
 
 // Bytes of a file, read once into memory that is not cleared first (large
@@ -207,7 +195,7 @@ FoSourcesFound findFoSources(const std::string& path) {
         std::map<std::string, DataKind> kinds;
         const auto entries = single ? filesIn(folder, 0) : filesOfFunctionObject(folder);
         for (const auto& e : entries)
-            kinds.emplace(kindWord(kindOf(e.role)), kindOf(e.role));
+            kinds.emplace(std::string(dataKindWord(kindOf(e.role))), kindOf(e.role));
         for (const auto& [word, kind] : kinds) {
             FoSource s;
             s.folder_ = folder.string();
