@@ -42,7 +42,7 @@ struct PlotFixture {
     std::unique_ptr<ResultsWindowHolder> holder;
 
     explicit PlotFixture(std::int32_t rows) {
-        data.csvKind = "resid";
+        data.csvKind = DataKind::residuals;
         data.columnCount = 2;
         data.columnTitles = {"", "Time (s)", "Ux"};
         data.rowCount = rows;
@@ -61,18 +61,14 @@ struct PlotFixture {
         data.sizeDerived([](int k) { return k == 2; });
         runStabilityAnalysis(data, kSep,
                              *BandThresholds::fromBoxTexts({"1", "2", "4", "8", "16"}, kSep));
-        data.selectedSeriesName = "Ux";
         app.mainStartWidth = 19365 + 120;
         app.mainStartHeight = 9000;
         holder = std::make_unique<ResultsWindowHolder>(toolkit, app, data, designPanelRanges);
+        holder->selection().selectedSeriesName = "Ux";
         holder->ensure()->show();
         QCoreApplication::processEvents();
     }
-    void replot() {
-        std::int16_t column = 2;
-        std::int32_t cursor = data.rowCount / 2, left = 0, right = 0;
-        holder->plot().replotSeries(column, cursor, left, right);
-    }
+    void replot() { holder->plot().replotSeries({2, data.rowCount / 2, 0, 0}); }
 };
 
 PlotFixture& fixture(std::int32_t rows) {
@@ -95,9 +91,8 @@ void lines(benchmark::State& state, bool reduce) {
     PlotFixture& f = fixture(1000000);
     f.replot();
     PlotCanvas* plot = f.holder->window()->plot();
-    const PlotScale scale{plot->scaleLeft(), plot->scaleTop(), plot->scaleWidth(),
-                          plot->scaleHeight()};
     const PlotViewState& s = f.holder->plot().state();
+    const PlotScale scale = s.scale;
     const PixelColumns px{scale, plot->width(), reduce};
     const MonitorData& d = f.data;
     const BandPens pens{QColor(0, 192, 0),     QColor(0, 192, 192), QColor(0, 0, 255),
@@ -124,13 +119,10 @@ BENCHMARK(BM_LinesEverySegment)->Unit(benchmark::kMillisecond);
 void BM_Readout(benchmark::State& state) {
     PlotFixture& f = fixture(static_cast<std::int32_t>(state.range(0)));
     f.replot();
-    std::int16_t column = 2;
     std::int32_t i = 0;
     const std::int32_t rows = f.data.rowCount;
-    for (auto _ : state) {
-        std::int32_t cursor = 500 + (i++ * 7919) % (rows - 500);
-        f.holder->plot().showCursorReadout(column, cursor);
-    }
+    for (auto _ : state)
+        f.holder->plot().showCursorReadout(2, 500 + (i++ * 7919) % (rows - 500));
 }
 BENCHMARK(BM_Readout)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 

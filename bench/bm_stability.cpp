@@ -28,7 +28,7 @@ const std::array<std::string, 5> kBoxes = {"1", "2", "4", "8", "16"};
 MonitorData& dataSet() {
     static MonitorData d = [] {
         MonitorData m;
-        m.csvKind = "force";
+        m.csvKind = DataKind::forces;
         m.columnCount = kColumns;
         m.rowCount = kRows;
         m.maIters = 50;

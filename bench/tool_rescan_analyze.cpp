@@ -72,11 +72,11 @@ int main(int argc, char** argv) {
     }
     MonitorData d;
     if (line.rfind("Time (s),PO", 0) == 0)
-        d.csvKind = "force";
+        d.csvKind = DataKind::forces;
     else if (line.rfind("Time (s),FO", 0) == 0)
-        d.csvKind = "coeff";
+        d.csvKind = DataKind::coefficients;
     else if (line.rfind("Time (s),", 0) == 0)
-        d.csvKind = "resid";
+        d.csvKind = DataKind::residuals;
     else {
         std::fputs("not a result file\n", stderr);
         return 1;
@@ -122,8 +122,11 @@ int main(int argc, char** argv) {
     else
         runStabilityAnalysisRescan(d, sep, *th);
 
-    std::printf("%s: %d rows, ma %d, orsi %d, %s\n", d.csvKind.c_str(), d.rowCount, d.maIters,
-                d.orsiIters, sliding ? "sliding window" : "plain rescan");
+    const char* kind = d.csvKind == DataKind::forces         ? "force"
+                       : d.csvKind == DataKind::coefficients ? "coeff"
+                                                             : "resid";
+    std::printf("%s: %d rows, ma %d, orsi %d, %s\n", kind, d.rowCount, d.maIters, d.orsiIters,
+                sliding ? "sliding window" : "plain rescan");
     for (int k = 1; k <= d.columnCount; ++k) {
         if (!isAnalysedColumn(d.csvKind, k, d.columnCount)) continue;
         std::printf("%d %s:", k, titles[static_cast<std::size_t>(k) - 1].c_str());

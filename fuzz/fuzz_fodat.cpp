@@ -31,17 +31,17 @@ struct Kind {
     const char* first;  // the file the source is found by
     const char* second; // its partner, or nullptr
     FoFileRole role;
-    const char* group;
+    DataKind kind;
 };
 
 constexpr Kind kinds[] = {
-    {"pair", "force.dat", "moment.dat", FoFileRole::force, "force"},
-    {"force", "force.dat", nullptr, FoFileRole::force, "force"},
-    {"moment", "moment.dat", nullptr, FoFileRole::moment, "force"},
-    {"nested", "forces.dat", nullptr, FoFileRole::forcesNested, "force"},
-    {"coeff", "coefficient.dat", nullptr, FoFileRole::coefficient, "coeff"},
-    {"solverInfo", "solverInfo.dat", nullptr, FoFileRole::residual, "resid"},
-    {"residuals", "residuals.dat", nullptr, FoFileRole::residual, "resid"},
+    {"pair", "force.dat", "moment.dat", FoFileRole::force, DataKind::forces},
+    {"force", "force.dat", nullptr, FoFileRole::force, DataKind::forces},
+    {"moment", "moment.dat", nullptr, FoFileRole::moment, DataKind::forces},
+    {"nested", "forces.dat", nullptr, FoFileRole::forcesNested, DataKind::forces},
+    {"coeff", "coefficient.dat", nullptr, FoFileRole::coefficient, DataKind::coefficients},
+    {"solverInfo", "solverInfo.dat", nullptr, FoFileRole::residual, DataKind::residuals},
+    {"residuals", "residuals.dat", nullptr, FoFileRole::residual, DataKind::residuals},
 };
 
 const fs::path& scratchRoot() {
@@ -96,7 +96,7 @@ bool plainTitle(const std::string& t) {
 }
 
 void consistent(const MonitorData& d, const Kind& kind) {
-    check(d.csvKind == kind.group, "kind of the data set", d.csvKind);
+    check(d.csvKind == kind.kind, "kind of the data set", "");
     check(d.rowCount >= 0 && d.rowsRead == d.rowCount, "rows read differ from the row count");
     check(d.columnCount >= 2 && static_cast<int>(d.columnTitles.size()) == d.columnCount + 1,
           "column count differs from the titles");
@@ -157,7 +157,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto wholeSource = onlySource(first);
     check(wholeSource.has_value(), "a file of a known name gives no source", first.string());
     wholeSource->setParseThreads(1);
-    const FoReadResult wholeRead = wholeSource->read(whole, sep);
+    const SourceReadResult wholeRead = wholeSource->read(whole, sep);
     check(wholeRead.ok || !wholeRead.message.empty(), "a failed read says nothing");
     if (wholeRead.ok) {
         consistent(whole, kind);
@@ -182,10 +182,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         writeFile(first, text.substr(cut1), true);
         if (kind.second) writeFile(second, partner.substr(cut2), true);
         const std::int32_t before = followed.rowCount;
-        const FoLook look = followedSource->look(followed, sep);
-        check(look.kind != FoLook::failed, "a look at appended rows fails", look.message);
+        const SourceLook look = followedSource->look(followed, sep);
+        check(look.kind != SourceLook::failed, "a look at appended rows fails", look.message);
         check(wholeRead.ok, "the whole files fail where their first part reads", wholeRead.message);
-        if (look.kind == FoLook::appended)
+        if (look.kind == SourceLook::appended)
             check(look.before == before && followed.rowCount == before + look.added,
                   "appended rows do not add up");
         sameData(followed, whole, "a followed source differs from the whole read");

@@ -81,11 +81,15 @@ void checkChoice(const SeriesChoiceInput& in) {
     check(out.clickedBand == (band == in.bandColours.end() ? -1 : band - in.bandColours.begin()),
           "clicked band is not the first of the selection's colour", detail);
 
-    // The name: kept, or a known one that the text holds.
+    // The name: kept, or the title of a column or a known one, that the text holds.
     if (out.selectedSeriesName != in.selectedSeriesName) {
-        check(std::find(knownSeriesNames.begin(), knownSeriesNames.end(), out.selectedSeriesName) !=
-                  knownSeriesNames.end(),
-              "chosen name is not a known series name", out.selectedSeriesName);
+        const bool aTitle =
+            std::find(in.columnTitles.begin() + std::min<std::size_t>(2, in.columnTitles.size()),
+                      in.columnTitles.end(), out.selectedSeriesName) != in.columnTitles.end();
+        const bool known = std::find(knownSeriesNames.begin(), knownSeriesNames.end(),
+                                     out.selectedSeriesName) != knownSeriesNames.end();
+        check(aTitle || known, "chosen name is neither a column title nor a known name",
+              out.selectedSeriesName);
         check(narrow(text).find(out.selectedSeriesName) != std::string::npos,
               "chosen name is not in the text", detail);
     }

@@ -73,7 +73,7 @@ void sameData(const MonitorData& a, const MonitorData& b, const char* what) {
 }
 
 void consistent(const MonitorData& d) {
-    check(d.csvKind == "resid", "a log gives no residuals kind", d.csvKind);
+    check(d.csvKind == DataKind::residuals, "a log gives no residuals kind");
     check(d.columnCount >= 1 &&
               d.columnTitles.size() == static_cast<std::size_t>(d.columnCount) + 1,
           "column titles and count disagree");
@@ -100,20 +100,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeFile(plain, text, false);
     MonitorData whole;
     SolverLogSource wholeSource({plain.string()}, "log.fuzz");
-    const FoReadResult wholeRead = wholeSource.read(whole);
+    const SourceReadResult wholeRead = wholeSource.read(whole);
     check(wholeRead.ok || !wholeRead.message.empty(), "a failed read says nothing");
     if (wholeRead.ok) consistent(whole);
 
     // The same log compressed reads the same; its first half is cut short.
     writeGzip(gz, text);
     MonitorData fromGz;
-    const FoReadResult gzRead = SolverLogSource({gz.string()}, "log.fuzz.gz").read(fromGz);
+    const SourceReadResult gzRead = SolverLogSource({gz.string()}, "log.fuzz.gz").read(fromGz);
     check(gzRead.ok == wholeRead.ok, "gzip and plain disagree on success", gzRead.message);
     if (gzRead.ok) sameData(fromGz, whole, "the gzip log reads differently");
     const std::string packed = readFile(gz);
     writeFile(gz, std::string_view(packed).substr(0, packed.size() / 2), false);
     MonitorData cutGz;
-    const FoReadResult cutRead = SolverLogSource({gz.string()}, "log.fuzz.gz").read(cutGz);
+    const SourceReadResult cutRead = SolverLogSource({gz.string()}, "log.fuzz.gz").read(cutGz);
     check(!cutRead.ok && !cutRead.message.empty(), "half a gzip log reads as a whole one");
     check(cutGz.rowCount == 0, "a refused log changed the data set");
 
@@ -128,9 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     writeFile(plain, text.substr(cut), true);
     if (firstRead) {
         const std::int32_t before = followed.rowCount;
-        const FoLook look = followedSource.look(followed);
-        check(look.kind != FoLook::failed, "a look at an appended log fails", look.message);
-        if (look.kind == FoLook::appended)
+        const SourceLook look = followedSource.look(followed);
+        check(look.kind != SourceLook::failed, "a look at an appended log fails", look.message);
+        if (look.kind == SourceLook::appended)
             check(look.before == before && followed.rowCount == before + look.added,
                   "appended rows do not add up");
         check(wholeRead.ok, "the whole log fails where its first part reads", wholeRead.message);

@@ -23,10 +23,6 @@ struct AppState : ProgramValues {
     std::int16_t frameTwips = 0;
     // Outer height that shows the whole client area (twips).
     float mainFullHeight = 0;
-
-    // `folder` with one native separator appended unless it already ends in one
-    // (a root such as "/" or "C:\").
-    static QString appDirFrom(const QString& folder);
 };
 
 } // namespace velmora

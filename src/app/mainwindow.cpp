@@ -8,6 +8,7 @@
 #include "common/ui/filelist.h"
 #include "common/ui/folderlist.h"
 #include "common/ui/fonts.h"
+#include "common/ui/programvalues.h"
 #include "common/ui/toolkit.h"
 #include "common/ui/twips.h"
 #include "histogram/ui/histogramarea.h"
@@ -79,7 +80,7 @@ void MainWindow::connectControls() {
             [this] { openHelpDocument(QStringLiteral("MakingCSVs.mp4")); });
     connect(area->viewReadMe(), &QPushButton::clicked, this, [this] {
         // Like the original command line, the outcome is not checked.
-        toolkit_.openTextInEditor(state_.appDir + QStringLiteral("ReadMe.txt"));
+        toolkit_.openTextInEditor(state_.docDir + QStringLiteral("ReadMe.txt"));
     });
     connect(area->setDefaults(), &QPushButton::clicked, poiBoxes_, &PoiBoxes::loadDefaultPois);
 
@@ -107,16 +108,24 @@ void MainWindow::load() {
     state_.titleHint = QStringLiteral(" => First line in a y+ csv file must be 'yPlus,Area', "
                                       "followed by data lines of 2 comma separated values.");
     setWindowTitle(state_.programTitle + state_.titleHint);
-    state_.appDir = AppState::appDirFrom(programFolder_);
+    // Installed, the user's files live in the user's data folder; otherwise
+    // beside the program, as ever.
+    static_cast<ProgramFolders&>(state_) = programFoldersFor(programFolder_, userDataFolder());
+    const QString home = QDir(state_.appDir).absolutePath();
+    // The first start of an installed program creates the folder, with
+    // OldCSVs, before the lists are pointed at it.
+    QDir(home).mkpath(QStringLiteral("OldCSVs"));
 
-    histogramArea_->file1()->setPath(programFolder_);
-    histogramArea_->dir1()->setPath(programFolder_);
-    histogramArea_->drive1()->setDrive(DriveList::driveTextOf(programFolder_));
+    histogramArea_->file1()->setPath(home);
+    histogramArea_->dir1()->setPath(home);
+    histogramArea_->drive1()->setDrive(DriveList::driveTextOf(home));
     state_.firstActivationDone = 0;
 
-    // The monitoring cycle lists and archives relative to the program folder.
-    QDir(programFolder_).mkpath(QStringLiteral("OldCSVs"));
-    QDir::setCurrent(programFolder_);
+    // The monitoring cycle lists and archives relative to this folder.
+    QDir::setCurrent(home);
+    // The user cannot see where the watched folder is unless it is shown.
+    monitoringPanel_->showWatchedFolder(state_.installed ? QDir::toNativeSeparators(home)
+                                                         : QString());
 
     emit readMonParmsRequested();
     csvLookTimer_->start();
@@ -205,7 +214,7 @@ void MainWindow::showFolderInFileList(const QString& folder) {
 }
 
 void MainWindow::openHelpDocument(const QString& name) {
-    const QString path = state_.appDir + name;
+    const QString path = state_.docDir + name;
     if (toolkit_.openDocument(path) == 2)
         toolkit_.messageBox(QStringLiteral("Can not find the file: '") + path +
                             QStringLiteral("'"));

@@ -20,7 +20,8 @@ class Toolkit;
 class MainWindow : public QWidget {
     Q_OBJECT
   public:
-    // `programFolder`: the folder that holds the program and its settings files.
+    // `programFolder`: the folder that holds the program; its layout decides
+    // where the settings files live (ProgramFolders).
     MainWindow(Toolkit& toolkit, AppState& state, const QString& programFolder,
                QWidget* parent = nullptr);
 

@@ -31,7 +31,7 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
     QObject::connect(&monitoring.cycle(), &MonitorCycle::fileShown, &holder.plot(),
                      &ResultsPlot::chooseFirstSeries);
     QObject::connect(&monitoring, &MonitoringController::replotWanted, &holder.plot(),
-                     &ResultsPlot::replotWhole);
+                     &ResultsPlot::replotSelected);
 }
 
 Program::~Program() = default;

@@ -8,6 +8,15 @@ namespace velmora {
 
 void ResultsWindowView::openAndClearPlot() {
     holder_.ensure()->clearPlot();
+    holder_.selection().selectedColumn = 0;
+}
+
+std::int16_t ResultsWindowView::maxTitleLength() const {
+    return holder_.selection().maxTitleLength;
+}
+
+void ResultsWindowView::setMaxTitleLength(std::int16_t width) {
+    holder_.selection().maxTitleLength = width;
 }
 
 void ResultsWindowView::replaceText(const QString& text) {
@@ -21,7 +30,10 @@ void ResultsWindowView::appendTable(const QString& text, const std::vector<Colou
 }
 
 void ResultsWindowView::startOpenCsvTimer() {
-    holder_.ensure()->startOpenCsvTimer();
+    // Called after each header build: the view resets once the header shows.
+    ResultsWindow* w = holder_.ensure();
+    w->markNewResults();
+    w->startOpenCsvTimer();
 }
 
 void ResultsWindowView::showNormalAndRaise() {

@@ -12,6 +12,8 @@ class ResultsWindowView final : public ResultsView {
     explicit ResultsWindowView(ResultsWindowHolder& holder) : holder_(holder) {}
 
     void openAndClearPlot() override;
+    std::int16_t maxTitleLength() const override;
+    void setMaxTitleLength(std::int16_t width) override;
     void replaceText(const QString& text) override;
     void appendTable(const QString& text, const std::vector<ColouredRange>& ranges) override;
     void startOpenCsvTimer() override;

@@ -12,7 +12,9 @@ namespace velmora::cli {
 
 // The system locale's separators, as the windows use them.
 Separators systemSeparators();
-// The folder that holds the executable, with a trailing separator.
+// The folder of the settings files, as the windows choose it: beside the
+// executable, or the user's data folder for an installed program; with a
+// trailing separator.
 std::string programFolder();
 
 // The subcommands; each returns the process exit code (0 done, 1 input rejected,

@@ -5,12 +5,15 @@
 // FILE may also be OpenFOAM's own output: a .dat file, a function-object
 // folder, a solver log (plain or gzip), or a case folder (every function object
 // under its postProcessing/, and its solver logs as one source more), each
-// source giving the text of a result file of its data.
+// source giving the text of a result file of its data. Several case folders,
+// or a sweep folder (a folder of cases), give every source of every case, each
+// after a line naming its case and source.
 #include "cli/clicommon.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
+#include "monitor/core/sweepwatch.h"
 
 #include <QFileInfo>
 
@@ -18,15 +21,16 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora::cli {
 
 namespace {
 
 int usageError() {
-    std::fputs(
-        "Usage: velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n",
-        stderr);
+    std::fputs("Usage: velmora-cli analyze FILE|CASE... [--ma N] [--orsi N] [--pct A B C D E] "
+               "[--colours]\n",
+               stderr);
     return 2;
 }
 
@@ -61,6 +65,36 @@ int analyseFunctionObjects(const std::string& path, const MonitorBoxTexts& boxes
     return code;
 }
 
+// Several cases, or the cases of sweep folders: every source of each, after
+// its line. Exit 1 when a case has no source or a source could not be analysed.
+int analyseCases(const std::vector<std::string>& paths, const MonitorBoxTexts& boxes,
+                 const Separators& sep, bool colours) {
+    ThreadPool pool;
+    SweepWatch watch(paths, boxes, sep, fileDateText, false, pool);
+    const SweepLook look = watch.look();
+    for (const auto& m : look.messages)
+        printError(m);
+    int code = 0;
+    std::size_t next = 0; // look.changed is in case and source order
+    for (std::size_t c = 0; c < watch.cases().size(); ++c) {
+        const auto& sources = watch.cases()[c].watch->sources();
+        if (sources.empty()) code = 1;
+        for (std::size_t s = 0; s < sources.size(); ++s) {
+            const bool analysed = next < look.changed.size() && look.changed[next].caseIndex == c &&
+                                  look.changed[next].sourceIndex == s;
+            if (!analysed) {
+                code = 1;
+                continue;
+            }
+            ++next;
+            print(sourceLine(watch.heading(c, s)) + sources[s].text);
+            if (colours) print(colourLines(sources[s].ranges));
+        }
+    }
+    std::fflush(stdout);
+    return code;
+}
+
 } // namespace
 
 int runAnalyze(int argc, char** argv) {
@@ -69,7 +103,7 @@ int runAnalyze(int argc, char** argv) {
         readMonParms(programFolder() + "MonParms.txt", monParmsDesignTexts(), sep);
     MonitorBoxTexts& boxes = parms.boxes;
 
-    std::optional<std::string> file;
+    std::vector<std::string> files;
     bool colours = false;
     ParameterOptions params;
     for (int i = 0; i < argc; ++i) {
@@ -83,11 +117,16 @@ int runAnalyze(int argc, char** argv) {
         } else if (a[0] == '-' && a[1] != '\0') {
             return usageError();
         } else {
-            if (file) return usageError();
-            file = a;
+            files.emplace_back(a);
         }
     }
-    if (!file) return usageError();
+    if (files.empty()) return usageError();
+    if (files.size() > 1 || isSweepFolder(files[0])) {
+        for (const auto& f : files)
+            if (!isFunctionObjectPath(f)) return rejected(f + " is not a case folder");
+        return analyseCases(files, boxes, sep, colours);
+    }
+    const std::optional<std::string> file = files[0];
     if (isFunctionObjectPath(*file)) return analyseFunctionObjects(*file, boxes, sep, colours);
 
     MonitorData data;

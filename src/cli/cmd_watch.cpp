@@ -1,15 +1,19 @@
-// velmora-cli watch CASE [--every SECONDS] [--ma N --orsi N --pct A B C D E]
-//                        [--out FILE] [--until-band K]
-// Follows the function-object output of a running case: every SECONDS (default
-// 5; fractions allowed) it reads what the solver appended, extends the analysis
-// over the new rows and writes the results text of each source that changed,
-// after a line naming it, to standard output, or replaces FILE with the texts of
-// every source (written beside it, then renamed). --until-band K ends it with
-// exit 0 once every analysed series of every source lies within range K (0..4)
-// at its last iteration. SIGINT and SIGTERM end it with exit 0.
+// velmora-cli watch CASE... [--every SECONDS] [--ma N --orsi N --pct A B C D E]
+//                           [--out FILE] [--until-band K] [--summary]
+// Follows the function-object output of running cases: every SECONDS (default
+// 5; fractions allowed) it reads what the solvers appended, extends the
+// analysis over the new rows and writes the results text of each source that
+// changed, after a line naming it, to standard output, or replaces FILE with the
+// texts of every source (written beside it, then renamed). A CASE may be a sweep
+// folder, standing for the cases in it, also those that appear later; with more
+// than one case each line names the case too. --summary writes instead one line
+// per case and source: case, source, iterations, worst band at the last
+// iteration. --until-band K ends it with exit 0 once every analysed series of
+// every case lies within range K (0..4) at its last iteration. SIGINT and
+// SIGTERM end it with exit 0.
 #include "cli/clicommon.h"
 #include "common/core/textfile.h"
-#include "monitor/core/fowatch.h"
+#include "monitor/core/sweepwatch.h"
 
 #include <atomic>
 #include <chrono>
@@ -18,10 +22,10 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace velmora::cli {
 
@@ -34,17 +38,30 @@ extern "C" void requestStop(int) {
 }
 
 int usageError() {
-    std::fputs("Usage: velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] "
-               "[--pct A B C D E] [--out FILE] [--until-band K]\n",
+    std::fputs("Usage: velmora-cli watch CASE... [--every SECONDS] [--ma N] [--orsi N] "
+               "[--pct A B C D E] [--out FILE] [--until-band K] [--summary]\n",
                stderr);
     return 2;
 }
 
 // Every analysed source, each after its line, as the FILE of --out holds them.
-std::string allTexts(const FoWatch& watch) {
+std::string allTexts(const SweepWatch& watch) {
     std::string out;
-    for (const auto& s : watch.sources())
-        if (s.analysedRows > 0) out += sourceLine(s.label()) + s.text;
+    for (std::size_t c = 0; c < watch.cases().size(); ++c) {
+        const auto& sources = watch.cases()[c].watch->sources();
+        for (std::size_t s = 0; s < sources.size(); ++s)
+            if (sources[s].analysedRows > 0)
+                out += sourceLine(watch.heading(c, s)) + sources[s].text;
+    }
+    return out;
+}
+
+// The texts of the sources that changed in this look.
+std::string changedTexts(const SweepWatch& watch, const SweepLook& look) {
+    std::string out;
+    for (const SweepChange& ch : look.changed)
+        out += sourceLine(watch.heading(ch.caseIndex, ch.sourceIndex)) +
+               watch.cases()[ch.caseIndex].watch->sources()[ch.sourceIndex].text;
     return out;
 }
 
@@ -66,9 +83,10 @@ int runWatch(int argc, char** argv) {
         readMonParms(programFolder() + "MonParms.txt", monParmsDesignTexts(), sep);
     MonitorBoxTexts& boxes = parms.boxes;
 
-    std::optional<std::string> casePath, outPath;
+    std::vector<std::string> casePaths;
+    std::optional<std::string> outPath;
     double every = 5;
-    bool everyGiven = false;
+    bool everyGiven = false, summary = false;
     std::optional<int> untilBand;
     ParameterOptions params;
     for (int i = 0; i < argc; ++i) {
@@ -91,14 +109,16 @@ int runWatch(int argc, char** argv) {
             const auto k = finiteNumber(argv[++i]);
             if (!k || *k < 0 || *k > 4 || *k != std::trunc(*k)) return usageError();
             untilBand = static_cast<int>(*k);
+        } else if (std::strcmp(a, "--summary") == 0) {
+            if (summary) return usageError();
+            summary = true;
         } else if (a[0] == '-' && a[1] != '\0') {
             return usageError();
         } else {
-            if (casePath) return usageError();
-            casePath = a;
+            casePaths.emplace_back(a);
         }
     }
-    if (!casePath) return usageError();
+    if (casePaths.empty()) return usageError();
     // Parameters the panel would refuse can never give a result: refused at once
     // rather than looked at for ever.
     if (const std::string refusal = validateMonParams(boxes, sep); !refusal.empty()) {
@@ -107,10 +127,12 @@ int runWatch(int argc, char** argv) {
     }
     // A case whose solver has not written yet is waited for; a path that is
     // not there at all is a mistake.
-    std::error_code ec;
-    if (!std::filesystem::exists(*casePath, ec)) {
-        printError("Can not find " + *casePath);
-        return 1;
+    for (const auto& p : casePaths) {
+        std::error_code ec;
+        if (!std::filesystem::exists(p, ec)) {
+            printError("Can not find " + p);
+            return 1;
+        }
     }
 
     struct sigaction sa {};
@@ -119,33 +141,23 @@ int runWatch(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
-    FoWatch watch(*casePath, boxes, sep, fileDateText, true);
-    std::map<std::string, std::string> lastMessage; // said once until it changes
-    std::string lastNone;
+    ThreadPool pool;
+    SweepWatch watch(casePaths, boxes, sep, fileDateText, true, pool);
     while (!stopRequested.load()) {
-        const FoWatchLook look = watch.look();
-        if (look.reports.empty() && look.message != lastNone) printError(look.message);
-        lastNone = look.reports.empty() ? look.message : std::string();
-        bool changed = false;
-        for (const auto& r : look.reports) {
-            for (const auto& m : r.messages) {
-                std::string& last = lastMessage[r.label];
-                if (m != last) printError(r.label + ": " + m);
-                last = m;
-            }
-            if (r.changed) lastMessage[r.label].clear();
-            changed = changed || r.changed;
-        }
-        if (changed) {
+        const SweepLook look = watch.look();
+        for (const auto& m : look.messages)
+            printError(m);
+        if (!look.changed.empty() || look.casesAdded) {
+            const std::string text = summary   ? watch.summaryText()
+                                     : outPath ? allTexts(watch)
+                                               : changedTexts(watch, look);
             if (outPath) {
                 // Written beside it, then renamed over it: a reader never sees half.
                 std::string reason;
-                if (!writeWholeFile(*outPath, allTexts(watch), &reason))
+                if (!writeWholeFile(*outPath, text, &reason))
                     printError("Can not write " + *outPath + ": " + reason);
             } else {
-                for (std::size_t i = 0; i < look.reports.size(); ++i)
-                    if (look.reports[i].changed)
-                        print(sourceLine(look.reports[i].label) + watch.sources()[i].text);
+                print(text);
                 std::fflush(stdout);
             }
         }

@@ -1,7 +1,8 @@
 #include "cli/clicommon.h"
+#include "common/ui/programvalues.h"
 
 #include <QCoreApplication>
-#include <QDir>
+#include <QFile>
 #include <QLocale>
 
 #include <cstdio>
@@ -15,8 +16,9 @@ Separators systemSeparators() {
 }
 
 std::string programFolder() {
-    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath() + QDir::separator())
-        .toStdString();
+    const ProgramFolders folders =
+        programFoldersFor(QCoreApplication::applicationDirPath(), userDataFolder());
+    return QFile::encodeName(folders.appDir).toStdString();
 }
 
 } // namespace velmora::cli
@@ -28,11 +30,12 @@ const char* const kUsage =
     "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
     "  velmora-cli histogram CASE [--time T] [--patches P1,P2] [--poi P1 ... P6]\n"
     "  velmora-cli meshlog FILE [--most N]\n"
-    "  velmora-cli analyze FILE [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
+    "  velmora-cli analyze FILE|CASE... [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
     "      FILE: a result export (.csv), or OpenFOAM's own output: a .dat file,\n"
     "      a function-object folder, a solver log (log.*, plain or .gz) or a case folder\n"
-    "  velmora-cli watch CASE [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
-    "                    [--out FILE] [--until-band K]\n";
+    "  velmora-cli watch CASE... [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
+    "                    [--out FILE] [--until-band K] [--summary]\n"
+    "      CASE: a case folder, or a sweep folder whose subfolders are cases\n";
 
 const char* const kHelp =
     "\n"
@@ -46,11 +49,15 @@ const char* const kHelp =
     "  meshlog    the layer-table analysis of a snappyHexMesh log; writes the\n"
     "             analysis file into the current folder.\n"
     "  analyze    the results text (header and table) of a result file.\n"
-    "  watch      follows a running case: after every look that found new rows,\n"
+    "  watch      follows running cases: after every look that found new rows,\n"
     "             the results text of each source that changed (function objects,\n"
-    "             and the residuals of the solver logs).\n"
-    "             --until-band K ends it once every analysed series is within\n"
-    "             range K (0..4) at its last iteration; Ctrl+C ends it.\n"
+    "             and the residuals of the solver logs). A sweep folder stands for\n"
+    "             its cases, also those added later. --summary prints instead one\n"
+    "             line per case and source: case, source, iterations, worst band\n"
+    "             at the last iteration (0..4, 5 outside every range, - nothing\n"
+    "             analysed yet). --until-band K ends it once every analysed series\n"
+    "             of every case is within range K (0..4) at its last iteration;\n"
+    "             Ctrl+C ends it.\n"
     "\n"
     "Numbers on the command line are written with \".\". The parameters default to\n"
     "MonParms.txt, read from the folder where the program keeps its settings: the\n"

@@ -98,7 +98,7 @@ void TestMainWindow::appDirHasOneSeparator_data() {
 void TestMainWindow::appDirHasOneSeparator() {
     QFETCH(QString, folder);
     QFETCH(QString, appDir);
-    QCOMPARE(AppState::appDirFrom(folder), appDir);
+    QCOMPARE(appDirFrom(folder), appDir);
 }
 
 void TestMainWindow::frameCaptionShowsSeparators_data() {

@@ -62,7 +62,7 @@ void TestPois::closeWritesAndNextStartRestores() {
     // Eight lines ended by CR LF; texts that are no numbers are kept as typed.
     const QByteArray expected = "0.02\r\n1,5\r\n7\r\nabc\r\n\r\n1e3\r\n" +
                                 QDir::toNativeSeparators(cases).toUtf8() + "\r\n/\r\n";
-    QCOMPARE(readBytes(dir.filePath("POIs-last.txt")), expected);
+    QCOMPARE(fileBytes(dir.filePath("POIs-last.txt")), expected);
 
     WindowSession again(tk, dir.path());
     QCOMPARE(poiTexts(again), QStringList({"0.02", "1,5", "7", "abc", "", "1e3"}));
@@ -131,7 +131,7 @@ void TestPois::commaLocaleRoundTrip() {
         QCOMPARE(poiTexts(s), builtIn(","));
         s.close();
     }
-    QVERIFY(readBytes(dir.filePath("POIs-last.txt")).startsWith("0.1\r\n1\r\n"));
+    QVERIFY(fileBytes(dir.filePath("POIs-last.txt")).startsWith("0.1\r\n1\r\n"));
 
     writeBytes(dir.filePath("POIs-last.txt"), "0.01\r\n1.5\r\n8\r\n20\r\n30\r\n300\r\n" +
                                                   QDir::toNativeSeparators(dir.path()).toUtf8() +
@@ -142,7 +142,7 @@ void TestPois::commaLocaleRoundTrip() {
         s.window.histogramArea()->pVal(2)->setText("8,25,5");
         s.close();
     }
-    QVERIFY(readBytes(dir.filePath("POIs-last.txt")).startsWith("0.01\r\n1.5\r\n8.25,5\r\n20\r\n"));
+    QVERIFY(fileBytes(dir.filePath("POIs-last.txt")).startsWith("0.01\r\n1.5\r\n8.25,5\r\n20\r\n"));
 }
 
 void TestPois::setDefaultsButton_data() {

@@ -102,6 +102,7 @@ class TestCaseReader : public QObject {
     void latestTimeByValue();
     void badInputs_data();
     void badInputs();
+    void areaBeyondDoubles();
 };
 
 void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
@@ -376,6 +377,11 @@ void TestCaseReader::badInputs_data() {
                                                << "fewpoints"
                                                << "constant/polyMesh/points"
                                                << "a wall face uses point";
+    // With a uniform field value, a corrupt count would otherwise be filled in.
+    QTest::newRow("patch beyond the faces") << "ascii"
+                                            << "hugepatch"
+                                            << "constant/polyMesh/faces"
+                                            << "a patch lies beyond";
     QTest::newRow("not finite") << "ascii"
                                 << "nan"
                                 << "282/yPlus"
@@ -414,12 +420,17 @@ void TestCaseReader::badInputs() {
     } else if (how == "arch") {
         replace(c + "/constant/polyMesh/faces", "LSB;label=32;scalar=64",
                 change.section(' ', 1).toStdString());
-    } else if (how == "novalue") {
+    } else if (how == "novalue" || how == "hugepatch") {
+        // lowerWall's value entry removed, or made uniform under a corrupt face count.
         const std::string text = readText(field);
         const auto wall = text.find("lowerWall");
         const auto value = text.find("value", wall);
         const auto end = text.find(";", text.find(")", value));
-        writeText(field, text.substr(0, value) + text.substr(end + 1));
+        writeText(field, text.substr(0, value) + (how == "novalue" ? "" : "value uniform 1;") +
+                             text.substr(end + 1));
+        if (how == "hugepatch")
+            replace(c + "/constant/polyMesh/boundary", "nFaces          250;",
+                    "nFaces          1000000000000;");
     } else if (how == "count") {
         replace(field, "\n250\n(", "\n249\n(");
     } else if (how == "noheader") {
@@ -437,6 +448,21 @@ void TestCaseReader::badInputs() {
     QVERIFY2(text.find(message.toStdString()) != std::string::npos, text.c_str());
     const std::string named = file.isEmpty() ? c : c + "/" + file.toStdString();
     QVERIFY2(text.find("'" + named + "'") != std::string::npos, text.c_str());
+}
+
+// Finite points so far apart that a face's area overflows (found by fuzzing).
+void TestCaseReader::areaBeyondDoubles() {
+    Mesh m = shapesMesh();
+    m.points[0] = {1e300, 0, 0};
+    m.points[1] = {-1e300, 0, 0};
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/huge";
+    casewriter::writeCase(folder, m, Layout{});
+    const CaseReadOutcome read = readCaseWallFaces(folder, {});
+    QVERIFY(!read.ok());
+    QCOMPARE(read.error, "The file '" + folder +
+                             "/constant/polyMesh/points' places the points of a wall face so far "
+                             "apart that its area is beyond the range of numbers.");
 }
 
 QTEST_GUILESS_MAIN(TestCaseReader)

@@ -157,13 +157,13 @@ void TestHistogramUi::fixtureClick() {
     QVERIFY(s.area->pb()->hasDrawing());
     QVERIFY(s.area->pbt()->hasDrawing());
     QCOMPARE(s.dataFiles(), QStringList({csv, summaryName}));
-    QCOMPARE(readBytes(s.dataDir.filePath(summaryName)), summary);
+    QCOMPARE(fileBytes(s.dataDir.filePath(summaryName)), summary);
 
     // Clicking again rewrites the same summary.
     writeBytes(s.dataDir.filePath(summaryName), "old");
     s.click(csv);
     QCOMPARE(s.dataFiles(), QStringList({csv, summaryName}));
-    QCOMPARE(readBytes(s.dataDir.filePath(summaryName)), summary);
+    QCOMPARE(fileBytes(s.dataDir.filePath(summaryName)), summary);
 }
 
 void TestHistogramUi::failureKeepsFigures_data() {
@@ -260,7 +260,7 @@ void TestHistogramUi::undefinedFigures() {
         QVERIFY2(!l.contains("nan", Qt::CaseInsensitive) && !l.contains("inf", Qt::CaseInsensitive),
                  qPrintable(l));
     }
-    const QByteArray summary = readBytes(s.dataDir.filePath(summaryName));
+    const QByteArray summary = fileBytes(s.dataDir.filePath(summaryName));
     QVERIFY(summary.contains("yPlus area Average = undefined\r\n"));
     QVERIFY(!summary.contains("nan") && !summary.contains("inf"));
     QVERIFY(s.area->pb()->hasDrawing()); // drawn with every bar at no height
@@ -308,7 +308,7 @@ void TestHistogramUi::caseFolderEntries() {
     QCOMPARE(labels[8], QString("numClab(2)=132 (27.9%)"));
     QVERIFY(s.area->pb()->hasDrawing());
     const QString summary = folder + "/pitz_282_yPlusAve_13.089.txt";
-    QCOMPARE(readBytes(summary), QByteArray("pitz_282\r\nCells = 473\r\n"
+    QCOMPARE(fileBytes(summary), QByteArray("pitz_282\r\nCells = 473\r\n"
                                             "Total Area = 0.000647519389058806\r\n"
                                             "yPlus area Average = 13.0886374046294\r\n"
                                             "yPlus cell Average = 12.6965073699789\r\n"));

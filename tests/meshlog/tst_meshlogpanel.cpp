@@ -22,12 +22,12 @@ using namespace velmora;
 
 namespace {
 
-QString fixturePath(const QString& name) {
+QString meshlogFixture(const QString& name) {
     return QString(VELMORA_FIXTURES) + "/meshlog/" + name;
 }
 
 QString fixtureText(const QString& name) {
-    const auto text = readWholeFile(fixturePath(name).toStdString());
+    const auto text = readWholeFile(meshlogFixture(name).toStdString());
     if (!text) qFatal("fixture %s missing", qPrintable(name));
     return QString::fromStdString(*text);
 }
@@ -97,7 +97,8 @@ void TestMeshLogPanel::initTestCase() {
     QTemporaryDir dir;
     QProcess p;
     p.setWorkingDirectory(dir.path());
-    p.start(VELMORA_CLI, {"meshlog", fixturePath("motorBikeCoarse_parallel.log"), "--most", "3"});
+    p.start(VELMORA_CLI,
+            {"meshlog", meshlogFixture("motorBikeCoarse_parallel.log"), "--most", "3"});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QFile f(dir.filePath("34742v400.txt"));
@@ -130,7 +131,7 @@ void TestMeshLogPanel::realLogSavedAsTheCliSavesIt() {
                          rig.folder});
     QCOMPARE(int(rig.toolkit.messages.front().buttons), int(Toolkit::Buttons::Ok));
     QCOMPARE(filesIn(rig.folder), QStringList{"34742v400.txt"});
-    const QByteArray saved = readBytes(QDir(rig.folder).filePath("34742v400.txt"));
+    const QByteArray saved = fileBytes(QDir(rig.folder).filePath("34742v400.txt"));
 
     QByteArray expected = cliFile_;
     if (comma) {
@@ -157,7 +158,7 @@ void TestMeshLogPanel::questionAskedUntilNotBelowBestGuess() {
                           "Saved this Analysis and Mesh Log excerpt as 1234v30.txt\r\n\r\n"
                           "In folder: " +
                               rig.folder}));
-    const QByteArray saved = readBytes(QDir(rig.folder).filePath("1234v30.txt"));
+    const QByteArray saved = fileBytes(QDir(rig.folder).filePath("1234v30.txt"));
     QVERIFY2(saved.startsWith("\r\n*** Brenviks Unique Mesh Identifier = 1234v30  (1234 is the "
                               "number of cells in the mesh and 30 is the number of non-space "
                               "characters in the first 1000 characters of the layer table)\r\n"
@@ -204,7 +205,7 @@ void TestMeshLogPanel::stopsShowTheirMessageOnly() {
     Rig rig;
     const QString earlier = "the previous analysis";
     rig.panel.meshLogLab()->setPlainText(earlier);
-    QVERIFY(QFile::copy(fixturePath("motorBikeCoarse_parallel.log"),
+    QVERIFY(QFile::copy(meshlogFixture("motorBikeCoarse_parallel.log"),
                         QDir(rig.folder).filePath("1234v1.txt")));
 
     rig.paste(clipboard, answers);
@@ -280,7 +281,7 @@ void TestMeshLogPanel::panelInTheMainWindow() {
              QStringList{"Saved this Analysis and Mesh Log excerpt as 34742v400.txt\r\n\r\n"
                          "In folder: " +
                          QDir::toNativeSeparators(dir1.path())});
-    QCOMPARE(readBytes(QDir(dir1.path()).filePath("34742v400.txt")), cliFile_);
+    QCOMPARE(fileBytes(QDir(dir1.path()).filePath("34742v400.txt")), cliFile_);
     const QString shown = lab->toPlainText();
     QCOMPARE(shown, shownForm(QString::fromUtf8(cliFile_.chopped(2))));
 

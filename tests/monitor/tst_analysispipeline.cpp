@@ -63,6 +63,8 @@ class TestAnalysisPipeline : public QObject {
     void stops_data();
     void stops();
     void rerunAfterRowsWereAdded();
+    void extendedOnlyWithTheAppliedParameters_data();
+    void extendedOnlyWithTheAppliedParameters();
 };
 
 void TestAnalysisPipeline::analysedFile() {
@@ -184,6 +186,56 @@ void TestAnalysisPipeline::rerunAfterRowsWereAdded() {
     QCOMPARE(later.resultsText(), once.resultsText());
     QVERIFY(later.table.ranges == once.table.ranges);
     QVERIFY(early.resultsText() != later.resultsText());
+}
+
+void TestAnalysisPipeline::extendedOnlyWithTheAppliedParameters_data() {
+    QTest::addColumn<QString>("ma");
+    QTest::addColumn<QString>("orsi");
+    QTest::addColumn<QString>("range0");
+    QTest::addColumn<bool>("extended");
+    QTest::newRow("the applied boxes") << "5"
+                                       << "20"
+                                       << "1" << true;
+    QTest::newRow("5.4: APPLY applies 5") << "5.4"
+                                          << "20"
+                                          << "1" << true;
+    QTest::newRow("5.6: APPLY applies 6") << "5.6"
+                                          << "20"
+                                          << "1" << false;
+    QTest::newRow("another ORSI window") << "5"
+                                         << "21"
+                                         << "1" << false;
+    QTest::newRow("another range") << "5"
+                                   << "20"
+                                   << "1.5" << false;
+    QTest::newRow("a box that is no number") << "abc"
+                                             << "20"
+                                             << "1" << false;
+}
+
+// Rows appended with the parameters applied last (by APPLY's rule: a box of
+// "5.4" is the window 5) extend the analysis over the new rows; any other
+// parameters analyse again in full. Either way the text is the full analysis's.
+void TestAnalysisPipeline::extendedOnlyWithTheAppliedParameters() {
+    QFETCH(QString, ma);
+    QFETCH(QString, orsi);
+    QFETCH(QString, range0);
+    QFETCH(bool, extended);
+    const MonitorBoxTexts now{
+        ma.toStdString(), orsi.toStdString(), {range0.toStdString(), "2", "4", "8", "16"}};
+    DataSets files;
+    MonitorData growing;
+    QVERIFY(files.read(growing, residText(30)));
+    QCOMPARE(analyseDataSet(growing, boxes("5", "20"), dot).status, AnalysisStatus::analysed);
+    QVERIFY(files.read(growing, residText(60)));
+    const AnalysisOutcome later = extendAnalysis(growing, 30, now, dot);
+    QCOMPARE(later.extended, extended);
+
+    MonitorData fresh;
+    QVERIFY(files.read(fresh, residText(60)));
+    const AnalysisOutcome once = analyseDataSet(fresh, now, dot);
+    QCOMPARE(later.status, once.status);
+    QCOMPARE(later.resultsText(), once.resultsText());
 }
 
 QTEST_MAIN(TestAnalysisPipeline)

@@ -2,6 +2,8 @@
 // .dat files against the result files exported from them, and watch following
 // a case while rows are appended (a shrunk file, the stop criterion, --out,
 // SIGTERM and SIGINT). --every 0.2 keeps each run to a few seconds.
+#include "support/testfiles.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -11,22 +13,9 @@
 
 #include <csignal>
 
+using namespace velmora;
+
 namespace {
-
-QString fixture(const QString& rel) {
-    return QString(VELMORA_FIXTURES) + "/" + rel;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
 
 // The lines of a .dat file up to data row `rows`, header included.
 QByteArray firstRows(const QByteArray& dat, int rows) {
@@ -79,9 +68,9 @@ bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms 
 bool waitForFileText(const QString& path, const QByteArray& text, int ms = 15000) {
     QElapsedTimer t;
     t.start();
-    while (!readAll(path).contains(text) && t.elapsed() < ms)
+    while (!fileBytes(path).contains(text) && t.elapsed() < ms)
         QTest::qWait(50);
-    return readAll(path).contains(text);
+    return fileBytes(path).contains(text);
 }
 
 } // namespace
@@ -141,14 +130,14 @@ void TestFoCli::analyzeSameAsResultFile() {
     QFETCH(int, rows);
     QFETCH(QStringList, parameters);
     QTemporaryDir tmp;
-    QString csvPath = fixture(csv);
+    QString csvPath = fixturePath(csv);
     if (rows > 0) {
         csvPath = tmp.filePath("cut.csv");
-        QVERIFY(writeFile(csvPath, firstCsvRows(readAll(fixture(csv)), rows)));
+        QVERIFY(writeFile(csvPath, firstCsvRows(fileBytes(fixturePath(csv)), rows)));
     }
     const Run fromCsv = analyze(QStringList{csvPath} + parameters);
     QCOMPARE(fromCsv.code, 0);
-    const Run fromDat = analyze(QStringList{fixture(source)} + parameters);
+    const Run fromDat = analyze(QStringList{fixturePath(source)} + parameters);
     QCOMPARE(fromDat.err, QByteArray());
     QCOMPARE(fromDat.code, 0);
     QVERIFY(fromDat.out.startsWith("From CSV file: '"));
@@ -163,7 +152,7 @@ void TestFoCli::analyzeCase() {
     for (const char* f : {"forces/0/force.dat", "forces/0/moment.dat",
                           "forceCoeffs/0/coefficient.dat", "solverInfo/0/solverInfo.dat"})
         QVERIFY(writeFile(tmp.filePath(QString("case/postProcessing/") + f),
-                          readAll(fixture(QString("postProcessing/airFoil2D/") + f))));
+                          fileBytes(fixturePath(QString("postProcessing/airFoil2D/") + f))));
     const Run r = analyze({tmp.filePath("case"), "--colours"});
     QCOMPARE(r.code, 0);
     const QString out = QString::fromUtf8(r.out);
@@ -178,7 +167,7 @@ void TestFoCli::analyzeCase() {
     const QString block = out.mid(c, f - c);
     const qsizetype colours = block.indexOf("\ncolour ") + 1;
     QVERIFY(colours > 0);
-    const Run coeff = analyze({fixture("monitor/airfoil_coefficients.csv")});
+    const Run coeff = analyze({fixturePath("monitor/airfoil_coefficients.csv")});
     const QString text = block.left(colours).section("\r\n", 2);
     QCOMPARE(text, QString::fromUtf8(withoutFirstLine(coeff.out)));
 }
@@ -230,7 +219,7 @@ void TestFoCli::refusals() {
 void TestFoCli::watchFollowsRows() {
     QTemporaryDir tmp;
     const QByteArray coeff =
-        readAll(fixture("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
+        fileBytes(fixturePath("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
     const QString file = tmp.filePath("case/postProcessing/forceCoeffs/0/coefficient.dat");
     QVERIFY(writeFile(file, firstRows(coeff, 700)));
     QProcess p;
@@ -268,7 +257,7 @@ void TestFoCli::watchFollowsRows() {
 void TestFoCli::watchUntilBand() {
     QTemporaryDir tmp;
     const QByteArray coeff =
-        readAll(fixture("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
+        fileBytes(fixturePath("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
     const QString file = tmp.filePath("case/postProcessing/forceCoeffs/0/coefficient.dat");
     QVERIFY(writeFile(file, firstRows(coeff, 660))); // within 16 %, not yet within 1 %
     QProcess p;
@@ -296,8 +285,9 @@ void TestFoCli::watchUntilBand() {
 // ends the watch with exit 0.
 void TestFoCli::watchOutFile() {
     QTemporaryDir tmp;
-    const QByteArray force = readAll(fixture("postProcessing/airFoil2D/forces/0/force.dat"));
-    const QByteArray moment = readAll(fixture("postProcessing/airFoil2D/forces/0/moment.dat"));
+    const QByteArray force = fileBytes(fixturePath("postProcessing/airFoil2D/forces/0/force.dat"));
+    const QByteArray moment =
+        fileBytes(fixturePath("postProcessing/airFoil2D/forces/0/moment.dat"));
     const QString pp = tmp.filePath("case/postProcessing/forces/0/");
     QVERIFY(writeFile(pp + "force.dat", firstRows(force, 600)));
     QVERIFY(writeFile(pp + "moment.dat", firstRows(moment, 600)));
@@ -310,7 +300,7 @@ void TestFoCli::watchOutFile() {
     QVERIFY(writeFile(pp + "force.dat", firstRows(force, 700)));
     QVERIFY(writeFile(pp + "moment.dat", firstRows(moment, 700)));
     QVERIFY(waitForFileText(outFile, "containing 700 iterations."));
-    const QByteArray text = readAll(outFile);
+    const QByteArray text = fileBytes(outFile);
     QVERIFY(text.startsWith("==> postProcessing/forces <==\r\nFrom CSV file: 'forces'"));
     QCOMPARE(text.count("From CSV file"), 1);
     QCOMPARE(QDir(tmp.filePath("results")).entryList(QDir::Files), QStringList{"now.txt"});

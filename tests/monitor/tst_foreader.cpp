@@ -4,6 +4,8 @@
 // source followed while rows are appended.
 #include "monitor/core/fosource.h"
 #include "monitor/core/resultfile.h"
+#include "support/datakindnames.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,17 +27,6 @@ std::string fixture(const QString& rel) {
     return (QString(VELMORA_FIXTURES) + "/" + rel).toStdString();
 }
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
 bool appendFile(const QString& path, const QByteArray& content) {
     QFile f(path);
     return f.open(QIODevice::Append) && f.write(content) == content.size();
@@ -43,7 +34,8 @@ bool appendFile(const QString& path, const QByteArray& content) {
 
 // First difference between two data sets as ingestion leaves them, or empty.
 std::string firstDifference(const MonitorData& a, const MonitorData& b) {
-    if (a.csvKind != b.csvKind) return "kind " + a.csvKind + " vs " + b.csvKind;
+    if (a.csvKind != b.csvKind)
+        return "kind " + dataKindName(a.csvKind) + " vs " + dataKindName(b.csvKind);
     if (a.columnCount != b.columnCount)
         return "columns " + std::to_string(a.columnCount) + " vs " + std::to_string(b.columnCount);
     if (a.rowCount != b.rowCount)
@@ -129,7 +121,7 @@ void TestFoReader::sameAsResultFile() {
     QTemporaryDir tmp;
     std::string csvPath = fixture(csv);
     if (rows > 0) { // the export cut to the rows of the source
-        const QList<QByteArray> lines = readAll(QString::fromStdString(csvPath)).split('\n');
+        const QList<QByteArray> lines = fileBytes(QString::fromStdString(csvPath)).split('\n');
         QByteArray cut;
         for (int i = 0; i <= rows; ++i)
             cut += lines[i] + '\n';
@@ -145,7 +137,7 @@ void TestFoReader::sameAsResultFile() {
         QVERIFY(s);
         s->setParseThreads(threads);
         MonitorData got;
-        const FoReadResult r = s->read(got, kDot);
+        const SourceReadResult r = s->read(got, kDot);
         QVERIFY2(r.ok, r.message.c_str());
         const std::string diff = firstDifference(got, expected);
         QVERIFY2(diff.empty(), (std::to_string(threads) + " threads: " + diff).c_str());
@@ -157,7 +149,7 @@ void TestFoReader::forceWithoutMoment() {
     QTemporaryDir tmp;
     QVERIFY(writeFile(
         tmp.filePath("forces/0/force.dat"),
-        readAll(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")))));
+        fileBytes(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")))));
     auto s = onlySource(tmp.filePath("forces").toStdString());
     QVERIFY(s);
     MonitorData got;
@@ -166,7 +158,7 @@ void TestFoReader::forceWithoutMoment() {
     QCOMPARE(readResultFile(csv, fixture("monitor/airfoil_forces.csv"), kDot).status,
              IngestStatus::ok);
     QCOMPARE(got.columnCount, std::int16_t(13));
-    QCOMPARE(got.csvKind, std::string("force"));
+    QCOMPARE(dataKindName(got.csvKind), std::string("force"));
     QCOMPARE(got.rowCount, 2000);
     for (int k = 1; k <= 13; ++k) {
         QCOMPARE(got.columnTitles[static_cast<std::size_t>(k)],
@@ -204,7 +196,7 @@ void TestFoReader::forcesAndMomentsDat() {
     for (const auto& [from, to] :
          {std::pair{"force.dat", "forces.dat"}, {"moment.dat", "moments.dat"}})
         QVERIFY(writeFile(tmp.filePath(QString("forces/0/") + to),
-                          readAll(QString::fromStdString(
+                          fileBytes(QString::fromStdString(
                               fixture(QString("postProcessing/airFoil2D/forces/0/") + from)))));
     auto s = onlySource(tmp.filePath("forces").toStdString());
     QVERIFY(s);
@@ -249,7 +241,7 @@ void TestFoReader::coefficientOrders() {
     QVERIFY(s);
     MonitorData d;
     QVERIFY(s->read(d, kDot).ok);
-    QCOMPARE(d.csvKind, std::string("coeff"));
+    QCOMPARE(dataKindName(d.csvKind), std::string("coeff"));
     QCOMPARE(int(d.columnCount), int(titles.size()) + 1);
     QCOMPARE(d.columnTitles[1], std::string("Time (s)"));
     for (int i = 0; i < titles.size(); ++i) {
@@ -274,7 +266,7 @@ void TestFoReader::residualOrder() {
     QVERIFY(s);
     MonitorData d;
     QVERIFY(s->read(d, kDot).ok);
-    QCOMPARE(d.csvKind, std::string("resid"));
+    QCOMPARE(dataKindName(d.csvKind), std::string("resid"));
     const std::vector<std::string> titles{"", "Time (s)", "p", "Ux", "Uy", "Uz", "k", "w"};
     QCOMPARE(d.columnTitles, titles);
     const double row1[] = {1, 0.75, 0.125, 0.0625, 1e-3, 0.5, 0.25};
@@ -301,13 +293,13 @@ void TestFoReader::transientTimesAndPartialLine() {
     QCOMPARE(d.rawSeries.at(2, 0), 0.0);
 
     QVERIFY(appendFile(file, "125\n0.004\t1.0"));
-    const FoLook look = s->look(d, kDot);
-    QCOMPARE(look.kind, FoLook::appended);
+    const SourceLook look = s->look(d, kDot);
+    QCOMPARE(look.kind, SourceLook::appended);
     QCOMPARE(look.before, 2);
     QCOMPARE(look.added, 1);
     QCOMPARE(d.rowCount, 3);
     QCOMPARE(d.rawSeries.at(3, 3), 2.125);
-    QCOMPARE(s->look(d, kDot).kind, FoLook::unchanged);
+    QCOMPARE(s->look(d, kDot).kind, SourceLook::unchanged);
 }
 
 void TestFoReader::refusals_data() {
@@ -340,15 +332,15 @@ void TestFoReader::refusals() {
     QVERIFY(s);
     MonitorData d;
     d.rowCount = 7;
-    d.csvKind = "resid";
-    const FoReadResult r = s->read(d, kDot);
+    d.csvKind = DataKind::residuals;
+    const SourceReadResult r = s->read(d, kDot);
     QVERIFY(!r.ok);
     QVERIFY2(QString::fromStdString(r.message).contains(message), r.message.c_str());
     // The file, or for a pair that cannot be made, its folder.
     QVERIFY(QString::fromStdString(r.message).contains(name) ||
             QString::fromStdString(r.message).contains(tmp.filePath("fo")));
     QCOMPARE(d.rowCount, 7);
-    QCOMPARE(d.csvKind, std::string("resid"));
+    QCOMPARE(dataKindName(d.csvKind), std::string("resid"));
 }
 
 // A case folder gives one source per function object; a file of no known kind
@@ -381,9 +373,9 @@ void TestFoReader::sourcesOfACase() {
 void TestFoReader::followAppendedRows() {
     QTemporaryDir tmp;
     const QByteArray force =
-        readAll(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")));
+        fileBytes(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")));
     const QByteArray moment =
-        readAll(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/moment.dat")));
+        fileBytes(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/moment.dat")));
     const QString fp = tmp.filePath("forces/0/force.dat");
     const QString mp = tmp.filePath("forces/0/moment.dat");
     QVERIFY(writeFile(fp, force.left(30000)));
@@ -408,9 +400,9 @@ void TestFoReader::followAppendedRows() {
         fAt += fn;
         mAt += mn;
         const std::int32_t before = d.rowCount;
-        const FoLook look = s->look(d, kDot);
-        QVERIFY(look.kind == FoLook::appended || look.kind == FoLook::unchanged);
-        if (look.kind == FoLook::appended) {
+        const SourceLook look = s->look(d, kDot);
+        QVERIFY(look.kind == SourceLook::appended || look.kind == SourceLook::unchanged);
+        if (look.kind == SourceLook::appended) {
             QCOMPARE(look.before, before);
             QCOMPARE(d.rowCount, before + look.added);
             ++appended;
@@ -440,19 +432,19 @@ void TestFoReader::followShrunkReplacedRestarted() {
     QCOMPARE(d.rowCount, 3);
 
     QVERIFY(writeFile(file, "# Time\tCd\tCl\n1\t5\t6\n"));
-    QCOMPARE(s->look(d, kDot).kind, FoLook::reread);
+    QCOMPARE(s->look(d, kDot).kind, SourceLook::reread);
     QCOMPARE(d.rowCount, 1);
     QCOMPARE(d.rawSeries.at(2, 1), 5.0);
 
     // Same name, longer, another start: a new file.
     QVERIFY(writeFile(file, "# Time\tCl\tCd\n1\t7\t8\n2\t7\t8\n"));
-    QCOMPARE(s->look(d, kDot).kind, FoLook::reread);
+    QCOMPARE(s->look(d, kDot).kind, SourceLook::reread);
     QCOMPARE(d.rowCount, 2);
     QCOMPARE(d.rawSeries.at(2, 2), 8.0);
 
     QVERIFY(
         writeFile(tmp.filePath("fc/2/coefficient.dat"), "# Time\tCd\tCl\n2\t9\t10\n3\t9\t10\n"));
-    QCOMPARE(s->look(d, kDot).kind, FoLook::reread);
+    QCOMPARE(s->look(d, kDot).kind, SourceLook::reread);
     QCOMPARE(d.rowCount, 3);
     QCOMPARE(d.rawSeries.at(2, 1), 8.0);
     QCOMPARE(d.rawSeries.at(2, 2), 9.0);
@@ -460,8 +452,8 @@ void TestFoReader::followShrunkReplacedRestarted() {
 
     QVERIFY(QFile::remove(tmp.filePath("fc/2/coefficient.dat")));
     QVERIFY(QFile::remove(file));
-    const FoLook gone = s->look(d, kDot);
-    QCOMPARE(gone.kind, FoLook::failed);
+    const SourceLook gone = s->look(d, kDot);
+    QCOMPARE(gone.kind, SourceLook::failed);
     QVERIFY(!gone.message.empty());
     QCOMPARE(d.rowCount, 3); // kept as read last
 }
@@ -471,11 +463,11 @@ void TestFoReader::followShrunkReplacedRestarted() {
 // never more: every column of a data set read holds its rows.
 void TestFoReader::damagedFilesNeverCrash() {
     const QByteArray files[] = {
-        readAll(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")))
+        fileBytes(QString::fromStdString(fixture("postProcessing/airFoil2D/forces/0/force.dat")))
             .left(3000),
-        readAll(QString::fromStdString(fixture("postProcessing/nested/forces/0/forces.dat")))
+        fileBytes(QString::fromStdString(fixture("postProcessing/nested/forces/0/forces.dat")))
             .left(3000),
-        readAll(
+        fileBytes(
             QString::fromStdString(fixture("postProcessing/airFoil2D/solverInfo/0/solverInfo.dat")))
             .left(3000)};
     const char* names[] = {"force.dat", "forces.dat", "solverInfo.dat"};
@@ -495,7 +487,7 @@ void TestFoReader::damagedFilesNeverCrash() {
         auto s = onlySource(tmp.filePath("fo").toStdString());
         QVERIFY(s);
         MonitorData d;
-        const FoReadResult r = s->read(d, kDot);
+        const SourceReadResult r = s->read(d, kDot);
         if (!r.ok) {
             QVERIFY(!r.message.empty());
             ++refused;

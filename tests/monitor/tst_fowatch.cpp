@@ -5,6 +5,7 @@
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/resultfile.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,18 +22,6 @@ namespace {
 
 const Separators kDot{".", ","};
 const char* const kDate = "13/12/2026 14:00";
-
-QByteArray fixtureBytes(const QString& rel) {
-    QFile f(QString(VELMORA_FIXTURES) + "/" + rel);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content, bool append = false) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(append ? QIODevice::Append : QIODevice::WriteOnly) &&
-           f.write(content) == content.size();
-}
 
 // Offset just after the line that holds data row `rows` (header lines kept).
 qsizetype afterRows(const QByteArray& dat, int rows) {
@@ -78,6 +67,7 @@ class TestFoWatch : public QObject {
     void appendedPiecesEqualFullAnalysis();
     void shrunkFileReadAgain();
     void withinBand();
+    void messagesSaidOnce();
 };
 
 void TestFoWatch::appendedPiecesEqualFullAnalysis_data() {
@@ -125,8 +115,10 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis() {
             QCOMPARE(s.data.rowCount, fresh.sources()[i].data.rowCount);
             QCOMPARE(s.text, fresh.sources()[i].text);
             QVERIFY(s.ranges == fresh.sources()[i].ranges);
-            if (looks > 0 && look.reports[i].changed && s.text.find("Showing") != std::string::npos)
-                ++extended;
+            // New results come from an analysis, and only then.
+            const FoWatchReport& r = look.reports[i];
+            QCOMPARE(r.changed, r.analysis != FoWatchReport::Analysis::none);
+            if (r.analysis == FoWatchReport::Analysis::extended) ++extended;
         }
         more = false;
         for (std::size_t f = 0; f < full.size(); ++f) {
@@ -146,20 +138,29 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis() {
     QCOMPARE(s[2].text, resultFileText("monitor/airfoil_residuals.csv", "solverInfo", parameters));
 }
 
-// A file cut back (the run started again) is read again from its start.
+// A look says how it analysed: the first read and a file cut back (the run
+// started again, read again from its start) in full, rows appended by
+// extending the analysis over them.
 void TestFoWatch::shrunkFileReadAgain() {
+    using Analysis = FoWatchReport::Analysis;
     QTemporaryDir tmp;
     const QByteArray coeff = fixtureBytes("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat");
     const QString file = tmp.filePath("forceCoeffs/0/coefficient.dat");
     QVERIFY(writeFile(file, coeff.left(afterRows(coeff, 900))));
     const MonitorBoxTexts b = boxes("50", "500", {"1", "2", "4", "8", "16"});
     FoWatch watch(tmp.filePath("forceCoeffs").toStdString(), b, kDot, nullptr, true);
-    QVERIFY(watch.look().reports.at(0).changed);
+    QCOMPARE(watch.look().reports.at(0).analysis, Analysis::full);
     QCOMPARE(watch.sources()[0].data.rowCount, 900);
-    QVERIFY(!watch.look().reports.at(0).changed);
+    const FoWatchReport same = watch.look().reports.at(0);
+    QVERIFY(!same.changed);
+    QCOMPARE(same.analysis, Analysis::none);
+
+    QVERIFY(writeFile(file, coeff.left(afterRows(coeff, 1000))));
+    QCOMPARE(watch.look().reports.at(0).analysis, Analysis::extended);
+    QCOMPARE(watch.sources()[0].data.rowCount, 1000);
 
     QVERIFY(writeFile(file, coeff.left(afterRows(coeff, 700))));
-    QVERIFY(watch.look().reports.at(0).changed);
+    QCOMPARE(watch.look().reports.at(0).analysis, Analysis::full);
     QCOMPARE(watch.sources()[0].data.rowCount, 700);
     FoWatch fresh(tmp.filePath("forceCoeffs").toStdString(), b, kDot, nullptr, false);
     fresh.look();
@@ -203,6 +204,43 @@ void TestFoWatch::withinBand() {
     watch.look();
     QCOMPARE(watch.sources().size(), std::size_t(2));
     QVERIFY(!watch.allWithinBand(4));
+}
+
+// What a follower says: each message once, until it changes or the source
+// gives new results; "nothing found" once until it changes.
+void TestFoWatch::messagesSaidOnce() {
+    QTemporaryDir tmp;
+    const QString pp = tmp.filePath("case/postProcessing/");
+    QVERIFY(QDir().mkpath(pp));
+    const MonitorBoxTexts b = boxes("50", "500", {"1", "2", "4", "8", "16"});
+    FoWatch watch(tmp.filePath("case").toStdString(), b, kDot, nullptr, true);
+    FoWatchLook look = watch.look();
+    QVERIFY(look.reports.empty());
+    QVERIFY(look.message.starts_with("No function-object output"));
+    QCOMPARE(look.newMessage, look.message);
+    look = watch.look();
+    QVERIFY(!look.message.empty());
+    QVERIFY(look.newMessage.empty());
+
+    // moment.dat without its force.dat: refused at every look, said once.
+    const QByteArray moment = fixtureBytes("postProcessing/airFoil2D/forces/0/moment.dat");
+    QVERIFY(writeFile(pp + "forces/0/moment.dat", moment.left(afterRows(moment, 600))));
+    const std::string refusal = "postProcessing/forces holds moment.dat but no force.dat to go "
+                                "with it";
+    look = watch.look();
+    QVERIFY(look.newMessage.empty());
+    QCOMPARE(look.reports.at(0).messages, std::vector<std::string>{refusal});
+    QCOMPARE(look.reports.at(0).newMessages, std::vector<std::string>{refusal});
+    look = watch.look();
+    QCOMPARE(look.reports.at(0).messages, std::vector<std::string>{refusal});
+    QVERIFY(look.reports.at(0).newMessages.empty());
+
+    // With force.dat the source gives results and nothing to say.
+    const QByteArray force = fixtureBytes("postProcessing/airFoil2D/forces/0/force.dat");
+    QVERIFY(writeFile(pp + "forces/0/force.dat", force.left(afterRows(force, 600))));
+    look = watch.look();
+    QVERIFY(look.reports.at(0).changed);
+    QVERIFY(look.reports.at(0).newMessages.empty());
 }
 
 QTEST_APPLESS_MAIN(TestFoWatch)

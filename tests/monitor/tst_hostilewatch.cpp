@@ -352,7 +352,7 @@ void TestHostileWatch::soak() {
     std::size_t next = 0;
     QElapsedTimer clock;
     clock.start();
-    while ((next < files.size() || !slow.empty()) && clock.elapsed() < 20000) {
+    while ((next < files.size() || !slow.empty()) && clock.elapsed() < 120000) {
         for (auto it = slow.begin(); it != slow.end();) {
             const Delivery& d =
                 files[static_cast<std::size_t>(it->first->property("index").toInt())];

@@ -164,7 +164,7 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     RichTextBox* box = s.rTB();
     QCOMPARE(box->selectionStart(), s.data.headerLength + 1);
     QCOMPARE(box->selectionLength(), 0);
-    QCOMPARE(s.data.highlightStart, s.data.headerLength + 1);
+    QCOMPARE(s.holder.selection().highlightStart, s.data.headerLength + 1);
     box->setSelectionStart(s.data.headerLength + 2);
     QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
     QCOMPARE(s.resultsText().mid(s.data.headerLength + 2, firstTitle.size()), firstTitle);

@@ -148,6 +148,9 @@ void TestMonitorPanel::applyButtonFollowsChanges() {
     QLineEdit* ma = s.panel().maItsTB();
     ma->setText("010"); // the same number
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
+    ma->setText("10.4"); // APPLY would apply 10, the window in use
+    QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
+    ma->setText("010");
     s.panel().pTB(1)->setText("2.0");
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
     QCOMPARE(ma->text(), QStringLiteral("010"));

@@ -1,6 +1,8 @@
 // Result files: header kinds and titles, the field reader, and ingestion into
 // the monitoring data set.
 #include "monitor/core/resultfile.h"
+#include "support/datakindnames.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -24,14 +26,6 @@ Separators separatorsNamed(const QString& name) {
     if (name == "comma") return comma;
     if (name == "arabic") return arabic;
     return dot;
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) ==
-                    static_cast<std::size_t>(bytes.size());
-    return std::fclose(f) == 0 && ok;
 }
 
 // The described route for one field: datpos (with its "." replacement), then the
@@ -200,7 +194,7 @@ void TestResultFile::headerKinds() {
     QFETCH(QStringList, titles);
     MonitorData data;
     parse1st(data, header.toStdString(), separatorsNamed(locale));
-    QCOMPARE(QString::fromStdString(data.csvKind), kind);
+    QCOMPARE(QString::fromStdString(dataKindName(data.csvKind)), kind);
     QCOMPARE(int(data.columnCount), titles.size());
     QStringList got;
     for (int k = 1; k <= data.columnCount; ++k)
@@ -214,13 +208,13 @@ void TestResultFile::headerFieldLimit() {
         thirty += ",c" + std::to_string(k);
     MonitorData data;
     parse1st(data, thirty, dot);
-    QCOMPARE(QString::fromStdString(data.csvKind), QString("resid"));
+    QCOMPARE(QString::fromStdString(dataKindName(data.csvKind)), QString("resid"));
     QCOMPARE(int(data.columnCount), 30);
     QCOMPARE(QString::fromStdString(data.columnTitles[30]), QString("c30"));
 
     // A 31st title has no row in the title table: the file is of no known kind.
     parse1st(data, thirty + ",c31", dot);
-    QCOMPARE(QString::fromStdString(data.csvKind), QString());
+    QCOMPARE(QString::fromStdString(dataKindName(data.csvKind)), QString());
     QCOMPARE(int(data.columnCount), 30);
     QCOMPARE(data.columnTitles.size(), std::size_t(31));
 }
@@ -368,13 +362,11 @@ void TestResultFile::ingestion() {
     QVERIFY(writeFile(dir.filePath("dirty.csv"), dirty));
     QCOMPARE(int(readResultFile(data, dir.filePath("dirty.csv").toStdString(), dot).status),
              int(IngestStatus::ok));
-    data.selectedColumn = 4;
     const IngestResult r = readResultFile(data, path.toStdString(), separatorsNamed(locale));
     QCOMPARE(int(r.status), status);
     QCOMPARE(data.rowCount, rowCount);
     if (r.status != IngestStatus::ok) return;
     QCOMPARE(data.rowsRead, rowCount);
-    QCOMPARE(int(data.selectedColumn), 0);
     const QStringList lines = rows.isEmpty() ? QStringList() : rows.split(';');
     QCOMPARE(lines.size(), rowCount);
     for (int r = 1; r <= rowCount; ++r) {
@@ -498,14 +490,14 @@ void TestResultFile::refusedFilesLeaveDataAlone() {
 
     MonitorData data;
     data.rowCount = 7;
-    data.csvKind = "resid";
+    data.csvKind = DataKind::residuals;
     // 101 lines of 3 columns at 40 bytes a cell do not fit in 10 kB.
     IngestResult r = readResultFile(data, path.toStdString(), dot, IngestOptions{10000});
     QCOMPARE(int(r.status), int(IngestStatus::tooLarge));
     QVERIFY(r.message.find("forces.csv") != std::string::npos);
     QVERIFY(r.message.find("100 iterations") != std::string::npos);
     QCOMPARE(data.rowCount, 7);
-    QCOMPARE(QString::fromStdString(data.csvKind), QString("resid"));
+    QCOMPARE(QString::fromStdString(dataKindName(data.csvKind)), QString("resid"));
     // Smaller than the file itself: refused before reading it.
     r = readResultFile(data, path.toStdString(), dot, IngestOptions{100});
     QCOMPARE(int(r.status), int(IngestStatus::tooLarge));

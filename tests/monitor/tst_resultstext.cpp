@@ -2,6 +2,7 @@
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultsheader.h"
 #include "monitor/core/resultstable.h"
+#include "support/testfiles.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -23,7 +24,7 @@ MonitorBoxTexts boxes(const char* ma, const char* orsi,
 // A resid file of 3 columns with `rows` rows, as ingestion leaves it.
 MonitorData residFile(int rows) {
     MonitorData d;
-    d.csvKind = "resid";
+    d.csvKind = DataKind::residuals;
     d.columnCount = 3;
     d.columnTitles = {"", "Time (s)", "Ux", "p"};
     d.rowCount = rows;
@@ -35,14 +36,6 @@ MonitorData residFile(int rows) {
 void setCells(MonitorData& d, int k, const std::array<const char*, 7>& cells) {
     for (int c = 0; c < 7; ++c)
         d.bandCellText[static_cast<std::size_t>(k * 7 + c)] = cells[static_cast<std::size_t>(c)];
-}
-
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
-    if (!f) return false;
-    const bool ok = std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), f) ==
-                    static_cast<std::size_t>(bytes.size());
-    return std::fclose(f) == 0 && ok;
 }
 
 } // namespace
@@ -97,7 +90,6 @@ void TestResultsText::headerCases() {
     d.maIters = 17; // the value of an earlier header build
     d.headerText = "earlier header\r\n";
     const auto out = DoResultsHeader(d, boxes("50", "500"), dot);
-    QCOMPARE(d.newResultsFlag, std::int16_t(-1));
     QCOMPARE(int(d.orsiIters), orsiAfter);
     QCOMPARE(int(d.maIters), maAfter);
     // The applied copies are taken before the ORSI window shrinks or maIters returns.
@@ -221,7 +213,6 @@ void TestResultsText::failedCheckIsTooLittleData() {
     QCOMPARE(int(d.maIters), 50);
     QCOMPARE(int(d.appliedMaIters), 50);
     QCOMPARE(d.headerText, header);
-    QCOMPARE(d.newResultsFlag, std::int16_t(-1));
 }
 
 void TestResultsText::tableLayoutAndColours() {
@@ -234,7 +225,7 @@ void TestResultsText::tableLayoutAndColours() {
     setCells(d, 3,
              {"-12.00_8.0%at500i", "", "-11.50_4.9%at505i", "-11.40_3.1%at506i",
               "-11.45_1.7%at507i", "", "-11.44_0.9%at600i"});
-    const auto t = writeResultsTable(d, 2, 3, 100);
+    const auto t = writeResultsTable(d, 2, 3, 100, 0);
     const std::string s17(17, ' ');
     QCOMPARE(
         QString::fromStdString(t.text),
@@ -256,11 +247,11 @@ void TestResultsText::tableLayoutAndColours() {
     // The ranges point at the cells themselves.
     const std::string whole = std::string(100, '#') + t.text;
     QCOMPARE(whole.substr(300, 17), std::string("-11.40_3.1%at506i"));
-    QCOMPARE(d.maxTitleLength, std::int16_t(8));
+    QCOMPARE(t.maxTitleLength, std::int16_t(8));
 
     // The colours come from the boxes as they are.
     std::array<Rgb, 5> own{{{1, 1, 1}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}}};
-    const auto t2 = writeResultsTable(d, 2, 2, 0, own);
+    const auto t2 = writeResultsTable(d, 2, 2, 0, 0, own);
     QVERIFY(t2.ranges[0].background == (Rgb{5, 5, 5}));
     QVERIFY(t2.ranges.back().background == (Rgb{1, 1, 1}));
 
@@ -272,19 +263,21 @@ void TestResultsText::titleWidthOnlyGrows() {
     MonitorData d = residFile(600);
     d.columnTitles = {"", "Time (s)", "a long title", "p"};
     d.sizeDerived([](int k) { return k >= 2; });
-    writeResultsTable(d, 2, 3, 0);
-    QCOMPARE(d.maxTitleLength, std::int16_t(12));
+    const std::int16_t width = writeResultsTable(d, 2, 3, 0, 0).maxTitleLength;
+    QCOMPARE(width, std::int16_t(12));
 
     // A later file with short titles keeps the wide title field; titles are
     // padded by characters, not bytes.
     d.columnTitles = {"", "Time (s)", "\xCE\x94p"}; // "Δp"
     d.columnCount = 2;
     d.sizeDerived([](int k) { return k == 2; });
-    const auto t = writeResultsTable(d, 2, 2, 0);
+    const auto t = writeResultsTable(d, 2, 2, 0, width);
     QCOMPARE(t.text, "  \xCE\x94p" + std::string(11 + 14, ' ') + "\r\n\r\n");
-    QCOMPARE(d.maxTitleLength, std::int16_t(12));
+    QCOMPARE(t.maxTitleLength, std::int16_t(12));
+    // From a narrower start the field is as wide as the titles.
+    QCOMPARE(writeResultsTable(d, 2, 2, 0, 0).maxTitleLength, std::int16_t(2));
     // No analysed column: no lines, only the closing line end.
-    QCOMPARE(writeResultsTable(d, 8, 2, 0).text, std::string("\r\n"));
+    QCOMPARE(writeResultsTable(d, 8, 2, 0, width).text, std::string("\r\n"));
 }
 
 void TestResultsText::monParmsFile() {

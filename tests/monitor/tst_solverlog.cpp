@@ -84,7 +84,7 @@ MonitorData readSolverInfo(const QString& path) {
 MonitorData readLog(const QString& path) {
     MonitorData d;
     SolverLogSource s({path.toStdString()}, path.toStdString());
-    const FoReadResult r = s.read(d);
+    const SourceReadResult r = s.read(d);
     if (!r.ok) qWarning("%s", r.message.c_str());
     return d;
 }
@@ -130,7 +130,7 @@ void TestSolverLog::airFoil2DEqualsSolverInfo() {
     const MonitorData fromLog = readLog(log);
     const MonitorData fromInfo = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
     QCOMPARE(fromInfo.rowCount, 2000);
-    QCOMPARE(fromLog.csvKind, std::string("resid"));
+    QVERIFY(fromLog.csvKind == DataKind::residuals);
     QCOMPARE(table(fromLog).left(200), table(fromInfo).left(200));
     QCOMPARE(fromLog.columnTitles, fromInfo.columnTitles);
     QCOMPARE(fromLog.rowCount, fromInfo.rowCount);
@@ -262,8 +262,8 @@ void TestSolverLog::cutMidStepThenFollowed() {
     QVERIFY(whole.startsWith(cut));
     const qsizetype step5 = whole.indexOf("\nTime = 5\n");
     QVERIFY(appendFile(path, whole.mid(cut.size(), step5 + 10 - cut.size())));
-    const FoLook look = s.look(d);
-    QCOMPARE(look.kind, FoLook::appended);
+    const SourceLook look = s.look(d);
+    QCOMPARE(look.kind, SourceLook::appended);
     QCOMPARE(look.before, 3);
     QCOMPARE(look.added, 1);
     const MonitorData info = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
@@ -313,7 +313,7 @@ void TestSolverLog::whichFilesAreLogs() {
     // A log given by itself that holds no solve is refused, naming it.
     MonitorData d;
     SolverLogSource mesh({tmp.filePath("log.checkMesh").toStdString()}, "log.checkMesh");
-    const FoReadResult r = mesh.read(d);
+    const SourceReadResult r = mesh.read(d);
     QVERIFY(!r.ok);
     QVERIFY(QString::fromStdString(r.message).contains("log.checkMesh"));
     QCOMPARE(d.rowCount, 0);
@@ -336,31 +336,31 @@ void TestSolverLog::followedLog() {
     MonitorData d;
     QVERIFY(s.read(d).ok);
     QCOMPARE(table(d), QString("Time (s),p\n1,0.5"));
-    QCOMPARE(s.look(d).kind, FoLook::unchanged);
+    QCOMPARE(s.look(d).kind, SourceLook::unchanged);
 
     QVERIFY(appendFile(path, step(3, "0.125") + "Time = 4\nGAMG:  Solving for p, Init"));
-    FoLook look = s.look(d);
-    QCOMPARE(look.kind, FoLook::appended);
+    SourceLook look = s.look(d);
+    QCOMPARE(look.kind, SourceLook::appended);
     QCOMPARE(look.added, 2);
     QVERIFY(appendFile(path, "ial residual = 0.0625, Final residual = 0, No Iterations 1\n"));
-    QCOMPARE(s.look(d).kind, FoLook::unchanged); // step 4 is still open
+    QCOMPARE(s.look(d).kind, SourceLook::unchanged); // step 4 is still open
     QVERIFY(appendFile(path, "smoothSolver:  Solving for k, Initial residual = 2, Final "
                              "residual = 0, No Iterations 1\nEnd\n"));
     look = s.look(d); // a field first solved in step 4: the columns change
-    QCOMPARE(look.kind, FoLook::reread);
+    QCOMPARE(look.kind, SourceLook::reread);
     QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.125,0\n4,0.0625,2"));
 
     // A restart writes a second log from time 3.
     QVERIFY(writeFile(tmp.filePath("case/log.someFoam.restart"),
                       kBanner + step(3, "0.75") + "Time = 3.5\n"));
     look = s.look(d);
-    QCOMPARE(look.kind, FoLook::reread);
+    QCOMPARE(look.kind, SourceLook::reread);
     QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.75,0"));
 
     // The restart log shrinks (written anew): read again.
     QVERIFY(writeFile(tmp.filePath("case/log.someFoam.restart"), step(7, "0.5") + "End\n"));
     look = s.look(d);
-    QCOMPARE(look.kind, FoLook::reread);
+    QCOMPARE(look.kind, SourceLook::reread);
     QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.125,0\n4,0.0625,2\n7,0.5,0"));
 
     // A compressed log is read whole once and not looked at again.
@@ -373,7 +373,7 @@ void TestSolverLog::followedLog() {
     QVERIFY(g.read(gd).ok);
     QCOMPARE(gd.rowCount, 2000);
     QVERIFY(appendFile(gzPath, "garbage"));
-    QCOMPARE(g.look(gd).kind, FoLook::unchanged);
+    QCOMPARE(g.look(gd).kind, SourceLook::unchanged);
     QCOMPARE(gd.rowCount, 2000);
 }
 

@@ -51,7 +51,7 @@ if(NOT size STREQUAL "0000010000000100")
 endif()
 
 execute_process(COMMAND "${PREFIX}/bin/velmora-cli" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help)
-if(NOT rc EQUAL 0 OR NOT help MATCHES "velmora-cli watch CASE")
+if(NOT rc EQUAL 0 OR NOT help MATCHES "velmora-cli watch CASE\\.\\.\\.")
   message(FATAL_ERROR "velmora-cli --help: exit ${rc}\n${help}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

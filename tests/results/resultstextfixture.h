@@ -20,7 +20,7 @@ struct ResultsTextFixture {
     // `stem` may hold any characters: positions count code points.
     explicit ResultsTextFixture(const std::string& stem = "residuals") {
         const Separators sep{".", ","};
-        data.csvKind = "resid";
+        data.csvKind = DataKind::residuals;
         data.columnCount = 5;
         data.columnTitles = {"", "Time (s)", "Ux", "Uy", "pressure", "k"};
         data.rowCount = 1200;
@@ -42,7 +42,7 @@ struct ResultsTextFixture {
         runStabilityAnalysis(data, sep, *thresholds);
         table = writeResultsTable(data, firstAnalysedColumn(data.csvKind, data.columnCount),
                                   lastAnalysedColumn(data.csvKind, data.columnCount),
-                                  data.headerLength);
+                                  data.headerLength, 0);
     }
 
     QString header() const { return QString::fromStdString(data.headerText); }

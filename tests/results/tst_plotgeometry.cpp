@@ -2,11 +2,14 @@
 // overlay inside the plot, the scroll ranges, the view of a replot and the
 // polylines it draws. Expected values are worked out by hand from the design
 // numbers and the small series below.
+#include "results/core/plotmapping.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/plotview.h"
 #include "results/core/resultslayout.h"
 
 #include <QTest>
+
+#include <limits>
 
 using namespace velmora;
 
@@ -17,7 +20,7 @@ namespace {
 // Column 4 "k" is flat at 3 (raw and trend).
 MonitorData smallSet() {
     MonitorData d;
-    d.csvKind = "resid";
+    d.csvKind = DataKind::residuals;
     d.columnCount = 4;
     d.columnTitles = {"", "Time (s)", "Ux", "p", "k"};
     d.rowCount = 20;
@@ -48,6 +51,9 @@ const std::array<std::string, 5> kRanges{"1", "2", "4", "8", "16"};
 class TestPlotGeometry : public QObject {
     Q_OBJECT
   private slots:
+    void scaleToPixels_data();
+    void scaleToPixels();
+    void pixelsToScale();
     void minimumSize_data();
     void minimumSize();
     void rowLayout_data();
@@ -151,6 +157,7 @@ void TestPlotGeometry::scrollRanges() {
     QCOMPARE(provisional.lastPosition(), 19366);
     // A page beyond the range leaves one position.
     QCOMPARE((ScrollRange{0, 10, 50, 1}).lastPosition(), 0);
+    QCOMPARE((ScrollRange{0, 10, -5, 1}).lastPosition(), 11); // a negative page is none
 }
 
 void TestPlotGeometry::wholeFileView_data() {
@@ -194,8 +201,8 @@ void TestPlotGeometry::wholeFileView() {
     QVERIFY(qFuzzyCompare(v.scale.height, eScale[3]));
     QFETCH(double, eMirror);
     QCOMPARE(v.mirrorSum, eMirror);
-    QCOMPARE(v.leftLab, std::to_string(eFirst));
-    QCOMPARE(v.rightLab, std::string("20"));
+    QCOMPARE(v.leftLab, shownWhole(eFirst));
+    QCOMPARE(v.rightLab, (ShownNumber{20, "20"}));
     QFETCH(bool, eWhole);
     QCOMPARE(v.background, eWhole ? (Rgb{222, 235, 222}) : (Rgb{222, 222, 222}));
     QCOMPARE(v.maMax, 19.F);
@@ -235,8 +242,8 @@ void TestPlotGeometry::windowClampedAndPreviousColumn() {
     QCOMPARE(v.scale.width, 7.0);
     QVERIFY(qFuzzyCompare(v.scale.top, 6.04));
     QVERIFY(qFuzzyCompare(v.scale.height, 9.52));
-    QCOMPARE(v.leftLab, std::string("8"));
-    QCOMPARE(v.rightLab, std::string("15"));
+    QCOMPARE(v.leftLab, (ShownNumber{8, "8"}));
+    QCOMPARE(v.rightLab, (ShownNumber{15, "15"}));
     QCOMPARE(v.background, (Rgb{222, 222, 222}));
     // A window of the last iteration alone keeps the right margin.
     v = planPlotView(d, state, 0, 0, 20, 20, kRanges);
@@ -368,6 +375,60 @@ void TestPlotGeometry::columnReductionKeepsFirstExtremesLast() {
     QCOMPARE(runs[1].points, (std::vector<PlotPoint>{{1, 9}, {3, 7}}));
     QCOMPARE(runs[2].band, std::int16_t(3));
     QCOMPARE(runs[2].points, (std::vector<PlotPoint>{{3, 7}, {6, 4}}));
+}
+
+void TestPlotGeometry::scaleToPixels_data() {
+    QTest::addColumn<double>("x");
+    QTest::addColumn<double>("y");
+    QTest::addColumn<double>("pxX");
+    QTest::addColumn<double>("pxY");
+    // Scale 1000 x 1000 from (0, 0) on a plot of 600 x 300 pixels: 0.6 and 0.3
+    // pixels a unit.
+    QTest::newRow("origin") << 0.0 << 0.0 << 0.0 << 0.0;
+    QTest::newRow("inside") << 500.0 << 250.0 << 300.0 << 75.0;
+    QTest::newRow("far corner") << 1000.0 << 1000.0 << 600.0 << 300.0;
+    QTest::newRow("left of and above") << -100.0 << -20.0 << -60.0 << -6.0;
+    QTest::newRow("just under a million pixels") << 1666666.0 << 0.0 << 999999.6 << 0.0;
+    QTest::newRow("beyond a million pixels, held") << 2e6 << 4e6 << 1e6 << 1e6;
+    QTest::newRow("a million pixels before, held") << -2e6 << -4e6 << -1e6 << -1e6;
+    QTest::newRow("ends of a double") << 1e300 << -1e308 << 1e6 << -1e6;
+    QTest::newRow("not a number: far left and top")
+        << std::numeric_limits<double>::quiet_NaN() << std::numeric_limits<double>::quiet_NaN()
+        << -1e6 << -1e6;
+}
+
+void TestPlotGeometry::scaleToPixels() {
+    QFETCH(double, x);
+    QFETCH(double, y);
+    QFETCH(double, pxX);
+    QFETCH(double, pxY);
+    const PlotMapping m({0, 0, 1000, 1000}, 600, 300);
+    const PlotXY px = m.toPx({x, y});
+    QVERIFY2(qAbs(px.x - pxX) < 1e-6, qPrintable(QString::number(px.x, 'g', 17)));
+    QVERIFY2(qAbs(px.y - pxY) < 1e-6, qPrintable(QString::number(px.y, 'g', 17)));
+}
+
+void TestPlotGeometry::pixelsToScale() {
+    // The whole-file view of 2000 rows (ORSI 500, moving average 50): 2050
+    // iterations across 1025 pixels, values -0.5 .. 1.5 down 200 pixels.
+    const PlotMapping whole({0, -0.5, 2050, 2}, 1025, 200);
+    QCOMPARE(whole.unitsPerPxX(), 2.0);
+    QCOMPARE(whole.unitsPerPxY(), 0.01);
+    QCOMPARE(whole.toScale({512.5, 100}), (PlotXY{1025, 0.5}));
+    QCOMPARE(whole.toPx({1025, 0.5}), (PlotXY{512.5, 100}));
+    // A mirrored scale: x runs right to left from 100, y bottom to top from 10.
+    const PlotMapping mirrored({100, 10, -50, -20}, 100, 40);
+    QCOMPARE(mirrored.toPx({50, 0}), (PlotXY{100, 20}));
+    QCOMPARE(mirrored.toScale({100, 20}), (PlotXY{50, 0}));
+    // A plot of no pixels counts as one pixel each way.
+    const PlotMapping none({0, 0, 100, 50}, 0, 0);
+    QCOMPARE(none.unitsPerPxX(), 100.0);
+    QCOMPARE(none.toScale({2, 3}), (PlotXY{200, 150}));
+    // A zoom into a nearly flat series: a few millionths across 300 pixels
+    // still map to distinct pixel rows.
+    const PlotMapping flat({800, -65.54001, 600, 2e-5}, 600, 300);
+    QCOMPARE(flat.toPx({1100, -65.53}).x, 300.0);
+    QVERIFY(qAbs(flat.toPx({1100, -65.54}).y - 150.0) < 1e-3);
 }
 
 QTEST_APPLESS_MAIN(TestPlotGeometry)

@@ -71,29 +71,33 @@ struct Session {
         plot = w->plot();
         plot->resize(1000, 300);
         PlotActions& a = w->plotActions();
-        a.replotSeries = [this](std::int16_t& c, std::int32_t& cur, std::int32_t& l,
-                                std::int32_t& r) {
-            replots.push_back({c, cur, l, r});
+        a.replotSeries = [this](const ViewRequest& r) {
+            replots.push_back({r.column, r.cursor, r.left, r.right});
+            return r;
         };
-        a.showCursorReadout = [this](std::int16_t& c, std::int32_t& cur) {
+        a.showCursorReadout = [this](std::int16_t c, std::int32_t cur) {
             cur = std::clamp<std::int32_t>(cur, data.orsiIters, data.rowCount);
             readouts.push_back({c, cur, 0, 0});
+            return cur;
         };
-        a.chooseSeries = [this](std::int32_t& c, std::int32_t& it) {
+        a.chooseSeries = [this] {
             chosenFrom.push_back(w->rTB()->selectedText());
-            c = chosenColumn;
-            it = chosenIteration;
+            return SeriesPick{chosenColumn, chosenIteration};
         };
         a.mainWindow = [this] { return &mainWindow; };
         w->show();
         w->SetToAllData();
     }
-    // The view a replot of left..right would leave: the end labels and a scale
-    // of `width` iterations from `scaleLeft` over the plot's 300 pixel rows.
+    // The view a replot of left..right would leave, set in the view state and
+    // shown: the end labels and a scale of `width` iterations from `scaleLeft`
+    // over the plot's 300 pixel rows.
     void view(int first, int last, double scaleLeft, double width) {
-        label("LeftLab")->setText(QString::number(first));
-        label("RightLab")->setText(QString::number(last));
-        plot->setScale(scaleLeft, 0, width, 300);
+        PlotViewState& v = w->view();
+        v.drawn = true;
+        v.scale = {scaleLeft, 0, width, 300};
+        v.leftLab = shownWhole(first);
+        v.rightLab = shownWhole(last);
+        w->showView();
     }
     QLabel* label(const char* name) { return w->findChild<QLabel*>(QString::fromLatin1(name)); }
     template <class T = QWidget> T* find(const char* name) {
@@ -135,21 +139,21 @@ class TestPlotMouse : public QObject {
 void TestPlotMouse::hoverMovesOnlyTheReadout() {
     Session s;
     s.view(0, 10000, 0, 10000); // 10 iterations a pixel
-    s.data.selectedColumn = 4;
+    s.holder->selection().selectedColumn = 4;
     QTest::mouseMove(s.plot, s.at(2500, 150));
     QCOMPARE(s.readouts, (std::vector<Call>{{4, 2500, 0, 0}}));
     QCOMPARE(s.holder->memory().mouse.hoverIter, 2500);
-    QCOMPARE(s.data.plotMouseX, 2500.0F);
+    QCOMPARE(s.holder->selection().plotMouseX, 2500.0F);
     // The read-out's clamped cursor comes back into hoverIter.
     QTest::mouseMove(s.plot, s.at(7000, 150));
     QCOMPARE(s.holder->memory().mouse.hoverIter, 5000);
-    QCOMPARE(s.data.plotMouseX, 7000.0F);
+    QCOMPARE(s.holder->selection().plotMouseX, 7000.0F);
     // The top tenth of the plot (above y = 30) moves nothing.
     QTest::mouseMove(s.plot, s.at(3000, 20));
     QCOMPARE(s.readouts.size(), std::size_t(2));
     QCOMPARE(s.holder->memory().mouse.hoverIter, 5000);
     // Nor does a hover while no column is selected.
-    s.data.selectedColumn = 0;
+    s.holder->selection().selectedColumn = 0;
     QTest::mouseMove(s.plot, s.at(3000, 150));
     QCOMPARE(s.readouts.size(), std::size_t(2));
     QVERIFY(s.replots.empty());
@@ -260,7 +264,7 @@ void TestPlotMouse::rightDragAtTheEndChangesNothing() {
 void TestPlotMouse::middleButtonAllAndLegendJumps() {
     Session s;
     s.view(1200, 3400, 1200, 2200);
-    s.data.selectedColumn = 4;
+    s.holder->selection().selectedColumn = 4;
     s.w->lPBscroll()->setHPos(2000); // moved away; the whole range resets them
     const int resets = s.w->setToAllDataCount();
     QTest::mouseClick(s.plot, Qt::MiddleButton, {}, s.at(2000, 150));
@@ -315,7 +319,7 @@ void TestPlotMouse::raisingBothWindows() {
 void TestPlotMouse::valueLabelsForwardTheirMoves() {
     Session s;
     s.view(700, 1700, 700, 1000);
-    s.data.selectedColumn = 3;
+    s.holder->selection().selectedColumn = 3;
     QWidget* maxV = s.find("rMaxV(1)");
     s.plot->placeInScale(maxV, QRectF(1500, 100, 80, 20));
     maxV->show();
@@ -334,6 +338,8 @@ void TestPlotMouse::valueLabelsForwardTheirMoves() {
 void TestPlotMouse::leftThumbStopsBeforeTheLastIteration() {
     Session s;
     s.view(1000, 3000, 1000, 2000);
+    // The guard reads the view state, not what a label's text says.
+    s.label("RightLab")->setText(QStringLiteral("9999"));
     QScrollBar* bar = s.w->lPBscroll()->horizontalBar();
     bar->setSliderDown(true);
     bar->setSliderPosition(2900);
@@ -343,6 +349,7 @@ void TestPlotMouse::leftThumbStopsBeforeTheLastIteration() {
     bar->setSliderDown(false); // released: redraw from there to the last shown
     QCOMPARE(s.replots, (std::vector<Call>{{0, 0, 2450, 3000}}));
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("1000")); // this plot's scale left
+    QCOMPARE(s.w->view().leftLab, shownWhole(1000));
 }
 
 void TestPlotMouse::thumbPreviewAndMarkers() {
@@ -361,6 +368,9 @@ void TestPlotMouse::thumbPreviewAndMarkers() {
     left->setSliderPosition(800); // before the view: the marker and the new end
     QVERIFY(yellowL->isVisible());
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("800"));
+    // The preview number is apart from the drawn window, which stays.
+    QCOMPARE(s.w->view().leftLab, shownWhole(800));
+    QCOMPARE(s.w->view().scale, (PlotScale{1000, 0, 2000, 300}));
     left->setSliderPosition(-200); // before orsiIters: it shows orsiIters
     QCOMPARE(s.label("LeftLab")->text(), QStringLiteral("500"));
     left->setSliderDown(false);
@@ -438,7 +448,7 @@ void TestPlotMouse::textClickSelectsTheWordAndRedraws() {
 
     // After a hover, the cursor is the hover's iteration.
     s.view(500, 5000, 0, 10000);
-    s.data.selectedColumn = 3;
+    s.holder->selection().selectedColumn = 3;
     QTest::mouseMove(s.plot, s.at(2500, 150));
     clickAt(s.w->rTB(), 26);
     QTRY_COMPARE(s.replots.size(), std::size_t(2));
@@ -463,7 +473,7 @@ void TestPlotMouse::textClickEdges() {
     // 0): the cursor is the band's first iteration.
     s.data.orsiIters = 0;
     s.w->SetToAllData();
-    s.data.clickedBand = 2;
+    s.holder->selection().clickedBand = 2;
     s.chosenColumn = 4;
     s.chosenIteration = 700;
     clickAt(s.w->rTB(), 5);

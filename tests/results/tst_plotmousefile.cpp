@@ -78,7 +78,8 @@ struct FileSession {
     QString leftLab() { return w()->plotControls().LeftLab->text(); }
     QString rightLab() { return w()->plotControls().RightLab->text(); }
     // A y in the middle of the plot: below the top tenth, above the legend.
-    double midY() { return plot()->scaleTop() + plot()->scaleHeight() / 2; }
+    const PlotViewState& view() { return s->holder.plot().state(); }
+    double midY() { return view().scale.top + view().scale.height / 2; }
     void zoom(float from, float to) {
         mouse()->mouseDown(1, from, midY());
         mouse()->mouseMove(to, midY());
@@ -124,8 +125,9 @@ void TestPlotMouseFile::zoomBothWaysAndBack() {
     saveGrab(f.w(), QStringLiteral("mouse_zoomed.png"));
     QCOMPARE(f.leftLab(), QStringLiteral("1200"));
     QCOMPARE(f.rightLab(), QStringLiteral("3400"));
-    QCOMPARE(f.plot()->scaleLeft(), 1200.0);
-    QCOMPARE(f.plot()->scaleWidth(), 2200.0);
+    QCOMPARE(f.view().scale.left, 1200.0);
+    QCOMPARE(f.view().scale.width, 2200.0);
+    QCOMPARE(f.plot()->scale(), f.view().scale); // the plot shows the view state's scale
     QCOMPARE(f.plot()->background(), kPartRange);
 
     // From right to left, and a click without movement: the view and its
@@ -135,8 +137,8 @@ void TestPlotMouseFile::zoomBothWaysAndBack() {
     f.zoom(2000, 2000);
     QCOMPARE(f.leftLab(), QStringLiteral("1200"));
     QCOMPARE(f.rightLab(), QStringLiteral("3400"));
-    QCOMPARE(f.plot()->scaleLeft(), 1200.0);
-    QCOMPARE(f.plot()->scaleWidth(), 2200.0);
+    QCOMPARE(f.view().scale.left, 1200.0);
+    QCOMPARE(f.view().scale.width, 2200.0);
     QVERIFY(f.plot()->drawing() == before);
     QVERIFY(!f.w()->plotControls().sLineB[0]->isVisible());
 
@@ -162,7 +164,7 @@ void TestPlotMouseFile::hoverFollowsWithoutRedraw() {
     QCOMPARE(f.w()->plotControls().Lline->x1(), 2000.0);
     QVERIFY(f.plot()->drawing() == before);
     // Top tenth: the read-out stays.
-    f.mouse()->mouseMove(3000, f.plot()->scaleTop() + 1e-9);
+    f.mouse()->mouseMove(3000, f.view().scale.top + 1e-9);
     QCOMPARE(f.w()->plotControls().rMaxI[0]->text(), QStringLiteral("2500"));
 }
 
@@ -173,7 +175,7 @@ void TestPlotMouseFile::hoverOnAZoomIntoAFlatSeries() {
     FileSession f(QStringLiteral("airfoil_forces.csv"));
     f.zoom(800, 1400);
     QCOMPARE(f.leftLab(), QStringLiteral("800"));
-    QVERIFY(f.plot()->scaleHeight() < 1e-3);
+    QVERIFY(f.view().scale.height < 1e-3);
     f.mouse()->mouseMove(1100, f.midY());
     QCOMPARE(f.w()->plotControls().rMaxI[0]->text(), QStringLiteral("1100"));
     // The tints cover the plot's full height during a drag there.
@@ -198,16 +200,16 @@ void TestPlotMouseFile::panLandsOnTheStart() {
     f.mouse()->mouseUp(2, 1300, y);
     QCOMPARE(f.leftLab(), QStringLiteral("500"));
     QCOMPARE(f.rightLab(), QStringLiteral("1000"));
-    QCOMPARE(f.plot()->scaleLeft(), 0.0);
-    QCOMPARE(f.plot()->scaleWidth(), 1000.0);
+    QCOMPARE(f.view().scale.left, 0.0);
+    QCOMPARE(f.view().scale.width, 1000.0);
 
     // At the end of the data a drag to the left changes nothing.
     f.zoom(3000, 5000);
-    const double width = f.plot()->scaleWidth();
+    const double width = f.view().scale.width;
     f.mouse()->mouseDown(2, 4000, y);
     f.mouse()->mouseUp(2, 3500, y);
     QCOMPARE(f.leftLab(), QStringLiteral("3000"));
-    QCOMPARE(f.plot()->scaleWidth(), width);
+    QCOMPARE(f.view().scale.width, width);
 }
 
 void TestPlotMouseFile::barsKeepTheirDistance() {
@@ -248,7 +250,7 @@ void TestPlotMouseFile::barsKeepTheirDistance() {
     lbar->triggerAction(QAbstractSlider::SliderToMinimum);
     QCOMPARE(left->HPos(), -499);
     QCOMPARE(f.leftLab(), QStringLiteral("500"));
-    QCOMPARE(f.plot()->scaleLeft(), 0.0);
+    QCOMPARE(f.view().scale.left, 0.0);
 }
 
 void TestPlotMouseFile::textClickChoosesTheSeries() {
@@ -269,12 +271,14 @@ void TestPlotMouseFile::textClickChoosesTheSeries() {
     box->setSelectionStart(at);
     f.w()->textClick()->click();
     QTRY_VERIFY(!f.w()->rTBclickTimer()->isActive());
-    QCOMPARE(f.s->data.selectedSeriesName, std::string("Ux"));
-    QCOMPARE(f.s->data.selectedColumn, std::int16_t(3));
+    QCOMPARE(f.s->holder.selection().selectedSeriesName, std::string("Ux"));
+    QCOMPARE(f.s->holder.selection().selectedColumn, std::int16_t(3));
     // Its title turned yellow, the first line's light grey.
-    QCOMPARE(text.mid(f.s->data.highlightStart, f.s->data.highlightLength).trimmed(),
-             QStringLiteral("Ux"));
-    box->setSelectionStart(f.s->data.highlightStart + 1);
+    QCOMPARE(
+        text.mid(f.s->holder.selection().highlightStart, f.s->holder.selection().highlightLength)
+            .trimmed(),
+        QStringLiteral("Ux"));
+    box->setSelectionStart(f.s->holder.selection().highlightStart + 1);
     QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
     box->setSelectionStart(text.indexOf(QStringLiteral(" p ")) + 2);
     QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));
@@ -304,7 +308,7 @@ void TestPlotMouseFile::textClickOnTitlesOffTheList() {
     QFETCH(int, column);
     QFETCH(QString, firstTitle);
     FileSession f(fixture);
-    QCOMPARE(f.s->data.selectedColumn, std::int16_t(2));
+    QCOMPARE(f.s->holder.selection().selectedColumn, std::int16_t(2));
     RichTextBox* box = f.w()->rTB();
     const QString text = box->text();
     const int line = text.indexOf(QStringLiteral("\r\n  ") + title + QLatin1Char(' '));
@@ -314,9 +318,12 @@ void TestPlotMouseFile::textClickOnTitlesOffTheList() {
     f.w()->textClick()->click();
     QTRY_VERIFY(!f.w()->rTBclickTimer()->isActive());
     saveGrab(f.w(), QStringLiteral("click_%1.png").arg(title));
-    QCOMPARE(QString::fromStdString(f.s->data.selectedSeriesName), title);
-    QCOMPARE(f.s->data.selectedColumn, std::int16_t(column));
-    QCOMPARE(text.mid(f.s->data.highlightStart, f.s->data.highlightLength).trimmed(), title);
+    QCOMPARE(QString::fromStdString(f.s->holder.selection().selectedSeriesName), title);
+    QCOMPARE(f.s->holder.selection().selectedColumn, std::int16_t(column));
+    QCOMPARE(
+        text.mid(f.s->holder.selection().highlightStart, f.s->holder.selection().highlightLength)
+            .trimmed(),
+        title);
     // The first line's title went light grey.
     box->setSelectionStart(text.indexOf(QStringLiteral("  ") + firstTitle + QLatin1Char(' ')) + 2);
     QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));

@@ -159,9 +159,10 @@ void TestPlotMouseRules::arrowGeometry() {
     // (7800,900) and (7800,1100) to the tip.
     const Arrow design{ArrowLine{5000, 1000, 8000, 1000}, ArrowLine{7800, 900, 8000, 1000},
                        ArrowLine{7800, 1100, 8000, 1000}};
-    float headDX = 0;
     // On the plot's design scale the heads are 200 long, 100 above and below.
-    const Arrow pressed = arrowAtPress(design, 1234, 250.0, 19350, 4815, headDX);
+    const PressedArrow atPress = arrowAtPress(design, 1234, 250.0, 19350, 4815);
+    const Arrow& pressed = atPress.arrow;
+    const float headDX = atPress.headDX;
     QCOMPARE(headDX, 200.0F);
     QCOMPARE(pressed[0], (ArrowLine{1234, 250, 1234, 250}));
     QCOMPARE(pressed[1], (ArrowLine{1434, 150, 1234, 250}));
@@ -178,8 +179,9 @@ void TestPlotMouseRules::arrowGeometry() {
 
     // On a zoom of 600 iterations over values a ten-thousandth high the heads
     // keep their share: 6.2 iterations long, 2.08e-6 above and below.
-    const Arrow small = arrowAtPress(left, 2000, 0.5, 600, 1e-4, headDX);
-    QVERIFY(qAbs(headDX - 6.2015504F) < 1e-5F);
+    const PressedArrow smallAtPress = arrowAtPress(left, 2000, 0.5, 600, 1e-4);
+    const Arrow& small = smallAtPress.arrow;
+    QVERIFY(qAbs(smallAtPress.headDX - 6.2015504F) < 1e-5F);
     QCOMPARE(small[1].x2, 2000.0);
     QCOMPARE(small[1].y2, 0.5);
     QVERIFY(qAbs(small[1].y1 - (0.5 - 2.0768432e-6)) < 1e-12);

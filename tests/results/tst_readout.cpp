@@ -20,7 +20,7 @@ LabelSize measure(std::string_view text) {
 // window extremes and spread set where a test needs them.
 MonitorData readoutSet() {
     MonitorData d;
-    d.csvKind = "resid";
+    d.csvKind = DataKind::residuals;
     d.columnCount = 2;
     d.columnTitles = {"", "Time (s)", "Ux"};
     d.rowCount = 2000;

@@ -8,6 +8,7 @@
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotpainter.h"
 #include "results/ui/resultsplot.h"
+#include "results/ui/resultswindowholder.h"
 #include "results/ui/shape.h"
 #include "support/monitorsession.h"
 #include "support/scriptedtoolkit.h"
@@ -82,6 +83,7 @@ class TestResultsPlot : public QObject {
     void replotWithoutSoundViewKeepsPicture();
     void reducedLinesDrawTheSamePixels();
     void pointsBeyondAnyScreenStayPlaceable();
+    void anotherDataSetIsShownInTheSameWindow();
 };
 
 void TestResultsPlot::newFileDrawsFirstSeries() {
@@ -89,23 +91,25 @@ void TestResultsPlot::newFileDrawsFirstSeries() {
     ResultsWindow* w = p.window();
     QVERIFY(w);
     MonitorData& d = p.s->data;
+    const ResultsSelection& sel = p.s->holder.selection();
     QCOMPARE(d.rowCount, 2000);
     // The first table line of a forces file is PRESSURE_FORCE_X, column 8.
-    QCOMPARE(d.selectedSeriesName, std::string("PRESSURE_FORCE_X"));
-    QCOMPARE(d.selectedColumn, std::int16_t(8));
-    QCOMPARE(d.cursorIter, 500); // iteration 0 starts at orsiIters
+    QCOMPARE(sel.selectedSeriesName, std::string("PRESSURE_FORCE_X"));
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
+    QCOMPARE(sel.cursorIter, 500); // iteration 0 starts at orsiIters
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
     QCOMPARE(p.c().RightLab->text(), QStringLiteral("2000"));
     PlotCanvas* plot = w->plot();
     QCOMPARE(plot->background(), QColor(222, 235, 222));
-    QCOMPARE(plot->scaleLeft(), 0.0);
-    QCOMPARE(plot->scaleWidth(), 2050.0);
+    QCOMPARE(p.plot().state().scale.left, 0.0);
+    QCOMPARE(p.plot().state().scale.width, 2050.0);
+    QCOMPARE(plot->scale(), p.plot().state().scale);
     QVERIFY(!plot->isCleared());
     // The title of the first line turned yellow, the selection empty at it.
     RichTextBox* box = w->rTB();
     QCOMPARE(box->selectionLength(), 0);
     QCOMPARE(box->selectionStart(), d.headerLength + 1);
-    box->setSelectionStart(d.highlightStart + 1);
+    box->setSelectionStart(sel.highlightStart + 1);
     QCOMPARE(box->selectionBackground(), QColor(255, 255, 0));
 
     // Captions and marks of the five ranges, the read-out at the cursor.
@@ -143,8 +147,8 @@ void TestResultsPlot::choiceFromResultsText() {
     PlotSession p(QStringLiteral("airfoil_forces.csv"));
     ResultsWindow* w = p.window();
     RichTextBox* box = w->rTB();
-    MonitorData& d = p.s->data;
-    const std::int32_t firstTitle = d.highlightStart;
+    const ResultsSelection& sel = p.s->holder.selection();
+    const std::int32_t firstTitle = sel.highlightStart;
     // The VISCOUS_FORCE_X line: a cell of it names column 11 and its iteration.
     const QString text = box->text();
     const qsizetype line = text.indexOf(QStringLiteral("  VISCOUS_FORCE_X "));
@@ -157,24 +161,22 @@ void TestResultsPlot::choiceFromResultsText() {
     const QString picked = box->selectedText();
     const std::int32_t expectedIter =
         picked.mid(picked.indexOf(QStringLiteral("at")) + 2).chopped(1).toInt();
-    std::int32_t column = -1, iteration = -1;
-    p.plot().chooseSeries(column, iteration);
-    QCOMPARE(column, 11);
-    QCOMPARE(iteration, expectedIter);
+    SeriesPick pick = p.plot().chooseSeries();
+    QCOMPARE(pick.column, 11);
+    QCOMPARE(pick.iteration, expectedIter);
     // The line's first cell (its first ORSI iteration) carries no range colour.
-    QCOMPARE(d.clickedBand, -1);
+    QCOMPARE(sel.clickedBand, -1);
     // Its next cell, 2.697_15%at554i, stands in the red of the largest range (16 %).
     const qsizetype next = text.indexOf(QStringLiteral("2.697_15%at554i"), line);
     QVERIFY(next > 0);
     box->setSelectionStart(static_cast<std::int32_t>(next));
     box->setSelectionLength(15);
-    column = iteration = -1;
-    p.plot().chooseSeries(column, iteration);
-    QCOMPARE(column, 11);
-    QCOMPARE(iteration, 554);
-    QCOMPARE(d.clickedBand, 4);
+    pick = p.plot().chooseSeries();
+    QCOMPARE(pick.column, 11);
+    QCOMPARE(pick.iteration, 554);
+    QCOMPARE(sel.clickedBand, 4);
     // Handed back, not drawn: the plot still shows column 8.
-    QCOMPARE(d.selectedColumn, std::int16_t(8));
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
     // The first title turned light grey, this one yellow.
     box->setSelectionStart(firstTitle + 1);
     QCOMPARE(box->selectionBackground(), QColor(222, 222, 222));
@@ -184,9 +186,8 @@ void TestResultsPlot::choiceFromResultsText() {
     // The monitoring cycle's way: drawn at once, from the start of the data.
     box->setSelectionStart(static_cast<std::int32_t>(line) + 3);
     box->setSelectionLength(1);
-    std::int32_t zeroColumn = 0, zeroIter = 0;
-    p.plot().chooseSeries(zeroColumn, zeroIter);
-    QCOMPARE(d.selectedColumn, std::int16_t(11));
+    p.plot().chooseFirstSeries();
+    QCOMPARE(sel.selectedColumn, std::int16_t(11));
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
 }
 
@@ -194,15 +195,11 @@ void TestResultsPlot::readoutNearRightEdge() {
     PlotSession p(QStringLiteral("airfoil_forces.csv"));
     ResultsWindow* w = p.window();
     // A window 1500..1990 with the cursor on its last iteration.
-    std::int16_t column = 0;
-    std::int32_t cursor = 1990, left = 1500, right = 1990;
-    p.plot().replotSeries(column, cursor, left, right);
-    QCOMPARE(column, std::int16_t(8)); // the previous column
-    QCOMPARE(left, 1500);
-    QCOMPARE(right, 1990);
+    const ViewRequest used = p.plot().replotSeries({0, 1990, 1500, 1990});
+    QCOMPARE(used, (ViewRequest{8, 1990, 1500, 1990})); // the previous column
     PlotCanvas* plot = w->plot();
-    QCOMPARE(plot->scaleLeft(), 1500.0);
-    QCOMPARE(plot->scaleWidth(), 490.0);
+    QCOMPARE(p.plot().state().scale.left, 1500.0);
+    QCOMPARE(p.plot().state().scale.width, 490.0);
     QCOMPARE(plot->background(), QColor(222, 222, 222));
     QCOMPARE(p.c().LeftLab->text(), QStringLiteral("1500"));
     QCOMPARE(p.c().RightLab->text(), QStringLiteral("1990"));
@@ -220,23 +217,13 @@ void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
     PlotSession p(QStringLiteral("airfoil_forces.csv"));
     PlotCanvas* plot = p.window()->plot();
     const QImage before = plot->drawing().copy();
-    const double left = plot->scaleLeft(), width = plot->scaleWidth(), top = plot->scaleTop();
-    struct Case {
-        std::int16_t column;
-        std::int32_t left, right;
-    };
+    const PlotScale scale = p.plot().state().scale;
     // A column beyond the file, a window from right to left, a zoom click.
-    for (const Case& c : {Case{40, 0, 0}, Case{8, 1500, 900}, Case{8, 1200, 1200}}) {
-        std::int16_t col = c.column;
-        std::int32_t cursor = 700, l = c.left, r = c.right;
-        p.plot().replotSeries(col, cursor, l, r);
-        QCOMPARE(col, c.column);
-        QCOMPARE(cursor, 700);
-        QCOMPARE(l, c.left);
-        QCOMPARE(r, c.right);
-        QCOMPARE(plot->scaleLeft(), left);
-        QCOMPARE(plot->scaleWidth(), width);
-        QCOMPARE(plot->scaleTop(), top);
+    for (const ViewRequest& r : {ViewRequest{40, 700, 0, 0}, ViewRequest{8, 700, 1500, 900},
+                                 ViewRequest{8, 700, 1200, 1200}}) {
+        QCOMPARE(p.plot().replotSeries(r), r);
+        QCOMPARE(p.plot().state().scale, scale);
+        QCOMPARE(plot->scale(), scale);
         QCOMPARE(plot->drawing(), before);
     }
     // No file loaded at all: a window of its own, nothing drawn, no error.
@@ -245,11 +232,8 @@ void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
     MonitorData empty;
     ResultsWindowHolder holder(toolkit, app, empty, {});
     holder.ensure();
-    std::int16_t col = 2;
-    std::int32_t cursor = 0, l = 0, r = 0;
-    holder.plot().replotSeries(col, cursor, l, r);
+    QCOMPARE(holder.plot().replotSeries({2, 0, 0, 0}), (ViewRequest{2, 0, 0, 0}));
     QVERIFY(holder.window()->plot()->isCleared());
-    QCOMPARE(r, 0);
 }
 
 void TestResultsPlot::reducedLinesDrawTheSamePixels() {
@@ -299,9 +283,9 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
 void TestResultsPlot::pointsBeyondAnyScreenStayPlaceable() {
     PlotCanvas canvas;
     canvas.resize(600, 300);
-    canvas.setScale(0, 0, 1000, 1000);
-    canvas.setScale(0, 0, 1000, std::numeric_limits<double>::infinity());
-    QCOMPARE(canvas.scaleHeight(), 1000.0);
+    canvas.setScale({0, 0, 1000, 1000});
+    canvas.setScale({0, 0, 1000, std::numeric_limits<double>::infinity()});
+    QCOMPARE(canvas.scale().height, 1000.0);
 
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const struct {
@@ -328,6 +312,40 @@ void TestResultsPlot::pointsBeyondAnyScreenStayPlaceable() {
     QLabel far(&canvas);
     canvas.placeInScale(&far, QRectF(1e308, 1e308, 100, 100));
     QVERIFY(!QRect(0, 0, 600, 300).intersects(far.geometry()));
+}
+
+void TestResultsPlot::anotherDataSetIsShownInTheSameWindow() {
+    PlotSession p(QStringLiteral("airfoil_forces.csv"));
+    ResultsWindowHolder& holder = p.s->holder;
+    const ResultsSelection& sel = holder.selection();
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
+    // The table's title column and the series choice read the window's one
+    // width: the longest analysed title of the forces, PRESSURE_MOMENT_X.
+    QCOMPARE(sel.maxTitleLength, std::int16_t(17));
+    const QImage first = p.window()->plot()->drawing().copy();
+    const PlotScale firstScale = p.plot().state().scale;
+
+    // Another data set: the same run with every raw value doubled. The window
+    // keeps its selection and draws the chosen series from the new one.
+    MonitorData doubled = p.s->data;
+    for (double& v : doubled.rawSeries.column(8))
+        v *= 2;
+    holder.setDataSet(doubled);
+    QCOMPARE(&holder.dataSet(), &doubled);
+    QCOMPARE(sel.selectedColumn, std::int16_t(8));
+    QCOMPARE(p.c().LeftLab->text(), QStringLiteral("500"));
+    QVERIFY(p.plot().state().scale != firstScale);
+    QVERIFY(p.window()->plot()->drawing() != first);
+
+    // A data set without that series: nothing of the old one stays drawn.
+    MonitorData empty;
+    holder.setDataSet(empty);
+    QVERIFY(p.window()->plot()->isCleared());
+
+    // Back to the first: the same picture as before.
+    holder.setDataSet(p.s->data);
+    QCOMPARE(p.plot().state().scale, firstScale);
+    QCOMPARE(p.window()->plot()->drawing(), first);
 }
 
 QTEST_MAIN(TestResultsPlot)

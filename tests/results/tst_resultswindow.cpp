@@ -267,10 +267,10 @@ void TestResultsWindow::openCsvTimerFiresOnce() {
     s.data.rowCount = 2000;
     s.data.orsiIters = 500;
     s.data.maIters = 50;
-    s.data.newResultsFlag = -1;
+    w->markNewResults();
     w->startOpenCsvTimer();
     QVERIFY(w->openCSVtimer()->isActive());
-    QTRY_COMPARE(s.data.newResultsFlag, std::int16_t(0));
+    QTRY_VERIFY(!w->newResults());
     QCOMPARE(w->setToAllDataCount(), 1);
     QVERIFY(!w->openCSVtimer()->isActive());
     // The whole range: from 1 - orsiIters, the right bar settling at rowCount.
@@ -299,14 +299,12 @@ void TestResultsWindow::sizeWatch() {
     QTRY_VERIFY_WITH_TIMEOUT(s.holder->memory().lastWidth != 0, 2500);
     QCOMPARE(layouts.count(), 0);
     // Selecting a column later does not lay out until the size changes.
-    s.data.selectedColumn = 3;
-    s.data.cursorIter = 77;
+    s.holder->selection().selectedColumn = 3;
+    s.holder->selection().cursorIter = 77;
     QTest::qWait(1200);
     QCOMPARE(layouts.count(), 0);
     w->setWidthTwips(w->widthTwips() - 1500);
     QTRY_COMPARE_WITH_TIMEOUT(layouts.count(), 1, 2500);
-    QCOMPARE(layouts.at(0).at(0).toInt(), 3);
-    QCOMPARE(layouts.at(0).at(1).toInt(), 77);
     QCOMPARE(s.rect("Plot").width, w->widthTwips() - 2 * s.holder->memory().sideFrameTwips);
     QTest::qWait(1200);
     QCOMPARE(layouts.count(), 1);

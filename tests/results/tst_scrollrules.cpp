@@ -17,7 +17,7 @@ class TestScrollRules : public QObject {
   private slots:
     void guards_data();
     void guards();
-    void labelNumbers();
+    void shownNumbers();
     void labelsAfterAMove();
     void leftThumbPreview();
     void rightThumbPreview();
@@ -46,47 +46,50 @@ void TestScrollRules::guards() {
     QFETCH(int, otherEnd);
     QFETCH(int, expected);
     QFETCH(bool, changed);
-    std::int32_t pos = position;
-    const bool c = left ? setLeftBeforeScroll(pos, otherEnd, 500, 50)
-                        : setRightBeforeScroll(pos, otherEnd, 500, 50);
-    QCOMPARE(c, changed);
-    QCOMPARE(pos, expected);
+    const std::optional<std::int32_t> moved =
+        left ? setLeftBeforeScroll(position, otherEnd, 500, 50)
+             : setRightBeforeScroll(position, otherEnd, 500, 50);
+    QCOMPARE(moved.has_value(), changed);
+    QCOMPARE(moved.value_or(position), expected);
 }
 
-void TestScrollRules::labelNumbers() {
-    QCOMPARE(labelNumber("3000"), 3000);
-    QCOMPARE(labelNumber("       "), 0);
-    QCOMPARE(labelNumber(""), 0);
-    QCOMPARE(labelNumber(" 42"), 42);
-    QCOMPARE(labelNumber("-7"), -7);
-    QCOMPARE(labelNumber("12abc"), 12);
-    QCOMPARE(labelNumber("abc"), 0);
-    QCOMPARE(labelNumber("99999999999"), 0);
+void TestScrollRules::shownNumbers() {
+    // What the end labels show and the whole number the mouse and the bars
+    // work with; the design captions until the first replot.
+    QCOMPARE(shownWhole(3000), (ShownNumber{3000, "3000"}));
+    QCOMPARE(shownWhole(-7).whole(), -7);
+    QCOMPARE(designLeftLab(), (ShownNumber{40000, "40000"}));
+    QCOMPARE(designRightLab().text, std::string("       "));
+    QCOMPARE(designRightLab().whole(), 0);
+    QCOMPARE((ShownNumber{1e12, "1E+12"}).whole(), 0); // beyond 32 bits
 }
 
 void TestScrollRules::labelsAfterAMove() {
     // A view from orsiIters on has its scale left at 0: LeftLab keeps orsiIters.
-    QCOMPARE(leftLabAfterScroll(0, 500, kDot), std::string("500"));
-    QCOMPARE(leftLabAfterScroll(499.5, 500, kDot), std::string("500"));
-    QCOMPARE(leftLabAfterScroll(2450, 500, kDot), std::string("2450"));
-    // Written in single precision: seven significant digits.
-    QCOMPARE(leftLabAfterScroll(12345678, 500, kDot), std::string("1.234568E+07"));
-    QCOMPARE(leftLabAfterScroll(1234.5, 500, kComma), std::string("1234,5"));
+    QCOMPARE(leftLabAfterScroll(0, 500, kDot), (ShownNumber{500, "500"}));
+    QCOMPARE(leftLabAfterScroll(499.5, 500, kDot), (ShownNumber{500, "500"}));
+    QCOMPARE(leftLabAfterScroll(2450, 500, kDot), (ShownNumber{2450, "2450"}));
+    // Written in single precision: seven significant digits. The number the
+    // bars go on from is the edge itself, not the text's leading digit.
+    QCOMPARE(leftLabAfterScroll(12345678, 500, kDot), (ShownNumber{12345678, "1.234568E+07"}));
+    QCOMPARE(leftLabAfterScroll(12345678, 500, kDot).whole(), 12345678);
+    QCOMPARE(leftLabAfterScroll(16777217, 500, kDot).value, 16777216.0); // single precision
+    QCOMPARE(leftLabAfterScroll(1234.5, 500, kComma), (ShownNumber{1234.5, "1234,5"}));
     // A view to the last iteration reaches rowCount + maIters: RightLab keeps rowCount.
-    QCOMPARE(rightLabAfterScroll(3000, 2050, 5000, kDot), std::string("5000"));
-    QCOMPARE(rightLabAfterScroll(700, 1000, 5000, kDot), std::string("1700"));
-    QCOMPARE(rightLabAfterScroll(700, 4300, 5000, kDot), std::string("5000"));
+    QCOMPARE(rightLabAfterScroll(3000, 2050, 5000, kDot), (ShownNumber{5000, "5000"}));
+    QCOMPARE(rightLabAfterScroll(700, 1000, 5000, kDot), (ShownNumber{1700, "1700"}));
+    QCOMPARE(rightLabAfterScroll(700, 4300, 5000, kDot), (ShownNumber{5000, "5000"}));
 }
 
 void TestScrollRules::leftThumbPreview() {
     // The preview rectangle is 38700 wide; its right edge goes to the thumb.
     ThumbPreview p = velmora::leftThumbPreview(2000, 2500, 500, 38700);
     QVERIFY(p.marker);
-    QCOMPARE(p.label, std::optional<std::string>("2000"));
+    QCOMPARE(p.label, std::optional<ShownNumber>(shownWhole(2000)));
     QCOMPARE(p.previewLeft, -36700.0);
     p = velmora::leftThumbPreview(-200, 2500, 500, 38700);
     QVERIFY(p.marker);
-    QCOMPARE(p.label, std::optional<std::string>("500"));
+    QCOMPARE(p.label, std::optional<ShownNumber>(shownWhole(500)));
     p = velmora::leftThumbPreview(2600, 2500, 500, 38700);
     QVERIFY(!p.marker);
     QVERIFY(!p.label);
@@ -99,10 +102,10 @@ void TestScrollRules::rightThumbPreview() {
     // View 700..1700 of 5000 rows.
     ThumbPreview p = velmora::rightThumbPreview(3000, 700, 1000, 5000);
     QVERIFY(p.marker);
-    QCOMPARE(p.label, std::optional<std::string>("3000"));
+    QCOMPARE(p.label, std::optional<ShownNumber>(shownWhole(3000)));
     QCOMPARE(p.previewLeft, 3000.0);
     p = velmora::rightThumbPreview(5600, 700, 1000, 5000);
-    QCOMPARE(p.label, std::optional<std::string>("5000"));
+    QCOMPARE(p.label, std::optional<ShownNumber>(shownWhole(5000)));
     p = velmora::rightThumbPreview(1700, 700, 1000, 5000);
     QVERIFY(!p.marker);
     QVERIFY(!p.label);

@@ -4,6 +4,7 @@
 #include "monitor/core/resultstable.h"
 #include "stability/core/stability.h"
 #include "stability/core/stabilityrescan.h"
+#include "support/datakindnames.h"
 
 #include <QTest>
 
@@ -25,9 +26,10 @@ const Boxes kDefaultBoxes = {"1", "2", "4", "8", "16"};
 
 // A data set as the header build leaves it: raw series filled, derived series
 // sized and zero. columns[i] is column i + 1 (rows 1..n).
-MonitorData makeData(const std::string& kind, const std::vector<std::vector<double>>& columns,
+MonitorData makeData(const std::string& kindName, const std::vector<std::vector<double>>& columns,
                      int maIters, int orsiIters) {
     MonitorData d;
+    const std::optional<DataKind> kind = dataKindNamed(kindName);
     d.csvKind = kind;
     d.columnCount = static_cast<std::int16_t>(columns.size());
     d.rowCount = static_cast<std::int32_t>(columns.front().size());
@@ -454,7 +456,8 @@ void TestStability::extensionEqualsFullAnalysis() {
             head.emplace_back(c.begin(), c.begin() + first);
         MonitorData grown = makeData("resid", head, maIters, orsiIters);
         grown.roomRows = roomRows;
-        grown.sizeDerived([&](int k) { return isAnalysedColumn("resid", k, grown.columnCount); });
+        grown.sizeDerived(
+            [&](int k) { return isAnalysedColumn(DataKind::residuals, k, grown.columnCount); });
         runStabilityAnalysis(grown, kDot, *th);
         titled(grown);
         std::uniform_int_distribution<int> piece(1, std::max(1, rows / 7));
@@ -475,8 +478,8 @@ void TestStability::extensionEqualsFullAnalysis() {
         const std::string diff = firstDifference(grown, full);
         if (!diff.empty()) QFAIL(("seed " + std::to_string(seed) + ": " + diff).c_str());
         QVERIFY(sameBits(grown.trendSum, full.trendSum));
-        const auto a = writeResultsTable(grown, 2, grown.columnCount, 0);
-        const auto b = writeResultsTable(full, 2, full.columnCount, 0);
+        const auto a = writeResultsTable(grown, 2, grown.columnCount, 0, 0);
+        const auto b = writeResultsTable(full, 2, full.columnCount, 0, 0);
         QCOMPARE(a.text, b.text);
         QVERIFY(a.ranges == b.ranges);
     }

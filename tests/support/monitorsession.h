@@ -8,6 +8,7 @@
 #include "monitor/ui/monitoringpanel.h"
 #include "results/ui/resultswindow.h"
 #include "results/ui/richtextbox.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -39,17 +40,6 @@ class MonitorSession : public Program {
     RichTextBox* rTB() { return holder.window() ? holder.window()->rTB() : nullptr; }
     QString resultsText() { return rTB() ? rTB()->text() : QString(); }
 };
-
-inline bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    return f.write(bytes) == bytes.size();
-}
-
-inline QByteArray fileBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 inline QStringList csvFilesIn(const QString& folder) {
     return QDir(folder).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);

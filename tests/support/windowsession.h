@@ -5,6 +5,7 @@
 #include "app/appstate.h"
 #include "app/mainwindow.h"
 #include "support/scriptedtoolkit.h"
+#include "support/testfiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -33,15 +34,9 @@ class WindowSession {
     MainWindow window;
 };
 
+// writeFile for set-up steps that cannot go on without the file.
 inline void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) qFatal("cannot write %s", qPrintable(path));
-    f.write(bytes);
-}
-
-inline QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    if (!writeFile(path, bytes)) qFatal("cannot write %s", qPrintable(path));
 }
 
 } // namespace velmora

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,16 @@ class ByteSource {
 
     // Copies the next n bytes; false when the file ends first.
     bool read(void* dst, std::size_t n);
+    // The next sizeof(T) bytes as a T (raw binary numbers): inline while the
+    // buffer holds them.
+    template <class T> bool readValue(T& v) {
+        if (static_cast<std::size_t>(end_ - cur_) >= sizeof(T)) {
+            std::memcpy(&v, cur_, sizeof(T));
+            cur_ += sizeof(T);
+            return true;
+        }
+        return read(&v, sizeof(T));
+    }
     // Steps over the next n bytes; false when the file ends first.
     bool skip(std::uint64_t n);
     // Steps past `count` occurrences of the byte c; false when the file ends first.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -263,8 +264,16 @@ bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const std::int64_t* f = faces.labels.data() + faces.offsets[i];
         const auto n = static_cast<std::size_t>(faces.offsets[i + 1] - faces.offsets[i]);
-        areas.push_back(
-            foamFaceArea(n, [&](std::size_t k) { return points[static_cast<std::size_t>(f[k])]; }));
+        const double area =
+            foamFaceArea(n, [&](std::size_t k) { return points[static_cast<std::size_t>(f[k])]; });
+        // Finite points so far apart that the area overflows: no figure could show it.
+        if (!std::isfinite(area)) {
+            error = "The file '" + foamFilePath(join(mesh, "points")) +
+                    "' places the points of a wall face so far apart that its area is beyond "
+                    "the range of numbers.";
+            return false;
+        }
+        areas.push_back(area);
     }
     return true;
 }
@@ -283,9 +292,12 @@ bool readMeshWalls(const std::string& root, const std::string& time,
         error = "The file '" + fieldPath + "' does not exist.";
         return false;
     }
-    if (!readYPlus(fieldPath, walls, error)) return false;
+    // The faces first: they prove the patches' face counts against the faces
+    // file, so a uniform field value never fills a count that only a corrupt
+    // boundary file claims.
     const std::size_t before = out.area.size();
     if (!wallAreas(mesh, walls, out.area, error)) return false;
+    if (!readYPlus(fieldPath, walls, error)) return false;
     for (const auto& w : walls)
         out.yPlus.insert(out.yPlus.end(), w.values.values.begin(), w.values.values.end());
     if (out.area.size() - before != out.yPlus.size() - before) {

@@ -24,6 +24,13 @@ inline bool isPunct(int c) {
     return c == '(' || c == ')' || c == '{' || c == '}' || c == '[' || c == ']' || c == ';';
 }
 
+// "32" of "label=32"; 0 for anything else.
+int bitsOf(const std::string& text) {
+    int v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : 0;
+}
+
 } // namespace
 
 std::string foamFilePath(const std::string& path) {
@@ -146,8 +153,8 @@ bool FoamFile::parseArch(const std::string& arch) {
         const std::string part = arch.substr(pos, semi - pos);
         if (part == "LSB") lsb = true;
         if (part == "MSB") lsb = false;
-        if (part.rfind("label=", 0) == 0) header_.labelBytes = std::atoi(part.c_str() + 6) / 8;
-        if (part.rfind("scalar=", 0) == 0) header_.scalarBytes = std::atoi(part.c_str() + 7) / 8;
+        if (part.rfind("label=", 0) == 0) header_.labelBytes = bitsOf(part.substr(6)) / 8;
+        if (part.rfind("scalar=", 0) == 0) header_.scalarBytes = bitsOf(part.substr(7)) / 8;
         pos = semi + 1;
     }
     const bool sizesKnown = (header_.labelBytes == 4 || header_.labelBytes == 8) &&
@@ -353,10 +360,10 @@ bool FoamFile::readLabel(std::int64_t& v) {
     if (!header_.binary) return parseInt(v);
     if (header_.labelBytes == 4) {
         std::int32_t x;
-        if (!src_.read(&x, 4)) return fail("the file ends inside a list");
+        if (!src_.readValue(x)) return fail("the file ends inside a list");
         v = x;
     } else {
-        if (!src_.read(&v, 8)) return fail("the file ends inside a list");
+        if (!src_.readValue(v)) return fail("the file ends inside a list");
     }
     return true;
 }
@@ -366,10 +373,10 @@ bool FoamFile::readScalar(double& v) {
     if (!header_.binary) return parseDouble(v);
     if (header_.scalarBytes == 4) {
         float x;
-        if (!src_.read(&x, 4)) return fail("the file ends inside a list");
+        if (!src_.readValue(x)) return fail("the file ends inside a list");
         v = x;
     } else {
-        if (!src_.read(&v, 8)) return fail("the file ends inside a list");
+        if (!src_.readValue(v)) return fail("the file ends inside a list");
     }
     if (!std::isfinite(v)) return fail("a number is not finite");
     return true;

@@ -41,33 +41,19 @@ AnalysisOutcome analyseDataSet(MonitorData& data, const MonitorBoxTexts& boxes,
     const int first = firstAnalysedColumn(data.csvKind, data.columnCount);
     const int last = lastAnalysedColumn(data.csvKind, data.columnCount);
     out.header = data.headerText;
-    out.table = writeResultsTable(data, first, last, data.headerLength, options.bandColours);
+    out.table = writeResultsTable(data, first, last, data.headerLength, options.maxTitleLength,
+                                  options.bandColours);
     out.status = AnalysisStatus::analysed;
     return out;
 }
-
-namespace {
-
-// True when the boxes give the parameters the data set was analysed with.
-bool sameParameters(const MonitorData& data, const MonitorBoxTexts& boxes, const Separators& sep) {
-    if (!validateMonParams(boxes, sep).empty()) return false;
-    if (*roundToInt16(*boxNumber(boxes.maIters, sep)) != data.maIters ||
-        *roundToInt16(*boxNumber(boxes.orsiIters, sep)) != data.appliedOrsiIters)
-        return false;
-    for (std::size_t i = 0; i < 5; ++i)
-        if (*boxNumberSingle(boxes.ranges[i], sep) / 100.0f != data.appliedFractions[i])
-            return false;
-    return true;
-}
-
-} // namespace
 
 AnalysisOutcome extendAnalysis(MonitorData& data, std::int32_t analysedRows,
                                const MonitorBoxTexts& boxes, const Separators& sep,
                                const AnalysisOptions& options) {
     const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep);
+    // The window in use is the applied one unless too little data shrank it.
     if (!options.buildHeader || !thresholds || analysedRows < 1 || analysedRows > data.rowCount ||
-        !sameParameters(data, boxes, sep))
+        !areAppliedParameters(boxes, data, sep) || data.maIters != data.appliedMaIters)
         return analyseDataSet(data, boxes, sep, options);
     // The header goes first: it refuses a window that more rows would change.
     // Should the extension refuse, the full run builds the header anew.
@@ -75,11 +61,13 @@ AnalysisOutcome extendAnalysis(MonitorData& data, std::int32_t analysedRows,
         !extendStabilityAnalysis(data, analysedRows, sep, *thresholds))
         return analyseDataSet(data, boxes, sep, options);
     AnalysisOutcome out;
+    out.extended = true;
     out.headerBuilt = true;
     out.header = data.headerText;
     const int first = firstAnalysedColumn(data.csvKind, data.columnCount);
     const int last = lastAnalysedColumn(data.csvKind, data.columnCount);
-    out.table = writeResultsTable(data, first, last, data.headerLength, options.bandColours);
+    out.table = writeResultsTable(data, first, last, data.headerLength, options.maxTitleLength,
+                                  options.bandColours);
     out.status = AnalysisStatus::analysed;
     return out;
 }

@@ -23,6 +23,9 @@ struct AnalysisOptions {
     bool buildHeader = true;
     // Backgrounds of the band cells, pTB(0)..pTB(4).
     std::array<Rgb, 5> bandColours = designBandColours;
+    // The width of the table's title column so far (the window that shows the
+    // table keeps it); the table widens it to its longest title.
+    std::int16_t maxTitleLength = 0;
 };
 
 enum class AnalysisStatus {
@@ -33,6 +36,9 @@ enum class AnalysisStatus {
 
 struct AnalysisOutcome {
     AnalysisStatus status = AnalysisStatus::tooLittleData;
+    // The analysis went on over appended rows only (extendAnalysis), rather
+    // than running again in full.
+    bool extended = false;
     // Texts to show, in this order, each in a message box with an OK button.
     std::vector<std::string> messages;
     // A new header was built: the results text is to be replaced by `header`

@@ -74,17 +74,17 @@ std::optional<std::array<double, 3>> vectorAfterColon(std::string_view line) {
     return v;
 }
 
-// Force and moment columns: first column of each quantity's x component.
-int forceTitleColumn(FoFileRole role, std::string_view quantity) {
+// The forces quantity that a force.dat or moment.dat column name stands for.
+std::optional<ForcesQuantity> forcesQuantityOf(FoFileRole role, std::string_view quantity) {
     if (role == FoFileRole::force) {
-        if (quantity == "total") return 5;
-        if (quantity == "pressure") return 8;
-        if (quantity == "viscous") return 11;
+        if (quantity == "total") return ForcesQuantity::totalForce;
+        if (quantity == "pressure") return ForcesQuantity::pressureForce;
+        if (quantity == "viscous") return ForcesQuantity::viscousForce;
     } else if (role == FoFileRole::moment) {
-        if (quantity == "pressure") return 14;
-        if (quantity == "viscous") return 17;
+        if (quantity == "pressure") return ForcesQuantity::pressureMoment;
+        if (quantity == "viscous") return ForcesQuantity::viscousMoment;
     }
-    return -1;
+    return std::nullopt;
 }
 
 bool layoutFlatForces(const std::vector<std::string_view>& names, FoLayout& l) {
@@ -94,10 +94,10 @@ bool layoutFlatForces(const std::vector<std::string_view>& names, FoLayout& l) {
         const auto us = n.rfind('_');
         if (us == std::string_view::npos || us + 2 != n.size()) continue;
         const int axis = axisOf(n[us + 1]);
-        const int col = forceTitleColumn(l.role, n.substr(0, us));
+        const auto quantity = forcesQuantityOf(l.role, n.substr(0, us));
         if (axis < 0) continue;
         if (l.role == FoFileRole::force || n.substr(0, us) != "total") any = true;
-        if (col > 0) l.target[i] = col + axis;
+        if (quantity) l.target[i] = forcesColumn(*quantity, axis);
     }
     return any;
 }
@@ -119,8 +119,12 @@ bool layoutNestedForces(std::string_view columnLine, FoLayout& l) {
         for (std::size_t i = 0; i < names.size(); ++i, token += 3) {
             const std::string_view q = names[i];
             int col = -1;
-            if (q == "pressure") col = moment ? 14 : 8;
-            if (q == "viscous") col = moment ? 17 : 11;
+            if (q == "pressure")
+                col = forcesColumn(moment ? ForcesQuantity::pressureMoment
+                                          : ForcesQuantity::pressureForce);
+            if (q == "viscous")
+                col = forcesColumn(moment ? ForcesQuantity::viscousMoment
+                                          : ForcesQuantity::viscousForce);
             if (!moment) {
                 const int part = q == "pressure" ? 0 : q == "viscous" ? 1 : q == "porous" ? 2 : -1;
                 if (part >= 0) l.totalParts[static_cast<std::size_t>(part)] = token;
@@ -240,8 +244,7 @@ std::optional<FoFileName> classifyFoFileName(std::string_view name) {
 const std::vector<std::string>& forcesTitles() {
     static const std::vector<std::string> titles = [] {
         std::vector<std::string> t{"", "Time (s)"};
-        for (const char* q : {"POSITION", "TOTAL_FORCE", "PRESSURE_FORCE", "VISCOUS_FORCE",
-                              "PRESSURE_MOMENT", "VISCOUS_MOMENT"})
+        for (const std::string_view q : forcesQuantityTitles)
             for (const char* a : {"_X", "_Y", "_Z"})
                 t.push_back(std::string(q) + a);
         return t;
@@ -338,6 +341,8 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
         layout.role == FoFileRole::force || layout.role == FoFileRole::forcesNested;
     const bool nested = layout.role == FoFileRole::forcesNested;
     // A total component is the sum of the parts present, pressure + viscous + porous.
+    constexpr int position = forcesColumn(ForcesQuantity::position);
+    constexpr int total = forcesColumn(ForcesQuantity::totalForce);
     int partOf[3] = {layout.totalParts[0], layout.totalParts[1], layout.totalParts[2]};
 
     std::int64_t r = firstRow;
@@ -408,14 +413,15 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
         }
         if (forceRole) {
             for (int a = 0; a < 3; ++a)
-                if (columns > 2 + a && column[2 + a]) column[2 + a][r] = layout.cofr[a];
+                if (columns > position + a && column[position + a])
+                    column[position + a][r] = layout.cofr[a];
             if (nested) {
                 for (int a = 0; a < 3; ++a)
-                    if (columns > 5 + a && column[5 + a]) {
+                    if (columns > total + a && column[total + a]) {
                         // Parts near the largest double can add up beyond it: such a
                         // total does not read, as a field beyond it does not.
-                        const double total = parts[0][a] + parts[1][a] + parts[2][a];
-                        column[5 + a][r] = std::isfinite(total) ? total : 0.0;
+                        const double sum = parts[0][a] + parts[1][a] + parts[2][a];
+                        column[total + a][r] = std::isfinite(sum) ? sum : 0.0;
                     }
             }
         }

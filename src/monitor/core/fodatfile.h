@@ -8,6 +8,7 @@
 // parentheses, so "(" and ")" separate fields too.
 
 #include "common/core/numbertext.h"
+#include "series/core/datakind.h"
 
 #include <array>
 #include <cstdint>
@@ -41,9 +42,6 @@ std::optional<FoFileName> classifyFoFileName(std::string_view fileName);
 // forces "Time (s)", POSITION_X..Z, TOTAL_FORCE_*, PRESSURE_FORCE_*,
 // VISCOUS_FORCE_*, PRESSURE_MOMENT_*, VISCOUS_MOMENT_* (19 columns).
 const std::vector<std::string>& forcesTitles();
-// Columns of a forces data set that come from moment.dat (14..19).
-constexpr int firstMomentColumn = 14;
-constexpr int forcesColumnsWithoutMoments = 13;
 
 // How the tokens of a data row go into columns. Token 0 is the time.
 struct FoLayout {

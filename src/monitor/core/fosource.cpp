@@ -4,6 +4,7 @@
 #include "common/core/timename.h"
 #include "common/core/twothreads.h"
 #include "monitor/core/resultfile.h"
+#include "series/core/datakindword.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -26,18 +27,18 @@ namespace {
 // replaced and is read again.
 constexpr std::size_t headBytes = 256;
 
-const char* groupOf(FoFileRole role) {
+DataKind kindOf(FoFileRole role) {
     switch (role) {
     case FoFileRole::force:
     case FoFileRole::moment:
     case FoFileRole::forcesNested:
-        return "force";
+        return DataKind::forces;
     case FoFileRole::coefficient:
-        return "coeff";
+        return DataKind::coefficients;
     case FoFileRole::residual:
-        return "resid";
+        break;
     }
-    return "";
+    return DataKind::residuals;
 }
 
 // Bytes of a file, read once into memory that is not cleared first (large
@@ -180,7 +181,7 @@ std::vector<std::string> FoSource::listFiles() const {
     }
     std::vector<std::string> out;
     for (const auto& e : entries)
-        if (group_ == groupOf(e.role)) out.push_back(e.path);
+        if (kind_ == kindOf(e.role)) out.push_back(e.path);
     return out;
 }
 
@@ -190,18 +191,19 @@ FoSourcesFound findFoSources(const std::string& path) {
     const fs::path p(path);
     const auto make = [&](const fs::path& folder, bool single, const std::string& only,
                           const std::string& name, const std::string& label) {
-        std::map<std::string, bool> groups;
+        // In the order of the words that tell them apart.
+        std::map<std::string, DataKind> kinds;
         const auto entries = single ? filesIn(folder, 0) : filesOfFunctionObject(folder);
         for (const auto& e : entries)
-            groups[groupOf(e.role)] = true;
-        for (const auto& [group, _] : groups) {
+            kinds.emplace(std::string(dataKindWord(kindOf(e.role))), kindOf(e.role));
+        for (const auto& [word, kind] : kinds) {
             FoSource s;
             s.folder_ = folder.string();
             s.singleFolder_ = single;
             s.onlySuffix_ = only;
-            s.group_ = group;
-            s.name_ = groups.size() > 1 ? name + "-" + group : name;
-            s.label_ = groups.size() > 1 ? label + " (" + group + ")" : label;
+            s.kind_ = kind;
+            s.name_ = kinds.size() > 1 ? name + "-" + word : name;
+            s.label_ = kinds.size() > 1 ? label + " (" + word + ")" : label;
             if (!s.listFiles().empty()) found.sources.push_back(std::move(s));
         }
     };
@@ -227,8 +229,7 @@ FoSourcesFound findFoSources(const std::string& path) {
         const std::size_t before = found.sources.size();
         make(folder, true, only, name, path);
         // Only the source of the given file's kind.
-        std::erase_if(found.sources,
-                      [&](const FoSource& s) { return s.group_ != groupOf(c->role); });
+        std::erase_if(found.sources, [&](const FoSource& s) { return s.kind_ != kindOf(c->role); });
         if (found.sources.size() == before) found.message = "No function-object output in " + path;
         return found;
     }
@@ -284,256 +285,310 @@ std::string FoSource::newestFile() const {
     return newest;
 }
 
-FoReadResult FoSource::read(MonitorData& data, const Separators& sep,
-                            std::uint64_t availableMemory) {
+SourceReadResult FoSource::read(MonitorData& data, const Separators& sep,
+                                std::uint64_t availableMemory) {
     std::uint64_t available = availableMemory ? availableMemory : availableMemoryBytes();
     if (available == 0) available = std::numeric_limits<std::uint64_t>::max();
     return readWhole(data, sep, available);
 }
 
-FoReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
-                                 std::uint64_t available) {
-    const auto paths = listFiles();
-    if (paths.empty()) return {false, "No function-object output left in " + label_};
-
-    // Every file read once. A forces.dat names its vectors in groups in the
-    // older layout ("forces(pressure viscous porous)"); one that does not holds
-    // force.dat's columns, with its moments in moments.dat.
+// What the steps of a whole read hand on to each other.
+struct FoSource::WholeRead {
     struct Read {
         std::string path;
         FoFileRole role;
         Bytes text;
     };
-    std::vector<Read> files;
+    std::vector<Read> files; // read, not yet in their streams
+    std::vector<Stream> streams;
+    std::vector<std::vector<Bytes>> texts; // texts[s][i]: the bytes of streams[s].files[i]
     std::uint64_t textBytes = 0;
+    bool nested = false;                      // forces.dat of the older layout
+    std::vector<std::string> titles;          // the data set's columns 1..columnCount
+    std::int32_t capacity = 0;                // rows the series are sized for
+    std::int32_t room = 0;                    // rows they leave room for
+    std::vector<std::int64_t> rows;           // rows each stream gave
+    std::vector<std::int64_t> rowsBeforeLast; // rows of each stream before its last file
+    std::int32_t rowCount = 0;                // rows every stream holds
+    bool reread = false;                      // the next look must read everything again
+
+    int columnCount() const { return static_cast<int>(titles.size()) - 1; }
+};
+
+// Every file read once. A forces.dat names its vectors in groups in the
+// older layout ("forces(pressure viscous porous)"); one that does not holds
+// force.dat's columns, with its moments in moments.dat.
+std::string FoSource::readFiles(WholeRead& w, const std::vector<std::string>& paths,
+                                std::uint64_t available) {
     for (const auto& path : paths) {
         const auto c = classifyFoFileName(fs::path(path).filename().string());
         std::error_code ec;
         const std::uint64_t size = fs::file_size(path, ec);
-        if (ec) return {false, "Can not read " + path + ": " + ec.message()};
+        if (ec) return "Can not read " + path + ": " + ec.message();
         if (size > available)
-            return {false, "The file " + path + " is " + megabytes(size) + " MB, more than the " +
-                               megabytes(available) + " MB of memory that are free"};
+            return "The file " + path + " is " + megabytes(size) + " MB, more than the " +
+                   megabytes(available) + " MB of memory that are free";
         std::string reason;
         auto text = readBytes(path, 0, size, reason);
-        if (!text) return {false, "Can not read " + path + ": " + reason};
-        textBytes += text->size;
+        if (!text) return "Can not read " + path + ": " + reason;
+        w.textBytes += text->size;
         FoFileRole role = c->role;
         if (role == FoFileRole::forcesNested) {
             const std::string_view v = text->view();
             const auto header = v.substr(0, parseFoHeader(v, role, path).dataStart);
             if (header.find("forces(") == std::string_view::npos) role = FoFileRole::force;
         }
-        files.push_back({path, role, std::move(*text)});
+        w.files.push_back({path, role, std::move(*text)});
     }
+    return {};
+}
 
-    // The streams: force.dat (or forces.dat) files, and moment.dat files when
-    // there are any beside a newer layout.
-    bool nested = false, moments = false;
-    for (const auto& f : files) {
-        nested = nested || f.role == FoFileRole::forcesNested;
+namespace {
+
+// The sink of one file's rows: the time, and the data-set columns of its stream.
+FoRowSink sinkOf(const FoSource::File& f, const std::vector<int>& streamColumns, double* time,
+                 MonitorData& data) {
+    FoRowSink sink;
+    sink.time = time;
+    sink.column.assign(f.layout.titles.size(), nullptr);
+    for (std::size_t t = 1; t < f.columnOf.size(); ++t) {
+        const int k = f.columnOf[t];
+        if (k > 0 &&
+            std::find(streamColumns.begin(), streamColumns.end(), k) != streamColumns.end())
+            sink.column[t] = data.rawSeries.column(k).data();
+    }
+    return sink;
+}
+
+// Maps the titles of one file onto the data set's columns, and notes the
+// columns of its stream it leaves unfilled.
+void mapFileColumns(FoSource::File& f, const std::vector<std::string>& titles,
+                    const std::vector<int>& streamColumns) {
+    const int columnCount = static_cast<int>(titles.size()) - 1;
+    f.columnOf.assign(f.layout.titles.size(), 0);
+    std::vector<bool> filled(static_cast<std::size_t>(columnCount) + 1, false);
+    for (std::size_t t = 1; t < f.layout.titles.size(); ++t) {
+        const auto it = std::find(titles.begin() + 1, titles.end(), f.layout.titles[t]);
+        if (it != titles.end()) f.columnOf[t] = static_cast<int>(it - titles.begin());
+    }
+    const auto mark = [&](int layoutIndex) {
+        const int k = f.columnOf[static_cast<std::size_t>(layoutIndex)];
+        if (k > 0) filled[static_cast<std::size_t>(k)] = true;
+    };
+    for (const int t : f.layout.target)
+        if (t > 0) mark(t);
+    // The position comes from the header; the total of the older layout is
+    // summed, a newer file gives it as a column (if at all).
+    const int written = f.role == FoFileRole::force ? forcesColumn(ForcesQuantity::position, 2)
+                        : f.role == FoFileRole::forcesNested
+                            ? forcesColumn(ForcesQuantity::totalForce, 2)
+                            : 1;
+    for (int t = 2; t <= written && t <= columnCount; ++t)
+        mark(t);
+    f.unfilled.clear();
+    for (const int k : streamColumns)
+        if (!filled[static_cast<std::size_t>(k)]) f.unfilled.push_back(k);
+}
+
+} // namespace
+
+SourceReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
+                                     std::uint64_t available) {
+    const auto paths = listFiles();
+    if (paths.empty()) return {false, "No function-object output left in " + label_};
+    WholeRead w;
+    std::string failure = readFiles(w, paths, available);
+    if (failure.empty()) failure = buildStreams(w);
+    if (failure.empty()) failure = mapColumns(w);
+    if (failure.empty()) failure = planMemory(w, available);
+    if (!failure.empty()) return {false, failure};
+    parse(w, data, sep);
+    trimToCommonRows(w);
+    commit(w, data);
+    return {true, {}};
+}
+
+// The streams: force.dat (or forces.dat) files, and moment.dat files when
+// there are any beside a newer layout.
+std::string FoSource::buildStreams(WholeRead& w) const {
+    bool moments = false;
+    for (const auto& f : w.files) {
+        w.nested = w.nested || f.role == FoFileRole::forcesNested;
         moments = moments || f.role == FoFileRole::moment;
     }
-    std::vector<Stream> streams(moments && !nested ? 2 : 1);
-    std::vector<std::vector<Bytes>> texts(streams.size());
-    if (streams.size() == 2) streams[1].timeIsColumn1 = false;
-    for (auto& r : files) {
-        const std::size_t s = r.role == FoFileRole::moment && streams.size() == 2 ? 1 : 0;
+    w.streams.resize(moments && !w.nested ? 2 : 1);
+    w.texts.resize(w.streams.size());
+    if (w.streams.size() == 2) w.streams[1].timeIsColumn1 = false;
+    for (auto& r : w.files) {
+        const std::size_t s = r.role == FoFileRole::moment && w.streams.size() == 2 ? 1 : 0;
         File f;
         f.path = std::move(r.path);
         f.role = r.role;
-        streams[s].files.push_back(std::move(f));
-        texts[s].push_back(std::move(r.text));
+        w.streams[s].files.push_back(std::move(f));
+        w.texts[s].push_back(std::move(r.text));
     }
-    files.clear();
+    w.files.clear();
+    if (w.streams[0].files.empty())
+        return label_ + " holds moment.dat but no force.dat to go with it";
+    return {};
+}
 
-    if (streams[0].files.empty())
-        return {false, label_ + " holds moment.dat but no force.dat to go with it"};
-
-    // Columns: forces in the fixed order of a forces result file (without the
-    // moment columns when there is no moment.dat); coefficients and residuals
-    // as the first file names them.
-    std::vector<std::string> titles;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        for (std::size_t i = 0; i < streams[s].files.size(); ++i) {
-            File& f = streams[s].files[i];
-            const auto h = parseFoHeader(texts[s][i].view(), f.role, f.path);
-            if (!h.layout) return {false, h.message};
+// Columns: forces in the fixed order of a forces result file (without the
+// moment columns when there is no moment.dat); coefficients and residuals as
+// the first file names them. Each stream fills its own columns.
+std::string FoSource::mapColumns(WholeRead& w) const {
+    for (std::size_t s = 0; s < w.streams.size(); ++s) {
+        for (std::size_t i = 0; i < w.streams[s].files.size(); ++i) {
+            File& f = w.streams[s].files[i];
+            const auto h = parseFoHeader(w.texts[s][i].view(), f.role, f.path);
+            if (!h.layout) return h.message;
             f.layout = *h.layout;
             f.consumed = h.dataStart;
-            if (titles.empty()) {
-                titles = f.layout.titles;
-                if (group_ == "force" && streams.size() == 1 && !nested)
-                    titles.resize(forcesColumnsWithoutMoments + 1);
+            if (w.titles.empty()) {
+                w.titles = f.layout.titles;
+                if (kind_ == DataKind::forces && w.streams.size() == 1 && !w.nested)
+                    w.titles.resize(forcesColumnsWithoutMoments + 1);
             }
         }
     }
-    const int columnCount = static_cast<int>(titles.size()) - 1;
+    const int columnCount = w.columnCount();
     if (columnCount > maxResultColumns)
-        return {false, label_ + " has more than " + std::to_string(maxResultColumns) + " columns"};
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        Stream& st = streams[s];
+        return label_ + " has more than " + std::to_string(maxResultColumns) + " columns";
+    for (std::size_t s = 0; s < w.streams.size(); ++s) {
+        Stream& st = w.streams[s];
         for (int k = 2; k <= columnCount; ++k) {
-            const bool moment = group_ == "force" && k >= firstMomentColumn;
-            if (streams.size() == 1 || moment == (s == 1)) st.columns.push_back(k);
+            const bool moment = kind_ == DataKind::forces && k >= firstMomentColumn;
+            if (w.streams.size() == 1 || moment == (s == 1)) st.columns.push_back(k);
         }
-        for (File& f : st.files) {
-            f.columnOf.assign(f.layout.titles.size(), 0);
-            std::vector<bool> filled(static_cast<std::size_t>(columnCount) + 1, false);
-            for (std::size_t t = 1; t < f.layout.titles.size(); ++t) {
-                const auto it = std::find(titles.begin() + 1, titles.end(), f.layout.titles[t]);
-                if (it != titles.end()) f.columnOf[t] = static_cast<int>(it - titles.begin());
-            }
-            const auto mark = [&](int layoutIndex) {
-                const int k = f.columnOf[static_cast<std::size_t>(layoutIndex)];
-                if (k > 0) filled[static_cast<std::size_t>(k)] = true;
-            };
-            for (const int t : f.layout.target)
-                if (t > 0) mark(t);
-            // The position comes from the header; the total of the older
-            // layout is summed, a newer file gives it as a column (if at all).
-            const int written = f.role == FoFileRole::force          ? 4
-                                : f.role == FoFileRole::forcesNested ? 7
-                                                                     : 1;
-            for (int t = 2; t <= written && t <= columnCount; ++t)
-                mark(t);
-            f.unfilled.clear();
-            for (const int k : st.columns)
-                if (!filled[static_cast<std::size_t>(k)]) f.unfilled.push_back(k);
-        }
+        for (File& f : st.files)
+            mapFileColumns(f, w.titles, st.columns);
     }
+    return {};
+}
 
-    // Room for every line of every file; rows are fewer.
+// Room for every line of every file (rows are fewer), refused before anything
+// is allocated when it would not fit in the available memory.
+std::string FoSource::planMemory(WholeRead& w, std::uint64_t available) const {
     std::int64_t capacity = 0;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
+    for (const auto& texts : w.texts) {
         std::int64_t lines = 0;
-        for (const auto& t : texts[s])
+        for (const auto& t : texts)
             lines += newlines(t.view());
         capacity = std::max(capacity, lines);
     }
-    const std::uint64_t needed = textBytes + static_cast<std::uint64_t>(capacity + 1) *
-                                                 static_cast<std::uint64_t>(columnCount) *
-                                                 plannedBytesPerCell;
+    const int columnCount = w.columnCount();
+    const std::uint64_t needed = w.textBytes + static_cast<std::uint64_t>(capacity + 1) *
+                                                   static_cast<std::uint64_t>(columnCount) *
+                                                   plannedBytesPerCell;
     if (capacity > std::numeric_limits<std::int32_t>::max() / 2 || needed > available)
-        return {false, label_ + " holds " + std::to_string(capacity) + " iterations of " +
-                           std::to_string(columnCount) + " columns, which need about " +
-                           megabytes(needed) + " MB of memory, but only " + megabytes(available) +
-                           " MB are free"};
-    const auto cap = static_cast<std::int32_t>(capacity);
-    const std::int32_t room = growthRoom_ ? cap * 2 + 4096 : cap;
+        return label_ + " holds " + std::to_string(capacity) + " iterations of " +
+               std::to_string(columnCount) + " columns, which need about " + megabytes(needed) +
+               " MB of memory, but only " + megabytes(available) + " MB are free";
+    w.capacity = static_cast<std::int32_t>(capacity);
+    w.room = growthRoom_ ? w.capacity * 2 + 4096 : w.capacity;
+    return {};
+}
 
+// Each stream's files in order; a later file drops the rows from its first
+// time on, which it writes again. Streams fill disjoint columns (and
+// moment.dat its own times), so force.dat and moment.dat are parsed at once.
+void FoSource::parse(WholeRead& w, MonitorData& data, const Separators& sep) const {
+    const int columnCount = w.columnCount();
     data.rawSeries.reset(columnCount);
     for (int k = 1; k <= columnCount; ++k)
-        data.rawSeries.sizeColumnForOverwrite(k, cap, room);
-    for (std::size_t s = 1; s < streams.size(); ++s) {
-        streams[s].time.reserve(static_cast<std::size_t>(room) + 1);
-        streams[s].time.resize(static_cast<std::size_t>(cap) + 1);
+        data.rawSeries.sizeColumnForOverwrite(k, w.capacity, w.room);
+    for (std::size_t s = 1; s < w.streams.size(); ++s) {
+        w.streams[s].time.reserve(static_cast<std::size_t>(w.room) + 1);
+        w.streams[s].time.resize(static_cast<std::size_t>(w.capacity) + 1);
     }
-
-    // Each stream's files in order; a later file drops the rows from its first
-    // time on, which it writes again. Streams fill disjoint columns (and
-    // moment.dat its own times), so force.dat and moment.dat are parsed at once.
-    std::vector<std::int64_t> rows(streams.size(), 0), rowsBeforeLast(streams.size(), 0);
-    std::vector<std::vector<FoRowSink>> sinks(streams.size());
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        Stream& st = streams[s];
-        double* time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
-        for (const File& f : st.files) {
-            FoRowSink sink;
-            sink.time = time;
-            sink.column.assign(f.layout.titles.size(), nullptr);
-            for (std::size_t t = 1; t < f.columnOf.size(); ++t) {
-                const int k = f.columnOf[t];
-                if (k > 0 && std::find(st.columns.begin(), st.columns.end(), k) != st.columns.end())
-                    sink.column[t] = data.rawSeries.column(k).data();
-            }
-            sinks[s].push_back(std::move(sink));
-        }
-    }
-    std::vector<double*> columnData(static_cast<std::size_t>(columnCount) + 1, nullptr);
-    for (int k = 1; k <= columnCount; ++k)
-        columnData[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
+    w.rows.assign(w.streams.size(), 0);
+    w.rowsBeforeLast.assign(w.streams.size(), 0);
     const auto parseStream = [&](std::size_t s) {
-        Stream& st = streams[s];
-        double* const time = sinks[s].front().time;
+        Stream& st = w.streams[s];
+        double* const time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
         std::int64_t cursor = 0;
         for (std::size_t i = 0; i < st.files.size(); ++i) {
             File& f = st.files[i];
-            const std::string_view text = texts[s][i].view();
+            const std::string_view text = w.texts[s][i].view();
             if (i > 0) {
                 if (const auto t0 = firstFoTime(text, f.consumed))
                     cursor = std::lower_bound(time + 1, time + cursor + 1, *t0) - (time + 1);
             }
-            rowsBeforeLast[s] = cursor;
+            w.rowsBeforeLast[s] = cursor;
+            const FoRowSink sink = sinkOf(f, st.columns, time, data);
             // With one stream the second thread takes the second half of a large file.
-            const bool split = streams.size() == 1 &&
+            const bool split = w.streams.size() == 1 &&
                                (parseThreads_ == 0 ? text.size() - f.consumed >= parallelParseBytes
                                                    : parseThreads_ >= 2);
             const auto parsed =
-                split ? parseFoRowsInTwo(text, f.consumed, f.layout, sinks[s][i], cursor + 1, sep)
-                      : parseFoRows(text, f.consumed, f.layout, sinks[s][i], cursor + 1,
+                split ? parseFoRowsInTwo(text, f.consumed, f.layout, sink, cursor + 1, sep)
+                      : parseFoRows(text, f.consumed, f.layout, sink, cursor + 1,
                                     std::numeric_limits<std::int64_t>::max(), sep);
             for (const int k : f.unfilled)
-                std::fill_n(columnData[static_cast<std::size_t>(k)] + cursor + 1, parsed.rows, 0.0);
+                std::fill_n(data.rawSeries.column(k).data() + cursor + 1, parsed.rows, 0.0);
             f.consumed = parsed.rows > 0 ? parsed.consumed : f.consumed;
             cursor += parsed.rows;
         }
-        rows[s] = cursor;
+        w.rows[s] = cursor;
     };
-    // force.dat and moment.dat are parsed side by side; one after the other
-    // when no thread is to be had.
-    if (streams.size() != 2 || !runOnTwoThreads([&] { parseStream(0); }, [&] { parseStream(1); })) {
+    // Side by side; one after the other when no thread is to be had.
+    if (w.streams.size() != 2 ||
+        !runOnTwoThreads([&] { parseStream(0); }, [&] { parseStream(1); })) {
         parseStream(0);
-        if (streams.size() == 2) parseStream(1);
+        if (w.streams.size() == 2) parseStream(1);
     }
+}
 
-    // force.dat and moment.dat give the rows both hold; the rest of the longer
-    // one is read at a later look.
-    const std::int64_t n = *std::min_element(rows.begin(), rows.end());
-    bool reread = false;
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        File& last = streams[s].files.back();
-        const std::string_view text = texts[s].back().view();
-        if (rows[s] > n) {
-            if (n < rowsBeforeLast[s]) reread = true; // rows of an earlier file were cut
-            const std::int64_t keep = std::max<std::int64_t>(0, n - rowsBeforeLast[s]);
+// force.dat and moment.dat give the rows both hold; the rest of the longer one
+// is read at a later look. Each stream's last file remembers what was read of it.
+void FoSource::trimToCommonRows(WholeRead& w) {
+    const std::int64_t n = *std::min_element(w.rows.begin(), w.rows.end());
+    for (std::size_t s = 0; s < w.streams.size(); ++s) {
+        File& last = w.streams[s].files.back();
+        const std::string_view text = w.texts[s].back().view();
+        if (w.rows[s] > n) {
+            if (n < w.rowsBeforeLast[s]) w.reread = true; // rows of an earlier file were cut
+            const std::int64_t keep = std::max<std::int64_t>(0, n - w.rowsBeforeLast[s]);
             last.consumed =
                 offsetAfterFoRows(text, parseFoHeader(text, last.role, last.path).dataStart, keep);
         }
         last.size = text.size();
         last.head = std::string(text.substr(0, headBytes));
     }
+    w.rowCount = static_cast<std::int32_t>(n);
+}
 
-    const auto rowCount = static_cast<std::int32_t>(n);
+// The rows every stream holds become the data set's, under the titles of a
+// result file of the same kind; the source keeps its streams for the next look.
+void FoSource::commit(WholeRead& w, MonitorData& data) {
+    const int columnCount = w.columnCount();
     for (int k = 1; k <= columnCount; ++k) {
-        data.rawSeries.resizeColumn(k, rowCount);
+        data.rawSeries.resizeColumn(k, w.rowCount);
         data.rawSeries.column(k)[0] = 0.0;
     }
-    for (std::size_t s = 1; s < streams.size(); ++s)
-        streams[s].time.resize(static_cast<std::size_t>(rowCount) + 1);
+    for (std::size_t s = 1; s < w.streams.size(); ++s)
+        w.streams[s].time.resize(static_cast<std::size_t>(w.rowCount) + 1);
 
     std::string header;
     for (int k = 1; k <= columnCount; ++k)
-        header += (k > 1 ? "," : "") + titles[static_cast<std::size_t>(k)];
+        header += (k > 1 ? "," : "") + w.titles[static_cast<std::size_t>(k)];
     data.csvKind = resultFileKind(header);
-    data.columnTitles = titles;
+    data.columnTitles = std::move(w.titles);
     data.columnCount = static_cast<std::int16_t>(columnCount);
-    data.rowCount = rowCount;
-    data.rowsRead = rowCount;
-    data.selectedColumn = 0;
-    data.roomRows = growthRoom_ ? room : 0;
+    data.rowCount = w.rowCount;
+    data.rowsRead = w.rowCount;
+    data.roomRows = growthRoom_ ? w.room : 0;
 
-    streams_ = std::move(streams);
-    mustReread_ = reread;
-    return {true, {}};
+    streams_ = std::move(w.streams);
+    mustReread_ = w.reread;
 }
 
-FoLook FoSource::look(MonitorData& data, const Separators& sep) {
-    FoLook out;
+SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
+    SourceLook out;
     out.before = data.rowCount;
     const auto rereadAll = [&] {
-        const FoReadResult r = read(data, sep);
-        out.kind = r.ok ? FoLook::reread : FoLook::failed;
+        const SourceReadResult r = read(data, sep);
+        out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
         out.message = r.message;
         return out;
     };
@@ -565,7 +620,7 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
         // line, or rows its partner file did not have yet) is read again.
         auto text = readBytes(f.path, f.consumed, size - f.consumed, reason);
         if (!text) {
-            out.kind = FoLook::failed;
+            out.kind = SourceLook::failed;
             out.message = "Can not read " + f.path + ": " + reason;
             return out;
         }
@@ -588,14 +643,9 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
         Stream& st = streams_[s];
         File& f = st.files.back();
         if (!st.timeIsColumn1) st.time.resize(static_cast<std::size_t>(after) + 1);
-        FoRowSink sink;
-        sink.time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
-        sink.column.assign(f.layout.titles.size(), nullptr);
-        for (std::size_t t = 1; t < f.columnOf.size(); ++t) {
-            const int k = f.columnOf[t];
-            if (k > 0 && std::find(st.columns.begin(), st.columns.end(), k) != st.columns.end())
-                sink.column[t] = data.rawSeries.column(k).data();
-        }
+        const FoRowSink sink =
+            sinkOf(f, st.columns,
+                   st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data(), data);
         const auto parsed = parseFoRows(added[s].view(), 0, f.layout, sink, before + 1, n, sep);
         for (const int k : f.unfilled)
             std::fill_n(data.rawSeries.column(k).data() + before + 1, parsed.rows, 0.0);
@@ -603,7 +653,7 @@ FoLook FoSource::look(MonitorData& data, const Separators& sep) {
     }
     data.rowCount = after;
     data.rowsRead = after;
-    out.kind = FoLook::appended;
+    out.kind = SourceLook::appended;
     out.added = static_cast<std::int32_t>(n);
     return out;
 }

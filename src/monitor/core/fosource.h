@@ -8,6 +8,8 @@
 
 #include "common/core/numbertext.h"
 #include "monitor/core/fodatfile.h"
+#include "monitor/core/seriessource.h"
+#include "series/core/datakind.h"
 #include "series/core/monitordata.h"
 
 #include <cstdint>
@@ -30,36 +32,21 @@ struct FoSourcesFound {
 // passed over; a file given by name that is of no known kind is refused.
 FoSourcesFound findFoSources(const std::string& path);
 
-struct FoReadResult {
-    bool ok = false;
-    std::string message; // !ok: for the user, naming the file
-};
-
-struct FoLook {
-    enum Kind {
-        unchanged, // nothing new (or only part of a line)
-        appended,  // `added` rows after the `before` rows the data set held
-        reread,    // read again from the start (a file shrank, was replaced, or a restart began)
-        failed,    // could not be read; `message` says why, the data set is as it was read last
-    } kind = unchanged;
-    std::int32_t before = 0;
-    std::int32_t added = 0;
-    std::string message;
-};
-
-class FoSource {
+class FoSource : public SeriesSource {
   public:
+    SourceFormat format() const override { return SourceFormat::functionObjects; }
+    DataKind kind() const override { return kind_; }
     // Short name of the source: the function object's folder (forces), or for a
     // file outside such a folder its name without ".dat".
-    const std::string& name() const { return name_; }
+    const std::string& name() const override { return name_; }
     // The path the source was found under, for the line that names it.
-    const std::string& label() const { return label_; }
+    const std::string& label() const override { return label_; }
     // The newest file of the source, for the date of the results header.
-    std::string newestFile() const;
+    std::string newestFile() const override;
 
     // Leave room in the series for rows still to come (a followed run), so that
     // appended rows seldom move them.
-    void setGrowthRoom(bool on) { growthRoom_ = on; }
+    void setGrowthRoom(bool on) override { growthRoom_ = on; }
     // Threads that parse a source of one file kind: 0 chooses (two for a file
     // of 4 MiB and more), 1 one pass, 2 two halves whatever the size. force.dat
     // and moment.dat are always parsed side by side. The values are the same.
@@ -68,16 +55,17 @@ class FoSource {
     // Reads every file of the source from the start into `data` as the
     // result-file ingestion does: rawSeries sized 0..columnCount by 0..rowCount
     // with every cell written, rowCount, rowsRead, csvKind, columnTitles,
-    // columnCount and selectedColumn (0). Rows are the iterations
+    // and columnCount. Rows are the iterations
     // 1, 2, ... in time order whatever the time values; force.dat and moment.dat
     // give the rows both of them hold. A line without its line end is left for
     // later. On failure `data` is unchanged.
-    FoReadResult read(MonitorData& data, const Separators& sep, std::uint64_t availableMemory = 0);
+    SourceReadResult read(MonitorData& data, const Separators& sep,
+                          std::uint64_t availableMemory = 0) override;
 
     // Looks at the files again: appends the rows written since the last read or
     // look to `data` (which must hold what this source read), or reads the
     // whole source again when a file shrank, was replaced or a new file began.
-    FoLook look(MonitorData& data, const Separators& sep);
+    SourceLook look(MonitorData& data, const Separators& sep) override;
 
     struct File {
         std::string path;
@@ -104,11 +92,23 @@ class FoSource {
     };
 
     std::vector<std::string> listFiles() const;
-    FoReadResult readWhole(MonitorData& data, const Separators& sep, std::uint64_t available);
+
+    // The whole read in its steps, in this order; a step that fails says why
+    // (for the user) and nothing of the data set has changed.
+    struct WholeRead;
+    SourceReadResult readWhole(MonitorData& data, const Separators& sep, std::uint64_t available);
+    static std::string readFiles(WholeRead& w, const std::vector<std::string>& paths,
+                                 std::uint64_t available);
+    std::string buildStreams(WholeRead& w) const;
+    std::string mapColumns(WholeRead& w) const;
+    std::string planMemory(WholeRead& w, std::uint64_t available) const;
+    void parse(WholeRead& w, MonitorData& data, const Separators& sep) const;
+    static void trimToCommonRows(WholeRead& w);
+    void commit(WholeRead& w, MonitorData& data);
 
     std::string name_;
     std::string label_;
-    std::string group_;         // "force", "coeff" or "resid"
+    DataKind kind_ = DataKind::forces;
     std::string folder_;        // the function-object folder, or the time folder of a single file
     bool singleFolder_ = false; // a file or a time folder was given: no start-time folders
     std::string onlySuffix_;    // a file given by name: its appended start time, if any

@@ -3,51 +3,9 @@
 #include "monitor/core/analysispipeline.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <utility>
 
 namespace velmora {
-
-namespace fs = std::filesystem;
-
-namespace {
-
-bool isCaseFolder(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
-           fs::is_directory(p / "postProcessing", ec);
-}
-
-} // namespace
-
-// The function-object sources under the path, and the solver logs of a case
-// (or the log given) as one source more.
-std::vector<FoWatchSource> FoWatch::findSources(std::string& message) const {
-    std::vector<FoWatchSource> out;
-    std::error_code ec;
-    const fs::path p(path_);
-    const bool logFile = fs::is_regular_file(p, ec) && isSolverLogName(p.filename().string());
-    if (!logFile) {
-        FoSourcesFound found = findFoSources(path_);
-        message = found.message;
-        for (FoSource& f : found.sources) {
-            FoWatchSource s;
-            s.source = std::move(f);
-            out.push_back(std::move(s));
-        }
-    }
-    FoWatchSource logs;
-    logs.format = SourceFormat::solverLog;
-    if (logFile)
-        logs.log = SolverLogSource({path_}, path_);
-    else if (fs::is_directory(p, ec) && isCaseFolder(p))
-        logs.log = SolverLogSource::ofCase(path_);
-    if (!logs.log.empty()) {
-        out.push_back(std::move(logs));
-        message.clear();
-    }
-    return out;
-}
 
 FoWatch::FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateText dateText,
                  bool follow)
@@ -57,23 +15,26 @@ FoWatch::FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateTe
 FoWatchLook FoWatch::look() {
     FoWatchLook out;
     if (follow_ || !found_) {
-        std::vector<FoWatchSource> found = findSources(out.message);
+        SourcesFound found = findSources(path_);
         found_ = true;
+        out.message = std::move(found.message);
         // Sources keep their state from look to look; new ones join in name
         // order, and one whose files are all gone keeps what it had.
         std::vector<bool> taken(sources_.size(), false);
         std::vector<FoWatchSource> next;
-        for (FoWatchSource& f : found) {
+        for (auto& f : found.sources) {
+            // A source taken already has been moved into `next`.
             const auto it = std::find_if(sources_.begin(), sources_.end(), [&](const auto& s) {
-                return s.format == f.format && s.label() == f.label();
+                return s.source && s.source->format() == f->format() && s.label() == f->label();
             });
             if (it != sources_.end()) {
                 taken[static_cast<std::size_t>(it - sources_.begin())] = true;
                 next.push_back(std::move(*it));
             } else {
-                f.source.setGrowthRoom(follow_);
-                f.log.setGrowthRoom(follow_);
-                next.push_back(std::move(f));
+                FoWatchSource s;
+                s.source = std::move(f);
+                s.source->setGrowthRoom(follow_);
+                next.push_back(std::move(s));
             }
         }
         for (std::size_t i = 0; i < sources_.size(); ++i)
@@ -87,15 +48,18 @@ FoWatchLook FoWatch::look() {
         FoWatchReport report;
         report.label = s.label();
         readOrLook(s, report);
+        sayOnce(report);
         out.reports.push_back(std::move(report));
     }
+    // Nothing to follow is said once, until what is said changes.
+    if (out.reports.empty() && out.message != lastNone_) out.newMessage = out.message;
+    lastNone_ = out.reports.empty() ? out.message : std::string();
     return out;
 }
 
 void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
-    const bool log = s.format == SourceFormat::solverLog;
     if (!s.read) {
-        const FoReadResult r = log ? s.log.read(s.data) : s.source.read(s.data, sep_);
+        const SourceReadResult r = s.source->read(s.data, sep_);
         if (r.ok) {
             s.read = true;
             analyse(s, false, report);
@@ -104,20 +68,30 @@ void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
         }
         return;
     }
-    const FoLook l = log ? s.log.look(s.data) : s.source.look(s.data, sep_);
+    const SourceLook l = s.source->look(s.data, sep_);
     switch (l.kind) {
-    case FoLook::unchanged:
+    case SourceLook::unchanged:
         break;
-    case FoLook::failed:
+    case SourceLook::failed:
         report.messages.push_back(l.message);
         break;
-    case FoLook::appended:
+    case SourceLook::appended:
         analyse(s, s.analysedRows == l.before, report);
         break;
-    case FoLook::reread:
+    case SourceLook::reread:
         analyse(s, false, report);
         break;
     }
+}
+
+void FoWatch::sayOnce(FoWatchReport& report) {
+    std::string& last = lastMessage_[report.label];
+    for (const auto& m : report.messages) {
+        if (m != last) report.newMessages.push_back(m);
+        last = m;
+    }
+    // New results: the next trouble is news again, even when it is the old one.
+    if (report.changed) last.clear();
 }
 
 void FoWatch::analyse(FoWatchSource& s, bool appended, FoWatchReport& report) {
@@ -134,6 +108,8 @@ void FoWatch::analyse(FoWatchSource& s, bool appended, FoWatchReport& report) {
         s.text = out.resultsText();
         s.ranges = out.table.ranges;
         report.changed = true;
+        report.analysis =
+            out.extended ? FoWatchReport::Analysis::extended : FoWatchReport::Analysis::full;
     } else {
         s.analysedRows = 0;
     }

@@ -6,39 +6,25 @@
 // window for a result file of the same data.
 
 #include "common/core/numbertext.h"
-#include "monitor/core/fosource.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
-#include "monitor/core/solverlogsource.h"
+#include "monitor/core/seriessource.h"
 #include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace velmora {
 
-// The format of a source: how its rows are read.
-enum class SourceFormat {
-    csvExport,       // a result file exported by the post-processor
-    functionObjects, // OpenFOAM's function-object files
-    solverLog,       // the residuals of the solver's logs
-};
-
 struct FoWatchSource {
-    SourceFormat format = SourceFormat::functionObjects;
-    FoSource source;     // functionObjects
-    SolverLogSource log; // solverLog
-    const std::string& name() const {
-        return format == SourceFormat::solverLog ? log.name() : source.name();
-    }
-    const std::string& label() const {
-        return format == SourceFormat::solverLog ? log.label() : source.label();
-    }
-    std::string newestFile() const {
-        return format == SourceFormat::solverLog ? log.newestFile() : source.newestFile();
-    }
+    std::unique_ptr<SeriesSource> source; // of any format
+    const std::string& name() const { return source->name(); }
+    const std::string& label() const { return source->label(); }
+    std::string newestFile() const { return source->newestFile(); }
     MonitorData data;
     std::int32_t analysedRows = 0; // rows of the last analysis; 0 when there is none
     std::string text;              // its results text (header and table)
@@ -50,11 +36,21 @@ struct FoWatchReport {
     std::string label;                 // the source's label
     bool changed = false;              // a new results text from this look
     std::vector<std::string> messages; // for the user, in order
+    // The messages a follower says: each said once, until the source's message
+    // changes or it gives new results.
+    std::vector<std::string> newMessages;
+    // How the results text of this look came about.
+    enum class Analysis {
+        none,     // no new results
+        extended, // the analysis went on over the appended rows only
+        full,     // analysed again from the first row
+    } analysis = Analysis::none;
 };
 
 struct FoWatchLook {
     std::vector<FoWatchReport> reports; // one per source, in name order
     std::string message;                // no source found: why
+    std::string newMessage;             // `message` when it is news (said once until it changes)
 };
 
 class FoWatch {
@@ -82,9 +78,9 @@ class FoWatch {
     bool allWithinBand(int k) const;
 
   private:
-    std::vector<FoWatchSource> findSources(std::string& message) const;
     void readOrLook(FoWatchSource& s, FoWatchReport& report);
     void analyse(FoWatchSource& s, bool appended, FoWatchReport& report);
+    void sayOnce(FoWatchReport& report);
 
     std::string path_;
     MonitorBoxTexts boxes_;
@@ -93,6 +89,8 @@ class FoWatch {
     bool follow_;
     bool found_ = false;
     std::vector<FoWatchSource> sources_;
+    std::map<std::string, std::string> lastMessage_; // by label: the last message said
+    std::string lastNone_;                           // the last "nothing found" said
 };
 
 } // namespace velmora

@@ -109,3 +109,28 @@ std::string validateMonParams(const MonitorBoxTexts& boxes, const Separators& se
 }
 
 } // namespace velmora
+
+namespace velmora {
+
+std::optional<MonitorParameters> parametersToApply(const MonitorBoxTexts& boxes,
+                                                   const Separators& sep) {
+    if (!validateMonParams(boxes, sep).empty()) return std::nullopt;
+    MonitorParameters p;
+    p.maIters = *roundToInt16(*boxNumber(boxes.maIters, sep));
+    p.orsiIters = *roundToInt16(*boxNumber(boxes.orsiIters, sep));
+    for (std::size_t i = 0; i < 5; ++i)
+        p.fractions[i] = *boxNumberSingle(boxes.ranges[i], sep) / 100.0f;
+    return p;
+}
+
+bool areAppliedParameters(const MonitorBoxTexts& boxes, const MonitorData& data,
+                          const Separators& sep) {
+    const auto p = parametersToApply(boxes, sep);
+    if (!p || p->maIters != data.appliedMaIters || p->orsiIters != data.appliedOrsiIters)
+        return false;
+    for (std::size_t i = 0; i < 5; ++i)
+        if (p->fractions[i] != data.appliedFractions[i]) return false;
+    return true;
+}
+
+} // namespace velmora

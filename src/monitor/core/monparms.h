@@ -4,8 +4,11 @@
 // MonParms.txt keeps them between runs with "." as decimal separator.
 
 #include "common/core/numbertext.h"
+#include "series/core/monitordata.h"
 
 #include <array>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace velmora {
@@ -46,6 +49,21 @@ std::array<std::string, 8> monParmsLines(const MonParmsTexts& texts, const Separ
 // increase from top to bottom, a moving-average window below 2 or beyond 16 bits,
 // an ORSI window that does not read as a number or exceeds 16383.
 std::string validateMonParams(const MonitorBoxTexts& boxes, const Separators& sep);
+
+// The parameters as APPLY takes them from the boxes: the windows rounded to
+// whole iterations, the ranges as fractions (percent / 100) in single precision.
+struct MonitorParameters {
+    std::int16_t maIters = 0;
+    std::int16_t orsiIters = 0;
+    std::array<float, 5> fractions{};
+};
+// nullopt when the check above refuses the boxes.
+std::optional<MonitorParameters> parametersToApply(const MonitorBoxTexts& boxes,
+                                                   const Separators& sep);
+// True when the boxes give exactly the parameters applied last to `data`, by
+// APPLY's rule: "50.4" is the window 50; boxes the check refuses never are.
+bool areAppliedParameters(const MonitorBoxTexts& boxes, const MonitorData& data,
+                          const Separators& sep);
 
 // The largest ORSI window the analysis accepts.
 constexpr int maxOrsiIters = 16383;

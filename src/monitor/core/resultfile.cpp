@@ -189,18 +189,18 @@ std::string datpos(std::string& line, int k, const Separators& sep) {
     return field;
 }
 
-std::string resultFileKind(std::string_view headerLine) {
-    if (startsWith(headerLine, "Time (s),PO")) return "force";
-    if (startsWith(headerLine, "Time (s),FO")) return "coeff";
-    if (startsWith(headerLine, "Time (s),")) return "resid";
-    return {};
+std::optional<DataKind> resultFileKind(std::string_view headerLine) {
+    if (startsWith(headerLine, "Time (s),PO")) return DataKind::forces;
+    if (startsWith(headerLine, "Time (s),FO")) return DataKind::coefficients;
+    if (startsWith(headerLine, "Time (s),")) return DataKind::residuals;
+    return std::nullopt;
 }
 
 void parse1st(MonitorData& data, std::string line, const Separators& sep) {
     data.csvKind = resultFileKind(line);
     auto fields = headerFields(std::move(line), sep, maxResultColumns);
     if (static_cast<int>(fields.size()) > maxResultColumns) {
-        data.csvKind.clear(); // more titles than the table holds: no known kind
+        data.csvKind.reset(); // more titles than the table holds: no known kind
         fields.resize(maxResultColumns);
     }
     data.columnTitles.assign(1, std::string());
@@ -288,8 +288,7 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
         ++p;
     const std::string header(text.data(), p);
 
-    const std::string kind = resultFileKind(header);
-    if (!kind.empty()) {
+    if (resultFileKind(header)) {
         const auto columns = std::min<std::size_t>(
             headerFields(header, sep, maxResultColumns).size(), maxResultColumns + 1);
         const std::uint64_t cells = static_cast<std::uint64_t>(rows + 1) * columns;
@@ -307,8 +306,7 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
         std::min<std::int64_t>(rows, std::numeric_limits<std::int32_t>::max()));
     data.rowsRead = 0;
     parse1st(data, header, sep);
-    if (data.csvKind.empty()) return {IngestStatus::unknownKind, {}};
-    data.selectedColumn = 0;
+    if (!data.csvKind) return {IngestStatus::unknownKind, {}};
 
     const int columnCount = data.columnCount;
     const std::int32_t rowCount = data.rowCount;

@@ -3,9 +3,11 @@
 // and the data rows, read into the monitoring data set.
 
 #include "common/core/numbertext.h"
+#include "series/core/datakind.h"
 #include "series/core/monitordata.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -20,13 +22,13 @@ constexpr int maxResultColumns = 30;
 // split alike.
 std::string datpos(std::string& line, int k, const Separators& sep);
 
-// The kind of a header line by its first characters: "Time (s),PO" force,
-// "Time (s),FO" coeff, "Time (s)," resid, anything else "".
-std::string resultFileKind(std::string_view headerLine);
+// The kind of a header line by its first characters: "Time (s),PO" forces,
+// "Time (s),FO" coefficients, "Time (s)," residuals, anything else none.
+std::optional<DataKind> resultFileKind(std::string_view headerLine);
 
 // Parses the header line into csvKind, columnTitles (k = 1..columnCount) and
 // columnCount. A header of more than 30 fields is a file of no known kind
-// (csvKind empty; only the first 30 titles are kept).
+// (no csvKind; only the first 30 titles are kept).
 void parse1st(MonitorData& data, std::string line, const Separators& sep);
 
 // The value of one data field: first "." to the locale's separator, then read
@@ -39,7 +41,7 @@ double resultFieldValueLiteral(std::string_view field, const Separators& sep);
 enum class IngestStatus {
     ok,          // header of a known kind; rowCount, the titles and rawSeries are set
     noLines,     // an empty file: rowCount is -1, nothing else changed
-    unknownKind, // header of no known kind: rowCount, csvKind "", the titles set; rawSeries kept
+    unknownKind, // header of no known kind: rowCount, no csvKind, the titles set; rawSeries kept
     unreadable,  // cannot be opened or read: nothing changed (leave the file for later)
     tooLarge,    // would not fit in memory: nothing changed; `message` says so
 };
@@ -67,7 +69,7 @@ constexpr std::uint64_t plannedBytesPerCell = 40;
 // is sized 0..columnCount by 0..rowCount and every cell of it written. Never more
 // rows than counted are stored; a short row stores the fields it has; fields
 // beyond columnCount are ignored. Sets rowCount, rowsRead, csvKind, columnTitles,
-// columnCount and selectedColumn (0) as the reading pass does; the
+// and columnCount as the reading pass does; the
 // caller sets the file name, stem and date.
 // A file whose buffer and series would not fit in the available memory is
 // refused before anything is allocated for it.

@@ -26,23 +26,22 @@ void setHeaderText(MonitorData& data, const std::string& second) {
 ResultsHeaderOutcome DoResultsHeader(MonitorData& data, const MonitorBoxTexts& boxes,
                                      const Separators& sep) {
     ResultsHeaderOutcome out;
-    data.newResultsFlag = -1;
 
     // The same check as APPLY: a window of 1 would divide 0 by 0 and a box that
     // is not a number has no value at all.
-    const std::string refusal = validateMonParams(boxes, sep);
-    if (!refusal.empty()) {
-        out.messages.push_back(refusal);
+    const auto applied = parametersToApply(boxes, sep);
+    if (!applied) {
+        out.messages.push_back(validateMonParams(boxes, sep));
         out.checkFailed = true;
         data.usableIters = 0;
         return out;
     }
 
     const std::int16_t earlierMaIters = data.maIters;
-    data.maIters = *roundToInt16(*boxNumber(boxes.maIters, sep));
-    data.orsiIters = *roundToInt16(*boxNumber(boxes.orsiIters, sep));
+    data.maIters = applied->maIters;
+    data.orsiIters = applied->orsiIters;
     for (std::size_t i = 0; i < 5; ++i)
-        data.rangeFractions[i] = *boxNumberSingle(boxes.ranges[i], sep) / 100.0f;
+        data.rangeFractions[i] = applied->fractions[i];
 
     data.appliedMaIters = data.maIters;
     data.appliedOrsiIters = data.orsiIters;
@@ -83,7 +82,6 @@ bool rebuildHeaderForMoreRows(MonitorData& data) {
     if (usable < data.orsiIters) return false;
     data.usableIters = usable;
     setHeaderText(data, showingLine(data));
-    data.newResultsFlag = -1;
     return true;
 }
 

@@ -20,7 +20,7 @@ struct ResultsHeaderOutcome {
     bool replaceResultsText = false;
     // The parameter check refused the boxes (its message is the only one).
     bool checkFailed = false;
-    // The header build always sets data.newResultsFlag and wants the results
+    // Every header build wants the results
     // window's openCSVtimer started.
 };
 

@@ -21,7 +21,8 @@ std::int32_t underscorePosition(const std::string& cell) {
 
 } // namespace
 
-ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::int32_t textBefore,
+ResultsTableText writeResultsTable(const MonitorData& data, int first, int last,
+                                   std::int32_t textBefore, std::int16_t maxTitleLength,
                                    const std::array<Rgb, 5>& boxColours) {
     ResultsTableText out;
     auto title = [&](int k) -> const std::string& {
@@ -33,8 +34,8 @@ ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::
 
     for (int k = first; k <= last; ++k) {
         const std::int32_t len = shownLength(title(k));
-        if (len > data.maxTitleLength)
-            data.maxTitleLength = static_cast<std::int16_t>(
+        if (len > maxTitleLength)
+            maxTitleLength = static_cast<std::int16_t>(
                 std::min<std::int32_t>(len, std::numeric_limits<std::int16_t>::max()));
     }
 
@@ -59,7 +60,7 @@ ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::
         const std::string& t = title(k);
         append("  " + t +
                std::string(static_cast<std::size_t>(
-                               std::max<std::int32_t>(0, data.maxTitleLength - shownLength(t))),
+                               std::max<std::int32_t>(0, maxTitleLength - shownLength(t))),
                            ' ') +
                " ");
         for (int c = 0; c < 7; ++c) {
@@ -77,6 +78,7 @@ ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::
         append("\r\n");
     }
     append("\r\n");
+    out.maxTitleLength = maxTitleLength;
     return out;
 }
 

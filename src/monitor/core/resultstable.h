@@ -33,14 +33,18 @@ std::string stableIterationCaption(const std::string& rangeText);
 struct ResultsTableText {
     std::string text; // to append to the results text
     std::vector<ColouredRange> ranges;
+    // The width of the title column the table used (see writeResultsTable).
+    std::int16_t maxTitleLength = 0;
 };
 
-// The table for the analysed columns first..last from bandCellText. Raises
-// maxTitleLength to the longest title of these columns (it never shrinks).
+// The table for the analysed columns first..last from bandCellText. The title
+// column is `maxTitleLength` wide, raised to the longest title of these
+// columns (it never shrinks); the width used comes back with the table.
 // `textBefore` is the length (characters as shown) of the results text the table
 // is appended to. Cell c (1..5) that is not blank takes the background of
 // pTB(5 - c) from `boxColours`, cell 3 also white text.
-ResultsTableText writeResultsTable(MonitorData& data, int first, int last, std::int32_t textBefore,
+ResultsTableText writeResultsTable(const MonitorData& data, int first, int last,
+                                   std::int32_t textBefore, std::int16_t maxTitleLength,
                                    const std::array<Rgb, 5>& boxColours = designBandColours);
 
 } // namespace velmora

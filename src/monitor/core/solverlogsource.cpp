@@ -201,7 +201,7 @@ std::string SolverLogSource::newestFile() const {
     return newest;
 }
 
-FoReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
+SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
     std::uint64_t total = 0, taken = 0;
     std::string reason;
     const bool ok = readBlocks(
@@ -213,7 +213,7 @@ FoReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
     return {true, {}};
 }
 
-FoReadResult SolverLogSource::read(MonitorData& data) {
+SourceReadResult SolverLogSource::read(MonitorData& data) {
     if (paths_.empty()) return {false, "No solver log found"};
     std::vector<Log> logs;
     for (const auto& path : paths_) {
@@ -221,7 +221,7 @@ FoReadResult SolverLogSource::read(MonitorData& data) {
         log.path = path;
         log.gzip = gzipMagic(path);
         log.head = headOf(path);
-        if (const FoReadResult r = readLog(log, 0); !r.ok) return r;
+        if (const SourceReadResult r = readLog(log, 0); !r.ok) return r;
         logs.push_back(std::move(log));
     }
     std::erase_if(logs, [](const Log& l) { return !l.parser.solves(); });
@@ -325,23 +325,22 @@ void SolverLogSource::publish(MonitorData& data) {
     data.columnTitles.push_back("Time (s)");
     for (const auto& f : fields_)
         data.columnTitles.push_back(residualTitle(f));
-    data.csvKind = "resid";
+    data.csvKind = DataKind::residuals;
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = rowCount;
     data.rowsRead = rowCount;
-    data.selectedColumn = 0;
     data.roomRows = growthRoom_ ? room : 0;
     const bool lastInData = !merged.empty() && merged.back().log == logs_.size() - 1;
     lastRowsGiven_ = lastInData ? merged.back().rows : 0;
     lastFieldsGiven_ = logs_.back().parser.fields().size();
 }
 
-FoLook SolverLogSource::look(MonitorData& data) {
-    FoLook out;
+SourceLook SolverLogSource::look(MonitorData& data) {
+    SourceLook out;
     out.before = data.rowCount;
     const auto rereadAll = [&] {
-        const FoReadResult r = read(data);
-        out.kind = r.ok ? FoLook::reread : FoLook::failed;
+        const SourceReadResult r = read(data);
+        out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
         out.message = r.message;
         return out;
     };
@@ -350,7 +349,7 @@ FoLook SolverLogSource::look(MonitorData& data) {
         if (now != paths_) {
             paths_ = std::move(now);
             if (paths_.empty()) {
-                out.kind = FoLook::failed;
+                out.kind = SourceLook::failed;
                 out.message = "No solver log left in " + folder_;
                 return out;
             }
@@ -369,8 +368,8 @@ FoLook SolverLogSource::look(MonitorData& data) {
     if (ec || size < last.size || headOf(last.path).compare(0, last.head.size(), last.head) != 0)
         return rereadAll();
     if (size == last.size) return out;
-    if (const FoReadResult r = readLog(last, last.consumed); !r.ok) {
-        out.kind = FoLook::failed;
+    if (const SourceReadResult r = readLog(last, last.consumed); !r.ok) {
+        out.kind = SourceLook::failed;
         out.message = r.message;
         return out;
     }
@@ -379,7 +378,7 @@ FoLook SolverLogSource::look(MonitorData& data) {
     if (rows == lastRowsGiven_) return out;
     if (lastRowsGiven_ == 0 || last.parser.fields().size() != lastFieldsGiven_) {
         publish(data);
-        out.kind = FoLook::reread;
+        out.kind = SourceLook::reread;
         return out;
     }
     const std::size_t n = rows - lastRowsGiven_;
@@ -393,7 +392,7 @@ FoLook SolverLogSource::look(MonitorData& data) {
     lastRowsGiven_ = rows;
     data.rowCount = after;
     data.rowsRead = after;
-    out.kind = FoLook::appended;
+    out.kind = SourceLook::appended;
     out.added = static_cast<std::int32_t>(n);
     return out;
 }

@@ -8,7 +8,7 @@
 // or a log that came or went, makes it read every log again. A gzip log is
 // read whole and not followed.
 
-#include "monitor/core/fosource.h"
+#include "monitor/core/seriessource.h"
 #include "monitor/core/solverlog.h"
 #include "series/core/monitordata.h"
 
@@ -22,7 +22,7 @@ namespace velmora {
 // "Solving for" line (a meshing or checking log never does), by name.
 std::vector<std::string> findSolverLogs(const std::string& folder);
 
-class SolverLogSource {
+class SolverLogSource : public SeriesSource {
   public:
     // One source of `paths` (one log given by itself, or the logs of a case),
     // named for its first log (without ".gz") and listed under `label`.
@@ -32,22 +32,29 @@ class SolverLogSource {
     static SolverLogSource ofCase(const std::string& folder);
 
     bool empty() const { return paths_.empty(); }
-    const std::string& name() const { return name_; }
-    const std::string& label() const { return label_; }
-    std::string newestFile() const;
+    SourceFormat format() const override { return SourceFormat::solverLog; }
+    DataKind kind() const override { return DataKind::residuals; }
+    const std::string& name() const override { return name_; }
+    const std::string& label() const override { return label_; }
+    std::string newestFile() const override;
     // Leave room in the series for rows still to come (a followed run).
-    void setGrowthRoom(bool on) { growthRoom_ = on; }
+    void setGrowthRoom(bool on) override { growthRoom_ = on; }
 
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,
-    // columnCount, selectedColumn 0). On failure `data` is
+    // columnCount). On failure `data` is
     // unchanged and the message names the file.
-    FoReadResult read(MonitorData& data);
+    SourceReadResult read(MonitorData& data);
+    // The same; a log's numbers are read as written ("."), whatever the locale.
+    SourceReadResult read(MonitorData& data, const Separators&, std::uint64_t = 0) override {
+        return read(data);
+    }
 
     // Looks at the logs again: appends the steps stored since the last read or
     // look to `data` (which must hold what this source gave), or gives the
     // whole data set again when the logs or the fields changed.
-    FoLook look(MonitorData& data);
+    SourceLook look(MonitorData& data);
+    SourceLook look(MonitorData& data, const Separators&) override { return look(data); }
 
   private:
     struct Log {
@@ -65,7 +72,7 @@ class SolverLogSource {
         std::size_t rows = 0;
     };
 
-    FoReadResult readLog(Log& log, std::uint64_t from);
+    SourceReadResult readLog(Log& log, std::uint64_t from);
     std::vector<std::string> fieldOrder() const;
     std::vector<Run> runs() const;
     void store(MonitorData& data, const Log& log, std::size_t from, std::size_t to,

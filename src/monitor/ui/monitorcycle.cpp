@@ -61,6 +61,7 @@ void MonitorCycle::run() {
     // APPLY works on the data in memory, with the parameters as they are now.
     AnalysisOptions options;
     options.bandColours = panelBandColours(panel_);
+    options.maxTitleLength = results_.maxTitleLength();
     if (!applying) {
         const NextFile next = readNextFile(sep);
         if (next == NextFile::none) return;
@@ -134,6 +135,7 @@ MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
 }
 
 void MonitorCycle::show(const AnalysisOutcome& out, bool applying) {
+    results_.setMaxTitleLength(out.table.maxTitleLength);
     results_.appendTable(QString::fromStdString(out.table.text), out.table.ranges);
 
     if (panel_.minWhileMon()->isChecked()) mainWindow_.showMinimized();

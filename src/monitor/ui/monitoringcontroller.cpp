@@ -52,19 +52,8 @@ MonitoringController::MonitoringController(MonitoringWindowParts window, const P
 
 void MonitoringController::markParamsChanged() {
     if (bulkParamEdit_ != 0) return;
-    const Separators sep = toolkit_.separators();
-    const MonitorBoxTexts b = panelBoxTexts(panel_);
     // A text that is no number is a change too; APPLY then says what is wrong.
-    const auto differs = [&](const std::string& text, double applied) {
-        const auto v = boxNumber(text, sep);
-        return !v || *v != applied;
-    };
-    bool changed =
-        differs(b.maIters, data_.appliedMaIters) || differs(b.orsiIters, data_.appliedOrsiIters);
-    for (std::size_t i = 0; i < 5 && !changed; ++i) {
-        const auto v = boxNumberSingle(b.ranges[i], sep);
-        changed = !v || *v / 100.0f != data_.appliedFractions[i];
-    }
+    const bool changed = !areAppliedParameters(panelBoxTexts(panel_), data_, toolkit_.separators());
     if (changed) panel_.applyMONparms()->show();
 }
 
@@ -87,7 +76,7 @@ void MonitoringController::applyParams() {
             QString::fromStdString(stableIterationCaption(panel_.pTB(i)->text().toStdString()));
     results_.setDotDescCaptions(captions);
     cycle_->run();
-    if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
+    emit replotWanted();
     cycle_->flags().applyPending = 0;
 }
 

@@ -71,9 +71,9 @@ class MonitoringController : public QObject {
     QString monParmsPath() const;
 
   signals:
-    // APPLY ran while a series is selected: it is to be drawn again over the
-    // whole file, replotSeries(column, cursor, 0, 0).
-    void replotWanted(int column, int cursor);
+    // APPLY ran: the selected series, if any, is to be drawn again over the
+    // whole file.
+    void replotWanted();
 
   private:
     void setMonitoring(bool on);

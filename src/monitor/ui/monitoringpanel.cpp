@@ -123,7 +123,16 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
     monitorLabel1_->setFont(arialFont(12, true));
     setBackground(monitorLabel1_, monitoringColour(true));
     monitorLabel1_->hide();
+    // Beside the scale buttons, above the help picture.
+    watchedFolderLab_ =
+        makeLabel(this, QStringLiteral("watchedFolderLab"), QString(), {6100, 3200, 7600, 300});
+    watchedFolderLab_->hide();
     hide();
+}
+
+void MonitoringPanel::showWatchedFolder(const QString& path) {
+    watchedFolderLab_->setText(QStringLiteral("Watched folder: ") + path);
+    watchedFolderLab_->setVisible(!path.isEmpty());
 }
 
 void MonitoringPanel::setHeightTwips(double twips) {

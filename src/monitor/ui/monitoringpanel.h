@@ -32,6 +32,9 @@ class MonitoringPanel : public QGroupBox {
     QCheckBox* showHelpimage() const { return showHelpimage_; }
     QLabel* monPic() const { return monPic_; }
     QLabel* monitorLabel1() const { return monitorLabel1_; }
+    // The watched folder's path, shown when it is not the program's own
+    // folder; an empty path hides the label.
+    void showWatchedFolder(const QString& path);
 
     // The design colour of band b (0 to 5), the background of pTB(b).
     static QColor bandColour(int b);
@@ -58,6 +61,7 @@ class MonitoringPanel : public QGroupBox {
     QCheckBox* showHelpimage_ = nullptr;
     QLabel* monPic_ = nullptr;
     QLabel* monitorLabel1_ = nullptr;
+    QLabel* watchedFolderLab_ = nullptr;
     double heightTwips_ = 0;
 };
 

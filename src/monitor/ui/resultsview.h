@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 namespace velmora {
@@ -16,14 +17,19 @@ class ResultsView {
   public:
     virtual ~ResultsView() = default;
 
-    // Opens the window if needed and clears what is drawn on its plot.
+    // Opens the window if needed, clears what is drawn on its plot and drops
+    // the selected column (a new file is being read).
     virtual void openAndClearPlot() = 0;
+    // The width of the results table's title column that the window keeps
+    // (it only grows), and the width a new table used. Neither opens the window.
+    virtual std::int16_t maxTitleLength() const = 0;
+    virtual void setMaxTitleLength(std::int16_t width) = 0;
     // Replaces the whole results text (and with it every colour).
     virtual void replaceText(const QString& text) = 0;
     // Appends the results table in the default format, then colours its ranges
     // (positions in characters of the whole text, CR LF = 2).
     virtual void appendTable(const QString& text, const std::vector<ColouredRange>& ranges) = 0;
-    // Starts the one-shot view reset that follows a new results header.
+    // A new results header was built: starts the one-shot view reset.
     virtual void startOpenCsvTimer() = 0;
     // Shows the window non-modal in the normal state.
     virtual void showNormalAndRaise() = 0;

@@ -60,10 +60,10 @@ bool arrowFollows(float x, std::int32_t rightDownX, std::int32_t firstShown, std
     return left || right;
 }
 
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleWidth,
-                   double scaleHeight, float& headDX) {
+PressedArrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleWidth,
+                          double scaleHeight) {
     Arrow a = arrow;
-    headDX = static_cast<float>(arrowHeadRun * std::fabs(scaleWidth));
+    const auto headDX = static_cast<float>(arrowHeadRun * std::fabs(scaleWidth));
     for (int h = 1; h <= 2; ++h) {
         a[h].x2 = rightDownX;
         a[h].x1 = a[h].x2 + headDX;
@@ -75,7 +75,7 @@ Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, doubl
     a[0].y1 = y0;
     for (auto& l : a)
         l.y2 = a[0].y1;
-    return a;
+    return {a, headDX};
 }
 
 Arrow arrowFollowing(const Arrow& arrow, float x, std::int32_t rightDownX, float headDX) {

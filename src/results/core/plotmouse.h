@@ -108,9 +108,13 @@ constexpr double arrowHeadRise = 100.0 / 4815.0;
 
 // The arrow at a right press at (rightDownX, y0): tip and zero-length shaft at
 // the press point, head 1 rising and head 2 falling from it, both pointing
-// back along the shaft. `headDX` receives the heads' horizontal length.
-Arrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleWidth,
-                   double scaleHeight, float& headDX);
+// back along the shaft; with the heads' horizontal length.
+struct PressedArrow {
+    Arrow arrow;
+    float headDX = 0;
+};
+PressedArrow arrowAtPress(const Arrow& arrow, std::int32_t rightDownX, double y0, double scaleWidth,
+                          double scaleHeight);
 // The arrow following the pointer to `x`: the heads point along the drag.
 Arrow arrowFollowing(const Arrow& arrow, float x, std::int32_t rightDownX, float headDX);
 
@@ -141,6 +145,14 @@ ScalePoint labelPointOnPlot(double x, double y, double labelLeft, double labelTo
                             double plotHeight);
 
 // --- the tick after a click into the results text ---
+
+// The series a click into the results text chose: its column and the
+// iteration of the picked cell, both -1 when nothing was chosen.
+struct SeriesPick {
+    std::int32_t column = -1;
+    std::int32_t iteration = -1;
+    bool operator==(const SeriesPick&) const = default;
+};
 
 // What the tick redraws once the series choice gave `column` and `iteration`
 // (-1 when nothing was chosen: no redraw). `barMin`..`barMax` is the whole

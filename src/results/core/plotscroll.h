@@ -6,41 +6,36 @@
 // end labels). Bar positions are iterations.
 
 #include "common/core/numbertext.h"
+#include "results/core/plotviewstate.h"
 
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace velmora {
 
-// The number an end label shows, read as a whole number: leading blanks
-// skipped, then an optional sign and digits; 0 when there are none (the
-// design caption of RightLab is blanks).
-std::int32_t labelNumber(std::string_view text);
-
 // SetLeftBeforeScrollPlot: a left bar position closer than orsiIters + maIters
-// to `lastShown` is moved back to that distance. True when `nCurPos` changed
-// (the bar is then set to it).
-bool setLeftBeforeScroll(std::int32_t& nCurPos, std::int32_t lastShown, std::int16_t orsiIters,
-                         std::int16_t maIters);
+// to `lastShown` is moved back to that distance. The moved position (the bar
+// is then set to it), or none when `nCurPos` keeps its distance.
+std::optional<std::int32_t> setLeftBeforeScroll(std::int32_t nCurPos, std::int32_t lastShown,
+                                                std::int16_t orsiIters, std::int16_t maIters);
 // SetRightBeforeScrollPlot: the same for the right bar against `firstShown`.
-bool setRightBeforeScroll(std::int32_t& nCurPos, std::int32_t firstShown, std::int16_t orsiIters,
-                          std::int16_t maIters);
+std::optional<std::int32_t> setRightBeforeScroll(std::int32_t nCurPos, std::int32_t firstShown,
+                                                 std::int16_t orsiIters, std::int16_t maIters);
 
 // LeftLab after a left bar move: the plot's new scale left as a
 // single-precision number, or orsiIters when that is below it.
-std::string leftLabAfterScroll(double scaleLeft, std::int16_t orsiIters, const Separators& sep);
+ShownNumber leftLabAfterScroll(double scaleLeft, std::int16_t orsiIters, const Separators& sep);
 // RightLab after a right bar move: the scale's right edge, or rowCount when
 // that is beyond it.
-std::string rightLabAfterScroll(double scaleLeft, double scaleWidth, std::int32_t rowCount,
+ShownNumber rightLabAfterScroll(double scaleLeft, double scaleWidth, std::int32_t rowCount,
                                 const Separators& sep);
 
 // While a thumb is dragged: the marker behind the end label and, when it
 // shows, the label's new text; the left edge of the yellow preview rectangle.
 struct ThumbPreview {
     bool marker = false;
-    std::optional<std::string> label; // unchanged when empty
+    std::optional<ShownNumber> label; // unchanged when empty
     double previewLeft = 0;
 };
 // Left thumb at `nCurPos` (after its guard); `previewWidth` is the width of

@@ -42,8 +42,8 @@ PlotView planPlotView(const MonitorData& data, const PlotViewState& state, std::
         last = rows;
         edgeLeft = first - orsi;
         width = rows - edgeLeft + ma;
-        v.leftLab = std::to_string(first);
-        v.rightLab = std::to_string(rows);
+        v.leftLab = shownWhole(first);
+        v.rightLab = shownWhole(rows);
     } else {
         last = std::min(right, rows);
         first = std::max(left, orsi);
@@ -51,8 +51,8 @@ PlotView planPlotView(const MonitorData& data, const PlotViewState& state, std::
         if (cur == 0) cur = state.lastCursorIter;
         edgeLeft = first == orsi ? 0 : first;
         width = last == rows ? rows - edgeLeft + ma : last - edgeLeft;
-        v.leftLab = std::to_string(first);
-        v.rightLab = std::to_string(last);
+        v.leftLab = shownWhole(first);
+        v.rightLab = shownWhole(last);
     }
 
     // Nothing sound to draw: the plot keeps what it shows.

@@ -9,6 +9,7 @@
 
 #include "common/core/rgb.h"
 #include "monitor/core/resultstable.h"
+#include "results/core/plotviewstate.h"
 #include "results/core/resultslayout.h"
 #include "series/core/monitordata.h"
 
@@ -17,19 +18,6 @@
 #include <string>
 
 namespace velmora {
-
-// The state of the plot that lives from one replot to the next (and that the
-// read-out, zoom, pan and the scroll bars read). One instance for the program.
-struct PlotViewState {
-    std::int32_t viewFirstIter = 0;
-    float viewMaMin = 0, viewMaMax = 0; // trend extremes over the drawn iterations
-    double plotMirrorSum = 0;           // lowest + highest value drawn
-    std::int32_t lastPlotColumn = 0;
-    std::int32_t lastCursorIter = 0;
-    std::int32_t plotLeftIter = 0;
-    PlotScale scale;               // the plot's current scale
-    std::string leftLab, rightLab; // the numbers LeftLab and RightLab show
-};
 
 struct PlotPoint {
     double x = 0, y = 0;
@@ -57,7 +45,7 @@ struct PlotView {
     PlotScale scale;
     double mirrorSum = 0;
     float maMin = 0, maMax = 0;
-    std::string leftLab, rightLab;
+    ShownNumber leftLab, rightLab;
     Rgb background{};
     std::array<std::string, 5> captions; // dotDesc(0..4)
     std::array<PlotPoint, 5> marks;      // centres of dPE(0..4)

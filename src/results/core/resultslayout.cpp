@@ -49,7 +49,8 @@ PlotOverlayLayout plotOverlayLayout(const PlotScale& scale, float plotWidth, flo
 }
 
 std::int32_t ScrollRange::lastPosition() const {
-    const std::int64_t last = std::int64_t(max) - page + 1;
+    // A negative page is no page at all.
+    const std::int64_t last = std::int64_t(max) - std::max(page, 0) + 1;
     return static_cast<std::int32_t>(std::clamp<std::int64_t>(last, min, INT32_MAX));
 }
 

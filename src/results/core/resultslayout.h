@@ -79,7 +79,8 @@ struct PlotOverlayLayout {
 PlotOverlayLayout plotOverlayLayout(const PlotScale& scale, float plotWidth, float plotHeight,
                                     float barWidth, float barHeight);
 
-// A window-standard scroll range: the position runs from min to max - page + 1.
+// A window-standard scroll range: the position runs from min to max - page + 1
+// (a negative page counts as none). The scroll-bar object keeps its bars by it.
 struct ScrollRange {
     std::int32_t min = 0, max = 0, page = 0, smallChange = 0;
     bool operator==(const ScrollRange&) const = default;

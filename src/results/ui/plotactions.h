@@ -4,8 +4,11 @@
 // draws the plot gives them; a routine not given is skipped, so the window
 // works (without redraws) before a plot painter is attached.
 //
-// Every argument is the caller's variable: the routine writes back the value
-// it used (a clamped cursor, a clamped window, the chosen column).
+// Each routine returns what it used: the redraw its column, cursor and window
+// as clamped, the read-out its clamped cursor, the choice its column and
+// iteration.
+
+#include "results/core/plotmouse.h"
 
 #include <cstdint>
 #include <functional>
@@ -16,11 +19,11 @@ namespace velmora {
 
 struct PlotActions {
     // replotSeries(column, cursor, left, right)
-    std::function<void(std::int16_t&, std::int32_t&, std::int32_t&, std::int32_t&)> replotSeries;
-    // showCursorReadout(column, cursor)
-    std::function<void(std::int16_t&, std::int32_t&)> showCursorReadout;
-    // chooseSeries(column, iteration): both -1 when nothing is chosen
-    std::function<void(std::int32_t&, std::int32_t&)> chooseSeries;
+    std::function<ViewRequest(const ViewRequest&)> replotSeries;
+    // showCursorReadout(column, cursor): the cursor as clamped
+    std::function<std::int32_t(std::int16_t, std::int32_t)> showCursorReadout;
+    // The series of the results text's selection, not drawn.
+    std::function<SeriesPick()> chooseSeries;
     // The main window, raised together with the results window.
     std::function<QWidget*()> mainWindow;
 };

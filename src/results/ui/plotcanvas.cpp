@@ -2,7 +2,6 @@
 
 #include "common/ui/twips.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
 
@@ -23,68 +22,35 @@ void PlotCanvas::centreOn(QWidget* child, QPointF scalePoint) const {
     child->move(qRound(c.x() - s.width() / 2.0), qRound(c.y() - s.height() / 2.0));
 }
 
-void PlotCanvas::mousePressEvent(QMouseEvent* e) {
-    emit mousePressed(e->button(), e->modifiers(), toScale(e->position()));
-}
-
-void PlotCanvas::mouseMoveEvent(QMouseEvent* e) {
-    emit mouseMoved(e->buttons(), e->modifiers(), toScale(e->position()));
-}
-
-void PlotCanvas::mouseReleaseEvent(QMouseEvent* e) {
-    emit mouseReleased(e->button(), e->modifiers(), toScale(e->position()));
-}
-
 void PlotCanvas::setBackground(const QColor& c) {
     background_ = c;
     clear();
 }
 
-void PlotCanvas::setScale(double left, double top, double width, double height) {
+void PlotCanvas::setScale(const PlotScale& scale) {
     // A zero size would divide by zero, and a scale beyond a double's range
     // maps nothing: the previous scale stays.
-    if (width == 0 || height == 0) return;
-    if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(width) ||
-        !std::isfinite(height))
+    if (scale.width == 0 || scale.height == 0) return;
+    if (!std::isfinite(scale.left) || !std::isfinite(scale.top) || !std::isfinite(scale.width) ||
+        !std::isfinite(scale.height))
         return;
-    left_ = left;
-    top_ = top;
-    width_ = width;
-    height_ = height;
+    scale_ = scale;
     userScale_ = true;
-    emit scaleChanged();
 }
 
-double PlotCanvas::scaleLeft() const {
-    return userScale_ ? left_ : 0;
-}
-double PlotCanvas::scaleTop() const {
-    return userScale_ ? top_ : 0;
-}
-double PlotCanvas::scaleWidth() const {
-    return userScale_ ? width_ : pxToTwips(width(), logicalDpiX());
-}
-double PlotCanvas::scaleHeight() const {
-    return userScale_ ? height_ : pxToTwips(height(), logicalDpiY());
+PlotScale PlotCanvas::scale() const {
+    if (userScale_) return scale_;
+    return {0, 0, pxToTwips(width(), logicalDpiX()), pxToTwips(height(), logicalDpiY())};
 }
 
 QPointF PlotCanvas::toPx(QPointF p) const {
-    const double sx = width() / scaleWidth();
-    const double sy = height() / scaleHeight();
-    // Values near the ends of a double (a file of 1e308) land far beyond any
-    // screen: whole pixels must stay within int, so such a point is held a
-    // million pixels off the plot, where nothing of it shows.
-    const auto held = [](double v) {
-        constexpr double far = 1e6;
-        return std::isnan(v) ? -far : std::clamp(v, -far, far);
-    };
-    return {held((p.x() - scaleLeft()) * sx), held((p.y() - scaleTop()) * sy)};
+    const PlotXY px = mapping().toPx({p.x(), p.y()});
+    return {px.x, px.y};
 }
 
 QPointF PlotCanvas::toScale(QPointF px) const {
-    const double sx = scaleWidth() / qMax(1, width());
-    const double sy = scaleHeight() / qMax(1, height());
-    return {scaleLeft() + px.x() * sx, scaleTop() + px.y() * sy};
+    const PlotXY p = mapping().toScale({px.x(), px.y()});
+    return {p.x, p.y};
 }
 
 QRectF PlotCanvas::rectInScale(const QWidget* child) const {

@@ -2,7 +2,11 @@
 // Plot: a picture box with a user scale. Drawn strokes go to a retained image
 // (cleared by clear()); overlay controls are child widgets placed in scale
 // units. Until a scale is set the scale is the widget's own size in twips
-// with the origin at its top left, as a picture box has by design.
+// with the origin at its top left, as a picture box has by design. The scale
+// it shows is the results plot's view state's; the mapping between scale
+// units and pixels is the core's (PlotMapping).
+
+#include "results/core/plotmapping.h"
 
 #include <QColor>
 #include <QImage>
@@ -21,13 +25,14 @@ class PlotCanvas : public QWidget {
     QColor background() const { return background_; }
 
     // The user scale: left and top edge, width and height. A negative size
-    // mirrors; a zero size keeps the previous scale.
-    void setScale(double left, double top, double width, double height);
-    double scaleLeft() const;
-    double scaleTop() const;
-    double scaleWidth() const;
-    double scaleHeight() const;
+    // mirrors; a zero size or one beyond a double's range keeps the previous
+    // scale.
+    void setScale(const PlotScale& scale);
+    // The scale shown: the user scale, or the widget's size in twips.
+    PlotScale scale() const;
     bool hasUserScale() const { return userScale_; }
+    // The scale on this widget's pixels.
+    PlotMapping mapping() const { return PlotMapping(scale(), width(), height()); }
 
     // Scale units <-> pixels of this widget.
     QPointF toPx(QPointF scalePoint) const;
@@ -47,27 +52,16 @@ class PlotCanvas : public QWidget {
     bool isCleared() const { return cleared_; }
     void markDrawn() { cleared_ = false; }
 
-  signals:
-    void scaleChanged();
-    // The mouse on the plot, its position in scale units (x = iteration,
-    // y = mirrored value). Moves arrive with or without a button held.
-    void mousePressed(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF at);
-    void mouseMoved(Qt::MouseButtons buttons, Qt::KeyboardModifiers shift, QPointF at);
-    void mouseReleased(Qt::MouseButton button, Qt::KeyboardModifiers shift, QPointF at);
-
   protected:
     void paintEvent(QPaintEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseMoveEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
 
   private:
     QColor background_{222, 222, 222};
     QImage image_;
     bool cleared_ = true;
     bool userScale_ = false;
-    double left_ = 0, top_ = 0, width_ = 0, height_ = 0;
+    PlotScale scale_;
 };
 
 } // namespace velmora

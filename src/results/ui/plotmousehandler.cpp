@@ -2,6 +2,7 @@
 
 #include "common/ui/twips.h"
 #include "results/core/plotscroll.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/plotcanvas.h"
@@ -32,10 +33,6 @@ void normalAndTopmost(QWidget* w) {
     w->raise();
 }
 
-std::int32_t labelValue(const QLabel* l) {
-    return l ? labelNumber(l->text().toStdString()) : 0;
-}
-
 } // namespace
 
 bool windowShown(const QWidget* window) {
@@ -43,14 +40,11 @@ bool windowShown(const QWidget* window) {
     return window && window->isVisible();
 }
 
-PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
+PlotMouseHandler::PlotMouseHandler(ResultsWindow& window, PlotMouseState& state,
                                    const PlotActions& actions)
-    : QObject(&window), window_(window), data_(data), state_(state), actions_(actions),
-      plot_(window.plot()) {
+    : QObject(&window), window_(window), state_(state), actions_(actions), plot_(window.plot()) {
     const PlotControls& c = window.plotControls();
     cDotBar_ = c.cDotBar;
-    leftLab_ = c.LeftLab;
-    rightLab_ = c.RightLab;
     sLineB_ = c.sLineB;
     arrow_ = c.Arrow;
     for (std::size_t k = 0; k < 5; ++k)
@@ -85,9 +79,8 @@ double PlotMouseHandler::legendBarTop() const {
     return plot_->rectInScale(cDotBar_).top();
 }
 
-void PlotMouseHandler::replot(std::int16_t column, std::int32_t cursor, std::int32_t left,
-                              std::int32_t right) {
-    if (actions_.replotSeries) actions_.replotSeries(column, cursor, left, right);
+void PlotMouseHandler::replot(const ViewRequest& request) {
+    if (actions_.replotSeries) actions_.replotSeries(request);
 }
 
 void PlotMouseHandler::showTint(int k, double left) {
@@ -96,8 +89,9 @@ void PlotMouseHandler::showTint(int k, double left) {
     Shape* s = sLineB_[static_cast<std::size_t>(k)];
     s->setDrawMode(Shape::DrawMode::maskPen);
     const double width = 2 * window_.twipsRect(plot_).width;
-    const Span span = visibleSpan(left, width, plot_->scaleLeft(), plot_->scaleWidth());
-    plot_->placeInScale(s, QRectF(span.left, plot_->scaleTop(), span.width, plot_->scaleHeight()));
+    const PlotScale view = window_.viewScale();
+    const Span span = visibleSpan(left, width, view.left, view.width);
+    plot_->placeInScale(s, QRectF(span.left, view.top, span.width, view.height));
     s->show();
     s->raise();
 }
@@ -129,11 +123,14 @@ void PlotMouseHandler::mouseDown(int button, float x, double y) {
         zoomAllClick();
         break;
     case PlotButton::right: {
-        const PanPress p =
-            panPress(x, plot_->scaleLeft(), plot_->scaleWidth(), data_.orsiIters, data_.rowCount);
+        const PlotScale view = window_.viewScale();
+        const PanPress p = panPress(x, view.left, view.width, window_.dataSet().orsiIters,
+                                    window_.dataSet().rowCount);
         state_.rightDownX = static_cast<float>(p.rightDownX);
-        setArrow(arrowAtPress(arrow(), p.rightDownX, y, plot_->scaleWidth(), plot_->scaleHeight(),
-                              state_.arrowHeadDX));
+        const PressedArrow pressed =
+            arrowAtPress(arrow(), p.rightDownX, y, view.width, view.height);
+        setArrow(pressed.arrow);
+        state_.arrowHeadDX = pressed.headDX;
         state_.panRightSlack = p.panRightSlack;
         state_.panLeftSlack = p.panLeftSlack;
         state_.rightDragging = -1.0F;
@@ -143,11 +140,14 @@ void PlotMouseHandler::mouseDown(int button, float x, double y) {
 }
 
 void PlotMouseHandler::mouseMove(float x, double y) {
-    if (hoverMovesReadout(y, plot_->scaleTop(), plot_->scaleHeight(), data_.selectedColumn)) {
-        data_.plotMouseX = x;
+    const PlotScale view = window_.viewScale();
+    if (hoverMovesReadout(y, view.top, view.height, window_.selection().selectedColumn)) {
+        window_.selection().plotMouseX = x;
         state_.hoverIter = roundIter(x);
+        // The read-out hands back the cursor it clamped: the last hover's iteration.
         if (actions_.showCursorReadout)
-            actions_.showCursorReadout(data_.selectedColumn, state_.hoverIter);
+            state_.hoverIter =
+                actions_.showCursorReadout(window_.selection().selectedColumn, state_.hoverIter);
     }
     if (onLegendArea(y, legendBarTop())) {
         raiseBothWindows();
@@ -157,7 +157,8 @@ void PlotMouseHandler::mouseMove(float x, double y) {
     if (state_.rightDragging != -1.0F) return;
 
     const std::int32_t down = roundIter(state_.rightDownX);
-    if (arrowFollows(x, down, labelValue(leftLab_), labelValue(rightLab_), state_.panLeftSlack,
+    const PlotViewState& shown = window_.view();
+    if (arrowFollows(x, down, shown.leftLab.whole(), shown.rightLab.whole(), state_.panLeftSlack,
                      state_.panRightSlack)) {
         setArrow(arrowFollowing(arrow(), x, down, state_.arrowHeadDX));
         for (LineShape* l : arrow_) {
@@ -176,8 +177,7 @@ void PlotMouseHandler::mouseUp(int button, float x, double) {
             s->hide();
             s->setDrawMode(Shape::DrawMode::copyPen);
         }
-        if (const auto w = zoomRequest(state_.leftDownX, state_.leftUpX))
-            replot(w->column, w->cursor, w->left, w->right);
+        if (const auto w = zoomRequest(state_.leftDownX, state_.leftUpX)) replot(*w);
         state_.leftDragging = 0;
         break;
     }
@@ -187,9 +187,11 @@ void PlotMouseHandler::mouseUp(int button, float x, double) {
             l->hide();
         const PanPress press{roundIter(state_.rightDownX), state_.panLeftSlack,
                              state_.panRightSlack};
-        if (const auto w = panRequest(state_.rightUpX, press.rightDownX, press, plot_->scaleLeft(),
-                                      plot_->scaleWidth(), data_.orsiIters, data_.maIters))
-            replot(w->column, w->cursor, w->left, w->right);
+        const PlotScale view = window_.viewScale();
+        if (const auto w =
+                panRequest(state_.rightUpX, press.rightDownX, press, view.left, view.width,
+                           window_.dataSet().orsiIters, window_.dataSet().maIters))
+            replot(*w);
         state_.rightDragging = 0;
         break;
     }
@@ -200,28 +202,26 @@ void PlotMouseHandler::mouseUp(int button, float x, double) {
 
 void PlotMouseHandler::dotDescClick(int k) {
     window_.SetToAllData();
-    std::int32_t c = data_.bandJump(data_.selectedColumn, k);
     if (!window_.lPBscroll() || !window_.rPBscroll()) return;
-    std::int32_t lo = window_.lPBscroll()->HMin();
-    std::int32_t hi = window_.rPBscroll()->HMax();
-    if (actions_.replotSeries) actions_.replotSeries(data_.selectedColumn, c, lo, hi);
+    replot({window_.selection().selectedColumn,
+            window_.dataSet().bandJump(window_.selection().selectedColumn, k),
+            window_.lPBscroll()->HMin(), window_.rPBscroll()->HMax()});
 }
 
 void PlotMouseHandler::zoomAllClick() {
     window_.SetToAllData();
     if (!window_.lPBscroll() || !window_.rPBscroll()) return;
-    const ViewRequest r =
-        wholeRangeRequest(window_.lPBscroll()->HMin(), window_.rPBscroll()->HMax());
-    replot(r.column, r.cursor, r.left, r.right);
+    replot(wholeRangeRequest(window_.lPBscroll()->HMin(), window_.rPBscroll()->HMax()));
 }
 
 void PlotMouseHandler::valueLabelMove(QWidget* label, QMouseEvent* e) {
     const TwipsRect plotRect = window_.twipsRect(plot_);
     const QRectF l = plot_->rectInScale(label);
-    const ScalePoint p = labelPointOnPlot(
-        pxToTwips(qRound(e->position().x()), label->logicalDpiX()),
-        pxToTwips(qRound(e->position().y()), label->logicalDpiY()), l.left(), l.top(),
-        plot_->scaleWidth(), plot_->scaleHeight(), plotRect.width, plotRect.height);
+    const PlotScale view = window_.viewScale();
+    const ScalePoint p =
+        labelPointOnPlot(pxToTwips(qRound(e->position().x()), label->logicalDpiX()),
+                         pxToTwips(qRound(e->position().y()), label->logicalDpiY()), l.left(),
+                         l.top(), view.width, view.height, plotRect.width, plotRect.height);
     mouseMove(p.x, p.y);
 }
 
@@ -233,9 +233,9 @@ bool PlotMouseHandler::eventFilter(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
 
     if (w == plot_) {
-        const QPointF s = plot_->toScale(e->position());
-        const auto x = static_cast<float>(s.x());
-        const double y = s.y();
+        const PlotXY s = window_.viewMapping().toScale({e->position().x(), e->position().y()});
+        const auto x = static_cast<float>(s.x);
+        const double y = s.y;
         if (t == QEvent::MouseButtonPress)
             mouseDown(static_cast<int>(e->button()), x, y);
         else if (t == QEvent::MouseMove)

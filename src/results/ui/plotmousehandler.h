@@ -34,8 +34,7 @@ bool windowShown(const QWidget* window);
 class PlotMouseHandler : public QObject {
     Q_OBJECT
   public:
-    PlotMouseHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
-                     const PlotActions& actions);
+    PlotMouseHandler(ResultsWindow& window, PlotMouseState& state, const PlotActions& actions);
 
     // Both program windows to the normal state and on top, the main window
     // first; nothing when the main window is not shown.
@@ -56,7 +55,7 @@ class PlotMouseHandler : public QObject {
 
   private:
     double legendBarTop() const;
-    void replot(std::int16_t column, std::int32_t cursor, std::int32_t left, std::int32_t right);
+    void replot(const ViewRequest& request);
     void showTint(int k, double left);
     Arrow arrow() const;
     void setArrow(const Arrow& a);
@@ -64,13 +63,10 @@ class PlotMouseHandler : public QObject {
     void valueLabelMove(QWidget* label, QMouseEvent* e);
 
     ResultsWindow& window_;
-    MonitorData& data_;
     PlotMouseState& state_;
     const PlotActions& actions_;
     PlotCanvas* plot_;
     QWidget* cDotBar_;
-    QLabel* leftLab_;
-    QLabel* rightLab_;
     std::array<Shape*, 2> sLineB_{};
     std::array<LineShape*, 3> arrow_{};
     std::array<QWidget*, 5> dotDesc_{};

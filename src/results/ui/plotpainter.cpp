@@ -1,5 +1,7 @@
 #include "results/ui/plotpainter.h"
 
+#include "results/core/plotmapping.h"
+
 #include <QLineF>
 #include <QPainter>
 #include <QPolygonF>
@@ -11,13 +13,16 @@ namespace velmora {
 namespace {
 const QColor kRawColour(255, 255, 0);
 
-QPolygonF toPixels(const std::vector<PlotPoint>& points, const PlotScale& s, QSizeF px) {
-    const double sx = px.width() / s.width;
-    const double sy = px.height() / s.height;
+// Through the plot's one mapping, so that points of values near the ends of a
+// double are held off the plot instead of reaching the pixel grid as NaN.
+QPolygonF toPixels(const std::vector<PlotPoint>& points, const PlotScale& s, QSize px) {
+    const PlotMapping mapping(s, px.width(), px.height());
     QPolygonF poly;
     poly.reserve(static_cast<qsizetype>(points.size()));
-    for (const PlotPoint& p : points)
-        poly.append(QPointF((p.x - s.left) * sx, (p.y - s.top) * sy));
+    for (const PlotPoint& p : points) {
+        const PlotXY at = mapping.toPx({p.x, p.y});
+        poly.append(QPointF(at.x, at.y));
+    }
     return poly;
 }
 } // namespace
@@ -27,7 +32,7 @@ void paintSeriesLines(QImage& image, const PlotScale& scale, const std::vector<P
     if (image.isNull() || scale.width == 0 || scale.height == 0) return;
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing, false);
-    const QSizeF px = image.size();
+    const QSize px = image.size();
 
     p.setPen(QPen(kRawColour, 1));
     const QPolygonF rawPx = toPixels(raw, scale, px);

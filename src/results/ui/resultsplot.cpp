@@ -50,9 +50,17 @@ PanelRanges designPanelRanges() {
     return r;
 }
 
-ResultsPlot::ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
-                         PanelRangesReader panel, QObject* parent)
-    : QObject(parent), toolkit_(toolkit), data_(data), holder_(holder), panel_(std::move(panel)) {}
+ResultsPlot::ResultsPlot(Toolkit& toolkit, ResultsWindowHolder& holder, PanelRangesReader panel,
+                         QObject* parent)
+    : QObject(parent), toolkit_(toolkit), holder_(holder), panel_(std::move(panel)) {}
+
+const MonitorData& ResultsPlot::data() const {
+    return holder_.dataSet();
+}
+
+ResultsSelection& ResultsPlot::selection() const {
+    return holder_.selection();
+}
 
 PanelRanges ResultsPlot::ranges() const {
     return panel_ ? panel_() : designPanelRanges();
@@ -63,43 +71,46 @@ ResultsWindow* ResultsPlot::window() const {
     return w && !w->isUnloaded() ? w : nullptr;
 }
 
-void ResultsPlot::replotSeries(std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
-                               std::int32_t& right) {
+ViewRequest ResultsPlot::replotSeries(const ViewRequest& request) {
+    return draw(request).value_or(request);
+}
+
+std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
     ResultsWindow* w = window();
-    if (!w) return;
+    if (!w) return std::nullopt;
     const PanelRanges ranges = this->ranges();
-    const PlotView v = planPlotView(data_, state_, column, cursor, left, right, rangeTexts(ranges));
-    if (!v.drawable) return; // the plot keeps its view and picture
+    const PlotView v = planPlotView(data(), state_, request.column, request.cursor, request.left,
+                                    request.right, rangeTexts(ranges));
+    if (!v.drawable) return std::nullopt; // the plot keeps its view and picture
 
     w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
     const PlotControls& c = w->plotControls();
     c.sLine->hide();
     PlotCanvas* plot = w->plot();
 
+    state_.drawn = true;
+    state_.scale = v.scale;
     state_.viewFirstIter = v.firstIter;
     state_.viewMaMin = v.maMin;
     state_.viewMaMax = v.maMax;
     state_.plotMirrorSum = v.mirrorSum;
-    state_.scale = v.scale;
     state_.leftLab = v.leftLab;
     state_.rightLab = v.rightLab;
-    if (v.resetMouseX) data_.plotMouseX = 0;
-    plot->setScale(v.scale.left, v.scale.top, v.scale.width, v.scale.height);
-    c.LeftLab->setText(QString::fromStdString(v.leftLab));
-    c.RightLab->setText(QString::fromStdString(v.rightLab));
+    if (v.resetMouseX) selection().plotMouseX = 0;
+    w->showView();
     plot->setBackground(toQColor(v.background)); // clears the drawing
-    data_.selectedColumn = v.column;
-    data_.cursorIter = v.cursor;
+    selection().selectedColumn = v.column;
+    selection().cursorIter = v.cursor;
 
     // The lines, reduced to what the plot's pixel columns can show.
     const PixelColumns px{v.scale, std::max(1, plot->width()), true};
     const std::int16_t* bands =
-        data_.bandIndex.hasColumn(v.column) ? data_.bandIndex.column(v.column).data() : nullptr;
-    const auto raw = rawStroke(data_.rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
+        data().bandIndex.hasColumn(v.column) ? data().bandIndex.column(v.column).data() : nullptr;
+    const auto raw = rawStroke(data().rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
                                v.mirrorSum, px);
     const auto trend =
-        trendStrokes(data_.maSeries.column(v.column).data(), bands, data_.bandIndex.at(v.column, 1),
-                     v.firstIter, v.lastIter, v.mirrorSum, px);
+        trendStrokes(data().maSeries.column(v.column).data(), bands,
+                     data().bandIndex.at(v.column, 1), v.firstIter, v.lastIter, v.mirrorSum, px);
     paintSeriesLines(plot->drawing(), v.scale, raw, trend, bandPens(ranges));
     plot->markDrawn();
     plot->update();
@@ -111,22 +122,15 @@ void ResultsPlot::replotSeries(std::int16_t& column, std::int32_t& cursor, std::
         c.dPE[k]->show();
     }
 
-    state_.plotLeftIter = v.firstIter;
-    std::int16_t col = v.column;
-    std::int32_t cur = v.cursor;
-    showCursorReadout(col, cur);
-    state_.lastPlotColumn = col;
-    state_.lastCursorIter = cur;
-
-    column = col;
-    cursor = cur;
-    left = v.left;
-    right = v.right;
+    const std::int32_t cursor = showCursorReadout(v.column, v.cursor);
+    state_.lastPlotColumn = v.column;
+    state_.lastCursorIter = cursor;
+    return ViewRequest{v.column, cursor, v.left, v.right};
 }
 
-void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) {
+std::int32_t ResultsPlot::showCursorReadout(std::int16_t column, std::int32_t cursor) {
     ResultsWindow* w = window();
-    if (!w || data_.rowCount < 1) return;
+    if (!w || data().rowCount < 1) return cursor;
     PlotCanvas* plot = w->plot();
     const PlotControls& c = w->plotControls();
     const PanelRanges ranges = this->ranges();
@@ -141,27 +145,27 @@ void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) 
 
     // Label sizes in plot units, from the one read-out font.
     const QFontMetrics fm(c.rBoxVals->font());
-    const double unitsPerPxX = plot->scaleWidth() / std::max(1, plot->width());
-    const double unitsPerPxY = plot->scaleHeight() / std::max(1, plot->height());
+    const PlotMapping mapping = w->viewMapping();
     const MeasureLabel measure = [&](std::string_view text) {
         const QSize s =
             fm.size(Qt::TextSingleLine,
                     QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-        return LabelSize{(s.width() + 2) * unitsPerPxX, s.height() * unitsPerPxY};
+        return LabelSize{(s.width() + 2) * mapping.unitsPerPxX(),
+                         s.height() * mapping.unitsPerPxY()};
     };
 
     ReadoutInput in;
     in.column = column;
     in.cursor = cursor;
-    in.scale = {plot->scaleLeft(), plot->scaleTop(), plot->scaleWidth(), plot->scaleHeight()};
+    in.scale = mapping.scale();
     in.mirrorSum = state_.plotMirrorSum;
     in.viewMaMin = state_.viewMaMin;
     in.viewMaMax = state_.viewMaMax;
-    in.plotLeftIter = state_.plotLeftIter;
-    in.plotMouseX = data_.plotMouseX;
+    in.plotLeftIter = state_.viewFirstIter;
+    in.plotMouseX = selection().plotMouseX;
     in.cDotBarHeight = plot->rectInScale(c.cDotBar).height();
-    in.seriesName = data_.selectedSeriesName;
-    const Readout r = planReadout(data_, in, bands, sep, measure);
+    in.seriesName = selection().selectedSeriesName;
+    const Readout r = planReadout(data(), in, bands, sep, measure);
 
     const QColor colour = r.blackLines ? QColor(Qt::black)
                           : r.band >= 0 && r.band < 5
@@ -190,8 +194,8 @@ void ResultsPlot::showCursorReadout(std::int16_t& column, std::int32_t& cursor) 
 
     showReadoutControls();
     if (!r.dotVisible) c.wDot->hide();
-    cursor = r.cursor;
     state_.lastCursorIter = r.cursor;
+    return r.cursor;
 }
 
 void ResultsPlot::showReadoutControls() {
@@ -208,9 +212,13 @@ void ResultsPlot::showReadoutControls() {
         control->show();
 }
 
-void ResultsPlot::chooseSeries(std::int32_t& column, std::int32_t& iteration) {
+SeriesPick ResultsPlot::chooseSeries() {
+    return choose(false);
+}
+
+SeriesPick ResultsPlot::choose(bool draw) {
     ResultsWindow* w = window();
-    if (!w) return;
+    if (!w) return {};
     RichTextBox* box = w->rTB();
     const PanelRanges ranges = this->ranges();
 
@@ -221,17 +229,17 @@ void ResultsPlot::chooseSeries(std::int32_t& column, std::int32_t& iteration) {
     in.selectionBackground = toRgb(box->selectionBackground());
     for (std::size_t i = 0; i < 5; ++i)
         in.bandColours[i] = toRgb(ranges.colours[i]);
-    in.highlightStart = data_.highlightStart;
-    in.highlightLength = data_.highlightLength;
-    in.maxTitleLength = data_.maxTitleLength;
-    in.rowCount = data_.rowCount;
-    in.selectedSeriesName = data_.selectedSeriesName;
-    in.columnTitles = data_.columnTitles;
-    in.columnCount = data_.columnCount;
+    in.highlightStart = selection().highlightStart;
+    in.highlightLength = selection().highlightLength;
+    in.maxTitleLength = selection().maxTitleLength;
+    in.rowCount = data().rowCount;
+    in.selectedSeriesName = selection().selectedSeriesName;
+    in.columnTitles = data().columnTitles;
+    in.columnCount = data().columnCount;
     const SeriesChoice choice = chooseSeriesText(in);
 
-    data_.clickedBand = choice.clickedBand;
-    data_.selectedSeriesName = choice.selectedSeriesName;
+    selection().clickedBand = choice.clickedBand;
+    selection().selectedSeriesName = choice.selectedSeriesName;
     if (choice.greyEarlier) {
         box->setSelectionStart(choice.earlier.start);
         box->setSelectionLength(choice.earlier.length);
@@ -240,42 +248,34 @@ void ResultsPlot::chooseSeries(std::int32_t& column, std::int32_t& iteration) {
     box->setSelectionStart(choice.current.start);
     box->setSelectionLength(choice.current.length);
 
+    SeriesPick pick;
     if (choice.column != -1) {
-        if (column == -1 && iteration == -1) {
-            column = choice.column;
-            iteration = choice.iteration;
-        } else {
-            auto col = static_cast<std::int16_t>(choice.column);
-            std::int32_t cur = choice.iteration;
-            std::int32_t left = 0;
-            std::int32_t right = 0;
-            replotSeries(col, cur, left, right);
+        pick = {choice.column, choice.iteration};
+        if (draw) {
+            replotSeries({static_cast<std::int16_t>(choice.column), choice.iteration, 0, 0});
             w = window(); // still the same window: a replot never closes it
-            if (!w) return;
+            if (!w) return pick;
         }
     }
 
     box->setSelectionStart(choice.current.start);
     box->setSelectionLength(choice.current.length);
     box->setSelectionBackground(toQColor(currentChoiceColour));
-    data_.highlightStart = choice.current.start;
-    data_.highlightLength = choice.current.length;
+    selection().highlightStart = choice.current.start;
+    selection().highlightLength = choice.current.length;
     box->setSelectionLength(0);
-    if (data_.plotMouseX == 1.0F) data_.plotMouseX = 0;
+    if (selection().plotMouseX == 1.0F) selection().plotMouseX = 0;
+    return pick;
 }
 
 void ResultsPlot::chooseFirstSeries() {
-    std::int32_t column = 0;
-    std::int32_t iteration = 0;
-    chooseSeries(column, iteration);
+    choose(true);
 }
 
-void ResultsPlot::replotWhole(int column, int cursor) {
-    auto col = static_cast<std::int16_t>(column);
-    std::int32_t cur = cursor;
-    std::int32_t left = 0;
-    std::int32_t right = 0;
-    replotSeries(col, cur, left, right);
+bool ResultsPlot::replotSelected() {
+    const ResultsSelection& s = selection();
+    if (s.selectedColumn == 0) return false;
+    return draw({s.selectedColumn, s.cursorIter, 0, 0}).has_value();
 }
 
 } // namespace velmora

@@ -9,15 +9,18 @@
 // works on the window the holder has open and does nothing while none is.
 
 #include "common/ui/panelranges.h"
+#include "results/core/plotmouse.h"
 #include "results/core/plotview.h"
 
 #include <QObject>
 
 #include <cstdint>
+#include <optional>
 
 namespace velmora {
 
 struct MonitorData;
+struct ResultsSelection;
 class ResultsWindow;
 class ResultsWindowHolder;
 class Toolkit;
@@ -29,41 +32,46 @@ PanelRanges designPanelRanges();
 class ResultsPlot : public QObject {
     Q_OBJECT
   public:
-    ResultsPlot(Toolkit& toolkit, MonitorData& data, ResultsWindowHolder& holder,
-                PanelRangesReader panel, QObject* parent = nullptr);
+    // Draws the data set the holder shows, with the holder's selection.
+    ResultsPlot(Toolkit& toolkit, ResultsWindowHolder& holder, PanelRangesReader panel,
+                QObject* parent = nullptr);
 
     // The view state shared by the replot, the read-out and the mouse.
     PlotViewState& state() { return state_; }
     const PlotViewState& state() const { return state_; }
 
     // Redraws `column`: left = right = 0 is the whole file from the cursor on,
-    // anything else a window. The four variables come back as used. Without a
-    // sound view (no data, a column out of range, an empty window) nothing is
-    // drawn and the plot keeps what it shows.
-    void replotSeries(std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
-                      std::int32_t& right);
-    // The read-out at `cursor` (clamped in place to orsiIters..rowCount).
-    void showCursorReadout(std::int16_t& column, std::int32_t& cursor);
+    // anything else a window. Returns the four as used. Without a sound view
+    // (no data, a column out of range, an empty window) nothing is drawn, the
+    // plot keeps what it shows and the request comes back unchanged.
+    ViewRequest replotSeries(const ViewRequest& request);
+    // The read-out at `cursor`; returns the cursor clamped to orsiIters..rowCount.
+    std::int32_t showCursorReadout(std::int16_t column, std::int32_t cursor);
     // Makes the fourteen read-out controls visible.
     void showReadoutControls();
-    // The series of the results text's selection. With both arguments -1 the
-    // chosen column and iteration come back (they stay -1 when none matches);
-    // otherwise the chosen series is drawn over the whole file.
-    void chooseSeries(std::int32_t& column, std::int32_t& iteration);
+    // The series of the results text's selection, handed back without drawing
+    // (both -1 when none matches).
+    SeriesPick chooseSeries();
 
   public slots:
     // A new file is shown with its first table line selected: draw its series.
     void chooseFirstSeries();
-    // replotSeries(column, cursor, 0, 0) on copies (a resize, APPLY).
-    void replotWhole(int column, int cursor);
+    // The selected series, if any, drawn again over the whole file from its
+    // cursor (a resize, APPLY, another data set): true when it was drawn.
+    bool replotSelected();
 
   private:
     ResultsWindow* window() const;
+    // replotSeries; none when nothing was drawn.
+    std::optional<ViewRequest> draw(const ViewRequest& request);
+    const MonitorData& data() const;
+    ResultsSelection& selection() const;
+    // The series choice; with `draw` the chosen series is drawn over the whole file.
+    SeriesPick choose(bool draw);
     // The range boxes of the panel, or as designed when there is none.
     PanelRanges ranges() const;
 
     Toolkit& toolkit_;
-    MonitorData& data_;
     ResultsWindowHolder& holder_;
     PanelRangesReader panel_;
     PlotViewState state_;

@@ -7,6 +7,7 @@
 #include "common/ui/twips.h"
 #include "monitor/core/resultstable.h"
 #include "results/core/resultslayout.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotmousehandler.h"
@@ -68,11 +69,16 @@ void setRange(cStdScrollBar& bar, const ScrollRange& r) {
 
 } // namespace
 
-ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
-                             ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent)
-    : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(data), memory_(memory),
-      panel_(std::move(panel)) {
+ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, const MonitorData& data,
+                             ResultsSelection& selection, ResultsWindowMemory& memory,
+                             PlotViewState& view, PanelRangesReader panel, QWidget* parent)
+    : QWidget(parent, Qt::Window), toolkit_(toolkit), app_(app), data_(&data),
+      selection_(selection), memory_(memory), view_(view), panel_(std::move(panel)) {
     setObjectName(QStringLiteral("rForm"));
+    // Nothing is drawn in a new window; its end labels show their design captions.
+    view_.drawn = false;
+    view_.leftLab = designLeftLab();
+    view_.rightLab = designRightLab();
     setWindowTitle(caption());
     resize(twipsToPx(resultsDesign::innerWidth, logicalDpiX()),
            twipsToPx(resultsDesign::innerHeight, logicalDpiY()));
@@ -83,9 +89,9 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, Monitor
     memory_.sideFrameTwips =
         roundToInt16(pxToTwips(toolkit_.verticalBorderPx(), logicalDpiX())).value_or(0);
     attachScrollBars();
-    plotMouse_ = new PlotMouseHandler(*this, data_, memory_.mouse, actions_);
-    viewBars_ = new ViewBarsHandler(*this, data_, toolkit_, actions_);
-    textClick_ = new TextClickHandler(*this, data_, memory_.mouse, actions_);
+    plotMouse_ = new PlotMouseHandler(*this, memory_.mouse, actions_);
+    viewBars_ = new ViewBarsHandler(*this, toolkit_, actions_);
+    textClick_ = new TextClickHandler(*this, memory_.mouse, actions_);
     placeOnOpening();
     applyPanelRanges();
     // Topmost: above every window that is not, without moving or resizing.
@@ -139,11 +145,13 @@ void ResultsWindow::buildControls() {
     place(rPB_, twips(resultsDesign::rPB));
     rects_.insert(zoomAll_, twips(resultsDesign::ZoomAll));
 
-    c_.LeftLab = makeLabel(this, QStringLiteral("LeftLab"), QStringLiteral("40000"),
-                           twips(resultsDesign::LeftLab));
+    c_.LeftLab =
+        makeLabel(this, QStringLiteral("LeftLab"), QString::fromStdString(view_.leftLab.text),
+                  twips(resultsDesign::LeftLab));
     rects_.insert(c_.LeftLab, twips(resultsDesign::LeftLab));
-    c_.RightLab = makeLabel(this, QStringLiteral("RightLab"), QString(7, QLatin1Char(' ')),
-                            twips(resultsDesign::RightLab));
+    c_.RightLab =
+        makeLabel(this, QStringLiteral("RightLab"), QString::fromStdString(view_.rightLab.text),
+                  twips(resultsDesign::RightLab));
     rects_.insert(c_.RightLab, twips(resultsDesign::RightLab));
     c_.RightLab->setAlignment(Qt::AlignRight | Qt::AlignTop);
     for (QLabel* l : {c_.LeftLab, c_.RightLab}) {
@@ -402,8 +410,7 @@ void ResultsWindow::resizeResults() {
     setLeft(c_.yellowR, l.yellowRLeft);
 
     // Inside Plot, in its scale.
-    const PlotScale scale{plot_->scaleLeft(), plot_->scaleTop(), plot_->scaleWidth(),
-                          plot_->scaleHeight()};
+    const PlotScale scale = viewScale();
     const TwipsRect plotRect = rects_.value(plot_);
     QRectF bar = plot_->rectInScale(c_.cDotBar);
     const PlotOverlayLayout o = plotOverlayLayout(
@@ -419,13 +426,14 @@ void ResultsWindow::resizeResults() {
     plot_->placeInScale(c_.cDotBar, bar);
     c_.cDotBar->show();
 
-    if (data_.selectedColumn != 0) emit replotWanted(data_.selectedColumn, data_.cursorIter);
+    if (selection_.selectedColumn != 0) emit replotWanted();
 }
 
 void ResultsWindow::SetToAllData() {
     ++setToAllDataCount_;
     if (!lPbScroll_ || !rPbScroll_) return;
-    const ScrollRange whole = wholeDataScrollRange(data_.rowCount, data_.orsiIters, data_.maIters);
+    const MonitorData& d = *data_;
+    const ScrollRange whole = wholeDataScrollRange(d.rowCount, d.orsiIters, d.maIters);
     setRange(*lPbScroll_, whole);
     setRange(*rPbScroll_, whole);
     // Each bar's own ends, read back; the right one settles at rowCount.
@@ -439,9 +447,9 @@ void ResultsWindow::startOpenCsvTimer() {
 
 void ResultsWindow::onOpenCsvTimer() {
     openCsvTimer_->stop(); // one run per enabling
-    if (data_.newResultsFlag == -1) {
+    if (newResults_) {
         SetToAllData();
-        data_.newResultsFlag = 0;
+        newResults_ = false;
     }
 }
 
@@ -454,12 +462,30 @@ std::pair<float, float> ResultsWindow::watchedSize() const {
 
 void ResultsWindow::onTimer1000() {
     const auto [w, h] = watchedSize();
-    if (data_.selectedColumn != 0 && (w != memory_.lastWidth || h != memory_.lastHeight) &&
+    if (selection_.selectedColumn != 0 && (w != memory_.lastWidth || h != memory_.lastHeight) &&
         !isMinimized())
         resizeResults();
     const auto [w2, h2] = watchedSize();
     memory_.lastWidth = w2;
     memory_.lastHeight = h2;
+}
+
+PlotScale ResultsWindow::viewScale() const {
+    return view_.drawn ? view_.scale : plot_->scale();
+}
+
+PlotMapping ResultsWindow::viewMapping() const {
+    return PlotMapping(viewScale(), plot_->width(), plot_->height());
+}
+
+void ResultsWindow::showView() {
+    if (view_.drawn) plot_->setScale(view_.scale);
+    showEndLabels();
+}
+
+void ResultsWindow::showEndLabels() {
+    c_.LeftLab->setText(QString::fromStdString(view_.leftLab.text));
+    c_.RightLab->setText(QString::fromStdString(view_.rightLab.text));
 }
 
 void ResultsWindow::clearPlot() {

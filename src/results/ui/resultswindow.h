@@ -9,6 +9,8 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/panelranges.h"
+#include "results/core/plotmapping.h"
+#include "results/core/plotviewstate.h"
 #include "results/ui/plotactions.h"
 
 #include <QWidget>
@@ -50,6 +52,7 @@ struct PlotControls {
 };
 
 struct ProgramValues;
+struct ResultsSelection;
 struct MonitorData;
 struct ResultsWindowMemory;
 class PlotMouseHandler;
@@ -64,9 +67,14 @@ class ResultsWindow : public QWidget {
     Q_OBJECT
   public:
     // Runs the opening steps: frame metric, provisional scroll bars, placement,
-    // layout, legend colours and captions from the panel, topmost.
-    ResultsWindow(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
-                  ResultsWindowMemory& memory, PanelRangesReader panel, QWidget* parent = nullptr);
+    // layout, legend colours and captions from the panel, topmost. `view` is
+    // the plot's view state, which outlives the window: a new window has
+    // drawn nothing and shows the end labels' design captions.
+    // `data` is the data set shown and `selection` what is chosen in it; both
+    // outlive the window.
+    ResultsWindow(Toolkit& toolkit, const ProgramValues& app, const MonitorData& data,
+                  ResultsSelection& selection, ResultsWindowMemory& memory, PlotViewState& view,
+                  PanelRangesReader panel, QWidget* parent = nullptr);
     ~ResultsWindow() override;
 
     static QString caption();
@@ -75,6 +83,23 @@ class ResultsWindow : public QWidget {
     PlotCanvas* plot() const { return plot_; }
     const PlotControls& plotControls() const { return c_; }
     QPushButton* zoomAll() const { return zoomAll_; }
+
+    // The data set shown (swapped through the holder) and what is chosen in it.
+    const MonitorData& dataSet() const { return *data_; }
+    void setDataSet(const MonitorData& data) { data_ = &data; }
+    ResultsSelection& selection() { return selection_; }
+
+    // The plot's view state, which the mouse and the scroll bars read and
+    // change, and the scale it has: the drawn one, or the plot's own (its
+    // size in twips) until a replot has drawn into this window.
+    PlotViewState& view() { return view_; }
+    PlotScale viewScale() const;
+    // The view state's scale on the plot's pixels.
+    PlotMapping viewMapping() const;
+    // The plot and the end labels show the view state: its scale (once drawn)
+    // and the numbers of LeftLab and RightLab.
+    void showView();
+    void showEndLabels();
 
     // Clears what has been drawn on Plot (the overlay items stay as they are).
     void clearPlot();
@@ -87,6 +112,9 @@ class ResultsWindow : public QWidget {
     // Legend dots dPE2(i) and plot marks dPE(i): fill and border colour.
     void setDotColours(const std::array<QColor, 5>& colours);
 
+    // A new results header is shown: the next openCSVtimer tick resets the view.
+    void markNewResults() { newResults_ = true; }
+    bool newResults() const { return newResults_; }
     // Enables openCSVtimer (100 ms, one shot): view reset after a new header.
     void startOpenCsvTimer();
     // Lays the window out horizontally (only the widths and lefts change).
@@ -127,8 +155,8 @@ class ResultsWindow : public QWidget {
 
   signals:
     // A redraw of the selected series over the whole file is wanted (last step
-    // of resizeResults while a column is selected): replotSeries(column, cursor, 0, 0).
-    void replotWanted(int column, int cursor);
+    // of resizeResults while a column is selected).
+    void replotWanted();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -149,8 +177,10 @@ class ResultsWindow : public QWidget {
 
     Toolkit& toolkit_;
     const ProgramValues& app_;
-    MonitorData& data_;
+    const MonitorData* data_;
+    ResultsSelection& selection_;
     ResultsWindowMemory& memory_;
+    PlotViewState& view_;
     PanelRangesReader panel_;
 
     RichTextBox* rTB_ = nullptr;
@@ -169,6 +199,8 @@ class ResultsWindow : public QWidget {
     ViewBarsHandler* viewBars_ = nullptr;
     TextClickHandler* textClick_ = nullptr;
     int setToAllDataCount_ = 0;
+    // A new results header was shown: the next openCSVtimer tick resets the view.
+    bool newResults_ = false;
     bool unloaded_ = false;
     QHash<const QWidget*, TwipsRect> rects_;
 };

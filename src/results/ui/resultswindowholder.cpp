@@ -5,10 +5,10 @@
 namespace velmora {
 
 ResultsWindowHolder::ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app,
-                                         MonitorData& data, PanelRangesReader panel,
+                                         const MonitorData& data, PanelRangesReader panel,
                                          QObject* parent)
-    : QObject(parent), toolkit_(toolkit), app_(app), data_(data), panel_(std::move(panel)),
-      plot_(toolkit, data, *this, panel_) {}
+    : QObject(parent), toolkit_(toolkit), app_(app), data_(&data), panel_(std::move(panel)),
+      plot_(toolkit, *this, panel_) {}
 
 ResultsWindowHolder::~ResultsWindowHolder() {
     delete window_.data();
@@ -18,26 +18,30 @@ ResultsWindow* ResultsWindowHolder::ensure() {
     // A window the user just closed is deleted later; it no longer counts.
     if (window_ && window_->isUnloaded()) window_ = nullptr;
     if (!window_) {
-        window_ = new ResultsWindow(toolkit_, app_, data_, memory_, panel_);
+        window_ =
+            new ResultsWindow(toolkit_, app_, *data_, selection_, memory_, plot_.state(), panel_);
         window_->setAttribute(Qt::WA_DeleteOnClose);
         // A layout while a column is selected draws it again over the whole file.
-        connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotWhole);
+        connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotSelected);
         // The mouse, the bars and the text click draw through the plot's routines.
         PlotActions& a = window_->plotActions();
-        a.replotSeries = [this](std::int16_t& column, std::int32_t& cursor, std::int32_t& left,
-                                std::int32_t& right) {
-            plot_.replotSeries(column, cursor, left, right);
+        a.replotSeries = [this](const ViewRequest& r) { return plot_.replotSeries(r); };
+        a.showCursorReadout = [this](std::int16_t column, std::int32_t cursor) {
+            return plot_.showCursorReadout(column, cursor);
         };
-        a.showCursorReadout = [this](std::int16_t& column, std::int32_t& cursor) {
-            plot_.showCursorReadout(column, cursor);
-        };
-        a.chooseSeries = [this](std::int32_t& column, std::int32_t& iteration) {
-            plot_.chooseSeries(column, iteration);
-        };
+        a.chooseSeries = [this] { return plot_.chooseSeries(); };
         a.mainWindow = [this] { return mainWindow_.data(); };
         emit windowCreated(window_);
     }
     return window_;
+}
+
+void ResultsWindowHolder::setDataSet(const MonitorData& data) {
+    data_ = &data;
+    ResultsWindow* w = window();
+    if (!w || w->isUnloaded()) return;
+    w->setDataSet(data);
+    if (!plot_.replotSelected()) w->clearPlot(); // nothing of the old data set stays
 }
 
 ResultsWindow* ResultsWindowHolder::window() const {

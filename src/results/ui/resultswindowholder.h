@@ -4,6 +4,7 @@
 // (placedOnce, the saved rectangle, Timer1000's memory, the plot's state).
 
 #include "common/ui/panelranges.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/resultsplot.h"
 #include "results/ui/resultswindowmemory.h"
 
@@ -20,7 +21,8 @@ class Toolkit;
 class ResultsWindowHolder : public QObject {
     Q_OBJECT
   public:
-    ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app, MonitorData& data,
+    // `data` is the data set shown first.
+    ResultsWindowHolder(Toolkit& toolkit, const ProgramValues& app, const MonitorData& data,
                         PanelRangesReader panel, QObject* parent = nullptr);
     ~ResultsWindowHolder() override;
 
@@ -38,6 +40,16 @@ class ResultsWindowHolder : public QObject {
     // The plot's routines and view state (they outlive the window too).
     ResultsPlot& plot() { return plot_; }
 
+    // The data set the window shows. setDataSet swaps it and shows it: the
+    // selected series is drawn again from it over the whole file (and the
+    // plot is cleared when it has no such series). `data` must outlive its
+    // showing.
+    const MonitorData& dataSet() const { return *data_; }
+    void setDataSet(const MonitorData& data);
+    // What the window has chosen in the data set it shows.
+    ResultsSelection& selection() { return selection_; }
+    const ResultsSelection& selection() const { return selection_; }
+
     ResultsWindowMemory& memory() { return memory_; }
     const ResultsWindowMemory& memory() const { return memory_; }
 
@@ -48,8 +60,9 @@ class ResultsWindowHolder : public QObject {
   private:
     Toolkit& toolkit_;
     const ProgramValues& app_;
-    MonitorData& data_;
+    const MonitorData* data_;
     PanelRangesReader panel_;
+    ResultsSelection selection_;
     ResultsWindowMemory memory_;
     QPointer<ResultsWindow> window_;
     QPointer<QWidget> mainWindow_;

@@ -13,11 +13,7 @@ namespace velmora {
 namespace {
 // The window property that names the attached object.
 constexpr char kProperty[] = "nvStdScroll";
-
-std::int32_t lastPosition(std::int32_t min, std::int32_t max, std::int32_t page) {
-    const std::int64_t last = std::int64_t(max) - std::max(page, 0) + 1;
-    return static_cast<std::int32_t>(std::clamp<std::int64_t>(last, min, INT32_MAX));
-}
+constexpr Qt::Orientation kBoth[] = {Qt::Horizontal, Qt::Vertical};
 } // namespace
 
 cStdScrollBar::cStdScrollBar(QObject* parent) : QObject(parent) {}
@@ -40,41 +36,58 @@ void cStdScrollBar::SubClass(QWidget* window) {
     if (window->property(kProperty).isValid()) return; // another object has it
     window->setProperty(kProperty, QVariant::fromValue(reinterpret_cast<quintptr>(this)));
     window_ = window;
-    for (Bar* b : {&h_, &v_}) {
-        const bool horizontal = b == &h_;
-        auto* bar = new QScrollBar(horizontal ? Qt::Horizontal : Qt::Vertical, window);
-        bar->setObjectName(objectName().isEmpty()
-                               ? QString()
-                               : objectName() +
-                                     (horizontal ? QStringLiteral(".H") : QStringLiteral(".V")));
+    for (const Qt::Orientation o : kBoth) {
+        Bar& b = of(o);
+        auto* bar = new QScrollBar(o, window);
+        const QString suffix = o == Qt::Horizontal ? QStringLiteral(".H") : QStringLiteral(".V");
+        bar->setObjectName(objectName().isEmpty() ? QString() : objectName() + suffix);
         bar->hide();
-        b->bar = bar;
+        b.bar = bar;
         connect(bar, &QAbstractSlider::actionTriggered, this,
-                [this, b](int action) { onAction(*b, action); });
-        connect(bar, &QAbstractSlider::sliderReleased, this, [this, b] {
-            const std::int32_t pos = b->bar->value();
-            b->pos = pos;
-            if (b == &h_)
-                emit HslideChange(pos);
-            else
-                emit VslideChange(pos);
+                [this, o](int action) { onAction(o, action); });
+        connect(bar, &QAbstractSlider::sliderReleased, this, [this, o] {
+            Bar& b = of(o);
+            b.pos = b.bar->value();
+            report(o, Event::slide, b.pos);
         });
         // A move that came through no action ("Scroll here" of the bar's menu
         // sets the value directly) puts the thumb at once: reported like a
         // thumb released there, so the owner's view follows the bar.
-        connect(bar, &QAbstractSlider::valueChanged, this, [this, b](int value) {
+        connect(bar, &QAbstractSlider::valueChanged, this, [this, o](int value) {
             if (inAction_) return;
-            b->pos = value;
-            if (b == &h_)
-                emit HslideChange(value);
-            else
-                emit VslideChange(value);
+            of(o).pos = value;
+            report(o, Event::slide, value);
         });
         bar->installEventFilter(this);
-        apply(*b);
+        apply(b);
     }
     window->installEventFilter(this);
     layoutBars();
+}
+
+void cStdScrollBar::report(Qt::Orientation o, Event e, std::int32_t pos) {
+    // The one place where the two bars differ: the names of their events.
+    const bool h = o == Qt::Horizontal;
+    switch (e) {
+    case Event::click:
+        if (h)
+            emit HclickChange(pos);
+        else
+            emit VclickChange(pos);
+        break;
+    case Event::slide:
+        if (h)
+            emit HslideChange(pos);
+        else
+            emit VslideChange(pos);
+        break;
+    case Event::drag:
+        if (h)
+            emit HScroll(pos);
+        else
+            emit VScroll(pos);
+        break;
+    }
 }
 
 bool cStdScrollBar::eventFilter(QObject* watched, QEvent* event) {
@@ -100,29 +113,31 @@ void cStdScrollBar::layoutBars() {
 void cStdScrollBar::apply(Bar& b) {
     QScrollBar* bar = b.bar;
     if (!bar) return;
-    const std::int32_t last = lastPosition(b.min, b.max, b.page);
+    const std::int32_t last = b.range.lastPosition();
     {
         const QSignalBlocker quiet(bar);
-        bar->setRange(b.min, last);
-        bar->setPageStep(std::max(b.page, 0));
-        bar->setSingleStep(b.step);
-        bar->setValue(std::clamp(b.pos, b.min, last));
+        bar->setRange(b.range.min, last);
+        bar->setPageStep(std::max(b.range.page, 0));
+        bar->setSingleStep(b.range.smallChange);
+        bar->setValue(b.range.clamp(b.pos));
     }
     b.pos = bar->value();
     // Nothing to scroll: disabled when asked to stay, else hidden.
-    const bool nothing = last <= b.min;
+    const bool nothing = last <= b.range.min;
     bar->setEnabled(!nothing);
     bar->setVisible(b.shown && (!nothing || b.disableNoScroll));
 }
 
-void cStdScrollBar::setShown(Bar& b, bool shown) {
+void cStdScrollBar::setShown(Qt::Orientation o, bool shown) {
+    Bar& b = of(o);
     if (b.shown == shown) return;
     b.shown = shown;
     apply(b);
     layoutBars();
 }
 
-void cStdScrollBar::onAction(Bar& b, int action) {
+void cStdScrollBar::onAction(Qt::Orientation o, int action) {
+    Bar& b = of(o);
     QScrollBar* bar = b.bar;
     // The slider has moved (clamped) but not yet taken the value: take it now,
     // so the event's handlers read the new position.
@@ -131,7 +146,6 @@ void cStdScrollBar::onAction(Bar& b, int action) {
         bar->setValue(bar->sliderPosition());
     }
     b.pos = bar->value();
-    const bool horizontal = &b == &h_;
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
     case QAbstractSlider::SliderSingleStepSub:
@@ -139,80 +153,45 @@ void cStdScrollBar::onAction(Bar& b, int action) {
     case QAbstractSlider::SliderPageStepSub:
     case QAbstractSlider::SliderToMinimum:
     case QAbstractSlider::SliderToMaximum:
-        if (horizontal)
-            emit HclickChange(b.pos);
-        else
-            emit VclickChange(b.pos);
+        report(o, Event::click, b.pos);
         break;
     case QAbstractSlider::SliderMove:
-        if (horizontal)
-            emit HScroll(b.pos);
-        else
-            emit VScroll(b.pos);
+        report(o, Event::drag, b.pos);
         break;
     default:
         break;
     }
 }
 
-void cStdScrollBar::setHScroll(bool v) {
-    setShown(h_, v);
-}
-void cStdScrollBar::setHMin(std::int32_t v) {
-    h_.min = v;
-    apply(h_);
-}
-void cStdScrollBar::setHMax(std::int32_t v) {
-    h_.max = v;
-    apply(h_);
-}
-void cStdScrollBar::setHPage(std::int32_t v) {
-    h_.page = v;
-    apply(h_);
-}
-std::int32_t cStdScrollBar::HPos() const {
-    return h_.bar ? h_.bar->value() : h_.pos;
-}
-void cStdScrollBar::setHPos(std::int32_t v) {
-    h_.pos = v;
-    apply(h_);
-}
-void cStdScrollBar::setHSmallChange(std::int32_t v) {
-    h_.step = v;
-    if (h_.bar) h_.bar->setSingleStep(v);
-}
-void cStdScrollBar::setHDisableNoScroll(bool v) {
-    h_.disableNoScroll = v;
+void cStdScrollBar::setMin(Qt::Orientation o, std::int32_t v) {
+    of(o).range.min = v;
+    apply(of(o));
 }
 
-void cStdScrollBar::setVScroll(bool v) {
-    setShown(v_, v);
+void cStdScrollBar::setMax(Qt::Orientation o, std::int32_t v) {
+    of(o).range.max = v;
+    apply(of(o));
 }
-void cStdScrollBar::setVMin(std::int32_t v) {
-    v_.min = v;
-    apply(v_);
+
+void cStdScrollBar::setPage(Qt::Orientation o, std::int32_t v) {
+    of(o).range.page = v;
+    apply(of(o));
 }
-void cStdScrollBar::setVMax(std::int32_t v) {
-    v_.max = v;
-    apply(v_);
+
+std::int32_t cStdScrollBar::pos(Qt::Orientation o) const {
+    const Bar& b = of(o);
+    return b.bar ? b.bar->value() : b.pos;
 }
-void cStdScrollBar::setVPage(std::int32_t v) {
-    v_.page = v;
-    apply(v_);
+
+void cStdScrollBar::setPos(Qt::Orientation o, std::int32_t v) {
+    of(o).pos = v;
+    apply(of(o));
 }
-std::int32_t cStdScrollBar::VPos() const {
-    return v_.bar ? v_.bar->value() : v_.pos;
-}
-void cStdScrollBar::setVPos(std::int32_t v) {
-    v_.pos = v;
-    apply(v_);
-}
-void cStdScrollBar::setVSmallChange(std::int32_t v) {
-    v_.step = v;
-    if (v_.bar) v_.bar->setSingleStep(v);
-}
-void cStdScrollBar::setVDisableNoScroll(bool v) {
-    v_.disableNoScroll = v;
+
+void cStdScrollBar::setSmallChange(Qt::Orientation o, std::int32_t v) {
+    Bar& b = of(o);
+    b.range.smallChange = v;
+    if (b.bar) b.bar->setSingleStep(v);
 }
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "results/ui/textclickhandler.h"
 
+#include "results/core/resultsselection.h"
 #include "results/core/wordselect.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/resultswindow.h"
@@ -11,9 +12,9 @@
 
 namespace velmora {
 
-TextClickHandler::TextClickHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
+TextClickHandler::TextClickHandler(ResultsWindow& window, PlotMouseState& state,
                                    const PlotActions& actions)
-    : QObject(&window), window_(window), data_(data), state_(state), actions_(actions) {
+    : QObject(&window), window_(window), state_(state), actions_(actions) {
     RichTextBox* text = window.rTB();
     connect(text, &RichTextBox::clicked, this, [this] {
         if (doubleClickRelease_) {
@@ -42,28 +43,24 @@ void TextClickHandler::selectClickedWord() {
 void TextClickHandler::tick() {
     window_.rTBclickTimer()->stop(); // one run per click
     selectClickedWord();
-    std::int32_t column = -1;
-    std::int32_t iteration = -1;
-    if (actions_.chooseSeries) actions_.chooseSeries(column, iteration);
-    if (column == -1 || iteration == -1) return;
+    if (!actions_.chooseSeries) return;
+    const SeriesPick pick = actions_.chooseSeries();
+    if (pick.column == -1 || pick.iteration == -1) return;
 
     window_.SetToAllData();
     if (!window_.lPBscroll() || !window_.rPBscroll()) return;
-    std::int32_t lo = window_.lPBscroll()->HMin();
-    std::int32_t hi = window_.rPBscroll()->HMax();
-    const std::int32_t band = data_.clickedBand;
-    const std::int32_t jump = band >= 0 && band <= 4 ? data_.bandJump(column, band) : 0;
-    const auto redraw = textClickRedraw(column, iteration, state_.hoverIter, band, jump, lo, hi);
+    const std::int32_t lo = window_.lPBscroll()->HMin();
+    const std::int32_t hi = window_.rPBscroll()->HMax();
+    const std::int32_t band = window_.selection().clickedBand;
+    const std::int32_t jump =
+        band >= 0 && band <= 4 ? window_.dataSet().bandJump(pick.column, band) : 0;
+    const auto redraw =
+        textClickRedraw(pick.column, pick.iteration, state_.hoverIter, band, jump, lo, hi);
     if (!redraw || !actions_.replotSeries) return;
-    if (redraw->plotMouseXToOne) data_.plotMouseX = 1.0F;
-    std::int16_t col = redraw->request.column;
-    if (redraw->cursorIsHoverIter) {
-        // The redraw writes the cursor it used back into hoverIter.
-        actions_.replotSeries(col, state_.hoverIter, lo, hi);
-    } else {
-        std::int32_t cursor = redraw->request.cursor;
-        actions_.replotSeries(col, cursor, lo, hi);
-    }
+    if (redraw->plotMouseXToOne) window_.selection().plotMouseX = 1.0F;
+    const ViewRequest used = actions_.replotSeries(redraw->request);
+    // The cursor of the last hover follows the redraw's.
+    if (redraw->cursorIsHoverIter) state_.hoverIter = used.cursor;
 }
 
 } // namespace velmora

@@ -18,8 +18,7 @@ class ResultsWindow;
 class TextClickHandler : public QObject {
     Q_OBJECT
   public:
-    TextClickHandler(ResultsWindow& window, MonitorData& data, PlotMouseState& state,
-                     const PlotActions& actions);
+    TextClickHandler(ResultsWindow& window, PlotMouseState& state, const PlotActions& actions);
 
     // A click into rTB: enables rTBclickTimer unless it is already running.
     void click();
@@ -30,7 +29,6 @@ class TextClickHandler : public QObject {
 
   private:
     ResultsWindow& window_;
-    MonitorData& data_;
     PlotMouseState& state_;
     const PlotActions& actions_;
     // The release that ends a double click is not a click of its own.

@@ -3,6 +3,7 @@
 #include "common/ui/toolkit.h"
 #include "results/core/plotmouse.h"
 #include "results/core/plotscroll.h"
+#include "results/core/resultsselection.h"
 #include "results/ui/plotactions.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"
@@ -14,21 +15,11 @@
 
 namespace velmora {
 
-namespace {
-
-std::int32_t labelValue(const QLabel* l) {
-    return labelNumber(l->text().toStdString());
-}
-
-} // namespace
-
-ViewBarsHandler::ViewBarsHandler(ResultsWindow& window, MonitorData& data, Toolkit& toolkit,
+ViewBarsHandler::ViewBarsHandler(ResultsWindow& window, Toolkit& toolkit,
                                  const PlotActions& actions)
-    : QObject(&window), window_(window), data_(data), toolkit_(toolkit), actions_(actions),
+    : QObject(&window), window_(window), toolkit_(toolkit), actions_(actions),
       plot_(window.plot()) {
     const PlotControls& c = window.plotControls();
-    leftLab_ = c.LeftLab;
-    rightLab_ = c.RightLab;
     yellowL_ = c.yellowL;
     yellowR_ = c.yellowR;
     preview_ = c.sLineB[0];
@@ -53,62 +44,76 @@ double ViewBarsHandler::previewWidth() const {
 
 void ViewBarsHandler::showPreview(double left) {
     // The plot's full height, clipped to what the plot shows (see visibleSpan).
-    const Span span = visibleSpan(left, previewWidth(), plot_->scaleLeft(), plot_->scaleWidth());
-    plot_->placeInScale(preview_,
-                        QRectF(span.left, plot_->scaleTop(), span.width, plot_->scaleHeight()));
+    const PlotScale view = window_.viewScale();
+    const Span span = visibleSpan(left, previewWidth(), view.left, view.width);
+    plot_->placeInScale(preview_, QRectF(span.left, view.top, span.width, view.height));
     preview_->show();
     preview_->raise();
 }
 
-void ViewBarsHandler::SetLeftBeforeScrollPlot(std::int32_t& nCurPos) {
-    if (setLeftBeforeScroll(nCurPos, labelValue(rightLab_), data_.orsiIters, data_.maIters))
-        if (cStdScrollBar* bar = window_.lPBscroll()) bar->setHPos(nCurPos);
+std::int32_t ViewBarsHandler::SetLeftBeforeScrollPlot(std::int32_t nCurPos) {
+    const auto moved = setLeftBeforeScroll(nCurPos, window_.view().rightLab.whole(),
+                                           window_.dataSet().orsiIters, window_.dataSet().maIters);
+    if (!moved) return nCurPos;
+    if (cStdScrollBar* bar = window_.lPBscroll()) bar->setHPos(*moved);
+    return *moved;
 }
 
-void ViewBarsHandler::SetRightBeforeScrollPlot(std::int32_t& nCurPos) {
-    if (setRightBeforeScroll(nCurPos, labelValue(leftLab_), data_.orsiIters, data_.maIters))
-        if (cStdScrollBar* bar = window_.rPBscroll()) bar->setHPos(nCurPos);
+std::int32_t ViewBarsHandler::SetRightBeforeScrollPlot(std::int32_t nCurPos) {
+    const auto moved = setRightBeforeScroll(nCurPos, window_.view().leftLab.whole(),
+                                            window_.dataSet().orsiIters, window_.dataSet().maIters);
+    if (!moved) return nCurPos;
+    if (cStdScrollBar* bar = window_.rPBscroll()) bar->setHPos(*moved);
+    return *moved;
 }
 
 void ViewBarsHandler::leftMoved(std::int32_t nCurPos) {
     yellowL_->hide();
     preview_->hide();
-    SetLeftBeforeScrollPlot(nCurPos);
-    std::int16_t column = 0;
-    std::int32_t cursor = 0;
-    std::int32_t last = labelValue(rightLab_);
-    if (actions_.replotSeries) actions_.replotSeries(column, cursor, nCurPos, last);
-    leftLab_->setText(QString::fromStdString(
-        leftLabAfterScroll(plot_->scaleLeft(), data_.orsiIters, toolkit_.separators())));
+    const std::int32_t first = SetLeftBeforeScrollPlot(nCurPos);
+    PlotViewState& view = window_.view();
+    if (actions_.replotSeries) actions_.replotSeries({0, 0, first, view.rightLab.whole()});
+    // The label shows the new scale's edge (in single precision), not the
+    // first iteration asked for.
+    view.leftLab = leftLabAfterScroll(window_.viewScale().left, window_.dataSet().orsiIters,
+                                      toolkit_.separators());
+    window_.showEndLabels();
 }
 
 void ViewBarsHandler::rightMoved(std::int32_t nCurPos) {
     yellowR_->hide();
     preview_->hide();
-    SetRightBeforeScrollPlot(nCurPos);
-    std::int16_t column = 0;
-    std::int32_t cursor = 0;
-    std::int32_t first = labelValue(leftLab_);
-    if (actions_.replotSeries) actions_.replotSeries(column, cursor, first, nCurPos);
-    rightLab_->setText(QString::fromStdString(rightLabAfterScroll(
-        plot_->scaleLeft(), plot_->scaleWidth(), data_.rowCount, toolkit_.separators())));
+    const std::int32_t last = SetRightBeforeScrollPlot(nCurPos);
+    PlotViewState& view = window_.view();
+    if (actions_.replotSeries) actions_.replotSeries({0, 0, view.leftLab.whole(), last});
+    const PlotScale scale = window_.viewScale();
+    view.rightLab = rightLabAfterScroll(scale.left, scale.width, window_.dataSet().rowCount,
+                                        toolkit_.separators());
+    window_.showEndLabels();
 }
 
 void ViewBarsHandler::leftDragged(std::int32_t nCurPos) {
-    SetLeftBeforeScrollPlot(nCurPos);
-    const ThumbPreview p =
-        leftThumbPreview(nCurPos, plot_->scaleLeft(), data_.orsiIters, previewWidth());
+    const std::int32_t pos = SetLeftBeforeScrollPlot(nCurPos);
+    const ThumbPreview p = leftThumbPreview(pos, window_.viewScale().left,
+                                            window_.dataSet().orsiIters, previewWidth());
     yellowL_->setVisible(p.marker);
-    if (p.label) leftLab_->setText(QString::fromStdString(*p.label));
+    if (p.label) {
+        window_.view().leftLab = *p.label;
+        window_.showEndLabels();
+    }
     showPreview(p.previewLeft);
 }
 
 void ViewBarsHandler::rightDragged(std::int32_t nCurPos) {
-    SetRightBeforeScrollPlot(nCurPos);
+    const std::int32_t pos = SetRightBeforeScrollPlot(nCurPos);
+    const PlotScale scale = window_.viewScale();
     const ThumbPreview p =
-        rightThumbPreview(nCurPos, plot_->scaleLeft(), plot_->scaleWidth(), data_.rowCount);
+        rightThumbPreview(pos, scale.left, scale.width, window_.dataSet().rowCount);
     yellowR_->setVisible(p.marker);
-    if (p.label) rightLab_->setText(QString::fromStdString(*p.label));
+    if (p.label) {
+        window_.view().rightLab = *p.label;
+        window_.showEndLabels();
+    }
     showPreview(p.previewLeft);
 }
 

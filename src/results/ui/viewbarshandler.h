@@ -10,7 +10,6 @@
 
 #include <cstdint>
 
-class QLabel;
 class QWidget;
 
 namespace velmora {
@@ -25,8 +24,7 @@ class Toolkit;
 class ViewBarsHandler : public QObject {
     Q_OBJECT
   public:
-    ViewBarsHandler(ResultsWindow& window, MonitorData& data, Toolkit& toolkit,
-                    const PlotActions& actions);
+    ViewBarsHandler(ResultsWindow& window, Toolkit& toolkit, const PlotActions& actions);
 
     // The bars' events, each with the position the bar reports after the move.
     // A click change and a slide change (thumb released) of the left bar:
@@ -37,9 +35,10 @@ class ViewBarsHandler : public QObject {
     void rightDragged(std::int32_t nCurPos);
 
     // Keep the left position at least orsiIters + maIters before the last
-    // iteration shown (and the right one after the first), moving the bar back.
-    void SetLeftBeforeScrollPlot(std::int32_t& nCurPos);
-    void SetRightBeforeScrollPlot(std::int32_t& nCurPos);
+    // iteration shown (and the right one after the first), moving the bar
+    // back. Returns the position kept.
+    std::int32_t SetLeftBeforeScrollPlot(std::int32_t nCurPos);
+    std::int32_t SetRightBeforeScrollPlot(std::int32_t nCurPos);
 
   private:
     double previewWidth() const;
@@ -47,12 +46,9 @@ class ViewBarsHandler : public QObject {
     void showPreview(double left);
 
     ResultsWindow& window_;
-    MonitorData& data_;
     Toolkit& toolkit_;
     const PlotActions& actions_;
     PlotCanvas* plot_;
-    QLabel* leftLab_;
-    QLabel* rightLab_;
     QWidget* yellowL_;
     QWidget* yellowR_;
     Shape* preview_; // sLineB(0)

@@ -19,15 +19,15 @@ const std::string& MonitorData::cell(int k, int c) const {
     return k >= 0 && c >= 0 && c < 7 && i < bandCellText.size() ? bandCellText[i] : empty;
 }
 
-int firstAnalysedColumn(const std::string& csvKind, int) {
-    return csvKind == "force" ? 8 : 2;
+int firstAnalysedColumn(std::optional<DataKind> csvKind, int) {
+    return csvKind == DataKind::forces ? forcesColumn(ForcesQuantity::pressureForce) : 2;
 }
 
-int lastAnalysedColumn(const std::string& csvKind, int columnCount) {
-    return csvKind == "coeff" ? std::min(3, columnCount) : columnCount;
+int lastAnalysedColumn(std::optional<DataKind> csvKind, int columnCount) {
+    return csvKind == DataKind::coefficients ? std::min(3, columnCount) : columnCount;
 }
 
-bool isAnalysedColumn(const std::string& csvKind, int column, int columnCount) {
+bool isAnalysedColumn(std::optional<DataKind> csvKind, int column, int columnCount) {
     return column >= firstAnalysedColumn(csvKind, columnCount) &&
            column <= lastAnalysedColumn(csvKind, columnCount);
 }

@@ -15,8 +15,10 @@
 // Reading a column or row that was never sized gives 0.
 
 #include "series/core/columnseries.h"
+#include "series/core/datakind.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,7 @@ struct MonitorData {
     std::string csvFileDate; // the locale's general date-and-time text of its modification time
     std::int32_t rowCount = 0;
     std::int32_t rowsRead = 0;
-    std::string csvKind; // "force", "coeff", "resid" or empty
+    std::optional<DataKind> csvKind; // none: a file of no known kind
     // columnTitles[k] for k = 1..columnCount (index 0 unused); the second entry
     // of the described title table is the decimal text of k and is not stored.
     std::vector<std::string> columnTitles;
@@ -79,17 +81,6 @@ struct MonitorData {
     std::vector<std::string> bandCellText;
     const std::string& cell(int k, int c) const;
 
-    // --- selection values shared with the results window ---
-    std::int16_t selectedColumn = 0;
-    std::int32_t cursorIter = 0;
-    std::string selectedSeriesName;
-    std::int16_t maxTitleLength = 0; // only grows, for the life of the program
-    std::int32_t clickedBand = 0;
-    std::int32_t highlightStart = 0;
-    std::int32_t highlightLength = 0;
-    std::int16_t newResultsFlag = 0;
-    float plotMouseX = 0;
-
     // Sizes every derived series, the band tables and the cells for the current
     // columnCount and rowCount, discarding their contents. `analysed(k)` says
     // which columns get the per-iteration series.
@@ -128,11 +119,11 @@ struct MonitorData {
     }
 };
 
-// The columns the stability analysis works on for a file kind: "coeff" columns
-// 2 and 3 (those that exist), "force" 8..columnCount, any other kind
-// 2..columnCount. Column 1 never.
-bool isAnalysedColumn(const std::string& csvKind, int column, int columnCount);
-int firstAnalysedColumn(const std::string& csvKind, int columnCount);
-int lastAnalysedColumn(const std::string& csvKind, int columnCount);
+// The columns the stability analysis works on for a kind of data: coefficients
+// columns 2 and 3 (those that exist), forces from the pressure force on
+// (8..columnCount), any other kind 2..columnCount. Column 1 never.
+bool isAnalysedColumn(std::optional<DataKind> csvKind, int column, int columnCount);
+int firstAnalysedColumn(std::optional<DataKind> csvKind, int columnCount);
+int lastAnalysedColumn(std::optional<DataKind> csvKind, int columnCount);
 
 } // namespace velmora

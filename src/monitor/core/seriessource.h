@@ -1,0 +1,69 @@
+#pragma once
+// A source of series that is read whole once and can then be followed: each
+// look adds what its files gained. A source list holds sources of every format
+// (function-object files; solver logs next) side by side, through this one
+// interface, so a new format joins the list without a change to it.
+
+#include "common/core/numbertext.h"
+#include "series/core/datakind.h"
+#include "series/core/monitordata.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct SourceReadResult {
+    bool ok = false;
+    std::string message; // !ok: for the user, naming the file
+};
+
+struct SourceLook {
+    enum Kind {
+        unchanged, // nothing new (or only part of a line)
+        appended,  // `added` rows after the `before` rows the data set held
+        reread,    // read again from the start (a file shrank, was replaced, or a restart began)
+        failed,    // could not be read; `message` says why, the data set is as it was read last
+    } kind = unchanged;
+    std::int32_t before = 0;
+    std::int32_t added = 0;
+    std::string message;
+};
+
+class SeriesSource {
+  public:
+    virtual ~SeriesSource() = default;
+
+    virtual SourceFormat format() const = 0;
+    virtual DataKind kind() const = 0;
+    // Short name of the source, for the data set's file name and stem.
+    virtual const std::string& name() const = 0;
+    // The path the source was found under, for the line that names it.
+    virtual const std::string& label() const = 0;
+    // The newest file of the source, for the date of the results header.
+    virtual std::string newestFile() const = 0;
+    // Leave room in the series for rows still to come (a followed run).
+    virtual void setGrowthRoom(bool on) = 0;
+
+    // Reads the whole source into `data` as the result-file ingestion does
+    // (series, rowCount, rowsRead, csvKind, columnTitles, columnCount). The
+    // system's available memory is asked when `availableMemory` is 0. On
+    // failure `data` is unchanged.
+    virtual SourceReadResult read(MonitorData& data, const Separators& sep,
+                                  std::uint64_t availableMemory = 0) = 0;
+    // Adds to `data` (which holds what this source read) the rows written since
+    // the last read or look, or reads the whole source again when it must.
+    virtual SourceLook look(MonitorData& data, const Separators& sep) = 0;
+};
+
+struct SourcesFound {
+    std::vector<std::unique_ptr<SeriesSource>> sources; // each format's in its order
+    std::string message;                                // when none was found: why
+};
+
+// The sources of every format under `path` (a file, or a folder of a case).
+SourcesFound findSources(const std::string& path);
+
+} // namespace velmora

@@ -1,0 +1,169 @@
+#include "monitor/core/sweepwatch.h"
+
+#include <algorithm>
+#include <exception>
+#include <filesystem>
+#include <tuple>
+#include <utility>
+
+namespace fs = std::filesystem;
+
+namespace velmora {
+
+namespace {
+
+std::string withoutTrailingSlash(std::string p) {
+    while (p.size() > 1 && p.back() == '/')
+        p.pop_back();
+    return p;
+}
+
+// The worst band of a source's analysed series at its last iteration: 0..4,
+// 5 outside every range (a zero trend included), -1 when nothing is analysed.
+int worstBand(const FoWatchSource& s) {
+    const MonitorData& d = s.data;
+    if (s.analysedRows == 0 || s.analysedRows != d.rowCount) return -1;
+    const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
+    const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
+    if (first > last) return -1;
+    int worst = 0;
+    for (int c = first; c <= last; ++c) {
+        const int b = d.bandIndex.at(c, d.rowCount);
+        worst = std::max(worst, b < 0 || b > 5 ? 5 : b);
+    }
+    return worst;
+}
+
+} // namespace
+
+bool isCaseFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path p(path);
+    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
+           fs::is_directory(p / "postProcessing", ec);
+}
+
+std::vector<std::string> casesInSweep(const std::string& path) {
+    std::vector<std::string> out;
+    std::error_code ec;
+    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
+        std::error_code dec;
+        if (it->is_directory(dec) && isCaseFolder(it->path().string()))
+            out.push_back(it->path().filename().string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+bool isSweepFolder(const std::string& path) {
+    std::error_code ec;
+    return fs::is_directory(path, ec) && !isCaseFolder(path) && !casesInSweep(path).empty();
+}
+
+SweepWatch::SweepWatch(const std::vector<std::string>& paths, MonitorBoxTexts boxes, Separators sep,
+                       FoWatch::DateText dateText, bool follow, ThreadPool& pool)
+    : boxes_(std::move(boxes)), sep_(std::move(sep)), dateText_(std::move(dateText)),
+      follow_(follow), pool_(pool) {
+    for (const auto& given : paths) {
+        const std::string p = withoutTrailingSlash(given);
+        if (isSweepFolder(p))
+            sweeps_.push_back({p, {}});
+        else
+            addCase(p, p);
+    }
+    prefixed_ = paths.size() > 1 || !sweeps_.empty();
+}
+
+void SweepWatch::addCase(const std::string& name, const std::string& path) {
+    SweepCase c;
+    c.name = name;
+    c.path = path;
+    c.watch = std::make_unique<FoWatch>(path, boxes_, sep_, dateText_, follow_);
+    cases_.push_back(std::move(c));
+}
+
+void SweepWatch::sayFailure(SweepCase& c, const std::string& text, SweepLook& out) {
+    if (!text.empty() && text != c.failureSaid) out.messages.push_back(text);
+    c.failureSaid = text;
+}
+
+SweepLook SweepWatch::look() {
+    SweepLook out;
+    for (Sweep& s : sweeps_) {
+        if (!follow_ && !s.known.empty()) continue;
+        for (const auto& name : casesInSweep(s.path)) {
+            if (std::binary_search(s.known.begin(), s.known.end(), name)) continue;
+            s.known.insert(std::upper_bound(s.known.begin(), s.known.end(), name), name);
+            addCase(name, s.path + "/" + name);
+            out.casesAdded = true;
+        }
+    }
+
+    // Every case on the pool; a case that throws is reported and left as it was.
+    std::vector<FoWatchLook> looks(cases_.size());
+    std::vector<std::string> failures(cases_.size());
+    pool_.forEach(cases_.size(), [&](std::size_t i) {
+        try {
+            looks[i] = cases_[i].watch->look();
+        } catch (const std::exception& e) {
+            failures[i] = "Can not look at " + cases_[i].path + ": " + e.what();
+        }
+    });
+
+    // Each case's watch says its messages once until they change; only a look
+    // that failed as a whole is remembered here.
+    for (std::size_t i = 0; i < cases_.size(); ++i) {
+        SweepCase& c = cases_[i];
+        sayFailure(c, failures[i], out);
+        if (!failures[i].empty()) continue;
+        const FoWatchLook& l = looks[i];
+        if (!l.newMessage.empty()) out.messages.push_back(l.newMessage);
+        for (std::size_t j = 0; j < l.reports.size(); ++j) {
+            const FoWatchReport& r = l.reports[j];
+            for (const auto& m : r.newMessages)
+                out.messages.push_back(heading(i, j) + ": " + m);
+            if (r.changed) out.changed.push_back({i, j});
+        }
+    }
+    return out;
+}
+
+std::string SweepWatch::heading(std::size_t caseIndex, std::size_t sourceIndex) const {
+    const SweepCase& c = cases_.at(caseIndex);
+    const std::string& label = c.watch->sources().at(sourceIndex).label();
+    if (!prefixed_) return label;
+    // A label that already starts with the case's path names the case itself.
+    if (label == c.path || label.starts_with(c.path + "/"))
+        return c.name + label.substr(c.path.size());
+    return c.name + "/" + label;
+}
+
+bool SweepWatch::allWithinBand(int k) const {
+    if (cases_.empty()) return false;
+    return std::all_of(cases_.begin(), cases_.end(),
+                       [k](const SweepCase& c) { return c.watch->allWithinBand(k); });
+}
+
+std::vector<SweepSummaryLine> SweepWatch::summary() const {
+    std::vector<SweepSummaryLine> out;
+    for (const SweepCase& c : cases_) {
+        const auto& sources = c.watch->sources();
+        if (sources.empty()) out.push_back({c.name, "-", 0, -1});
+        for (const FoWatchSource& s : sources)
+            out.push_back({c.name, s.name(), s.data.rowCount, worstBand(s)});
+    }
+    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+        return std::tie(a.caseName, a.source) < std::tie(b.caseName, b.source);
+    });
+    return out;
+}
+
+std::string SweepWatch::summaryText() const {
+    std::string out;
+    for (const auto& l : summary())
+        out += l.caseName + "\t" + l.source + "\t" + std::to_string(l.rows) + "\t" +
+               (l.worstBand < 0 ? std::string("-") : std::to_string(l.worstBand)) + "\n";
+    return out;
+}
+
+} // namespace velmora

@@ -1,0 +1,256 @@
+// velmora-cli on several cases at once, as processes: analyze and watch of
+// case folders given side by side and of a sweep folder (a folder of cases),
+// a case that appears while the sweep is watched, a broken case reported once
+// while the others go on, --until-band over every case and --summary.
+// --every 0.2 keeps each run to a few seconds.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QString fixture(const QString& rel) {
+    return QString(VELMORA_FIXTURES) + "/" + rel;
+}
+
+QByteArray readAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content) {
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
+}
+
+// The lines of a .dat file up to data row `rows`, header included.
+QByteArray firstRows(const QByteArray& dat, int rows) {
+    qsizetype at = 0;
+    for (int n = 0; at < dat.size() && n < rows;) {
+        if (dat[at] != '#') ++n;
+        at = dat.indexOf('\n', at) + 1;
+    }
+    while (at < dat.size() && dat[at] == '#')
+        at = dat.indexOf('\n', at) + 1;
+    return dat.left(at);
+}
+
+int dataRows(const QByteArray& dat) {
+    int n = 0;
+    for (const QByteArray& line : dat.split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#')) ++n;
+    return n;
+}
+
+QByteArray coefficients() {
+    return readAll(fixture("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
+}
+
+// A case under `root` with forceCoeffs output of the first `rows` rows (all: 0).
+bool writeCoeffCase(const QString& root, const QString& name, int rows) {
+    const QByteArray c = coefficients();
+    return writeFile(root + "/" + name + "/system/controlDict", "application simpleFoam;\n") &&
+           writeFile(root + "/" + name + "/postProcessing/forceCoeffs/0/coefficient.dat",
+                     rows ? firstRows(c, rows) : c);
+}
+
+// A case with forces and solverInfo output of the fixture run.
+bool writeForceCase(const QString& root, const QString& name) {
+    const QString pp = root + "/" + name + "/postProcessing/";
+    const QString fx = fixture("postProcessing/airFoil2D/");
+    return writeFile(pp + "forces/0/force.dat", readAll(fx + "forces/0/force.dat")) &&
+           writeFile(pp + "forces/0/moment.dat", readAll(fx + "forces/0/moment.dat")) &&
+           writeFile(pp + "solverInfo/0/solverInfo.dat",
+                     readAll(fx + "solverInfo/0/solverInfo.dat"));
+}
+
+// A case whose coefficient file has no column line, so it cannot be read.
+bool writeBrokenCase(const QString& root, const QString& name) {
+    return writeFile(root + "/" + name + "/postProcessing/forceCoeffs/0/coefficient.dat",
+                     "# written by something else\n1 2 3\n2 2 3\n");
+}
+
+struct Run {
+    int code;
+    QByteArray out, err;
+};
+
+Run cli(const QStringList& args) {
+    QProcess p;
+    p.start(VELMORA_CLI, args);
+    if (!p.waitForFinished(60000)) return {-1, {}, {}};
+    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+}
+
+// Reads a running process's standard output until it holds `text`.
+bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(text) && t.elapsed() < ms) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    return out.contains(text);
+}
+
+} // namespace
+
+class TestSweepCli : public QObject {
+    Q_OBJECT
+  private slots:
+    void analyzeSeveralCasesAsEachAlone();
+    void analyzeSweepFolder();
+    void watchSweepTakesUpNewCasesAndSaysBrokenOnce();
+    void untilBandWaitsForEveryCase();
+    void summaryIntoOutFile();
+};
+
+// Each case's sources come after a line naming the case as given and the
+// source; each text is the one analyze gives for that source alone.
+void TestSweepCli::analyzeSeveralCasesAsEachAlone() {
+    QTemporaryDir tmp;
+    QVERIFY(writeCoeffCase(tmp.path(), "a", 700));
+    QVERIFY(writeForceCase(tmp.path(), "b"));
+    const QString a = tmp.filePath("a"), b = tmp.filePath("b");
+    const Run both = cli({"analyze", a, b});
+    QCOMPARE(both.code, 0);
+    QByteArray expected;
+    for (const QString& source : {a + "/postProcessing/forceCoeffs", b + "/postProcessing/forces",
+                                  b + "/postProcessing/solverInfo"}) {
+        const Run alone = cli({"analyze", source});
+        QCOMPARE(alone.code, 0);
+        expected += "==> " + source.toUtf8() + " <==\r\n" + alone.out;
+    }
+    QCOMPARE(both.out, expected);
+    // One case alone keeps its heading without the case.
+    const Run one = cli({"analyze", b});
+    QVERIFY(one.out.startsWith("==> postProcessing/forces <==\r\n"));
+}
+
+// A sweep folder stands for its cases, named by their subfolders; a broken
+// case is reported and the others are printed; a subfolder that is no case
+// is passed over.
+void TestSweepCli::analyzeSweepFolder() {
+    QTemporaryDir tmp;
+    const QString sweep = tmp.filePath("sweep");
+    QVERIFY(writeCoeffCase(sweep, "aoa04", 0));
+    QVERIFY(writeCoeffCase(sweep, "aoa08", 700));
+    QVERIFY(writeBrokenCase(sweep, "aoa12"));
+    QVERIFY(QDir().mkpath(sweep + "/notes"));
+    const Run r = cli({"analyze", sweep});
+    QCOMPARE(r.code, 1);
+    const QList<QByteArray> headings = [&] {
+        QList<QByteArray> h;
+        for (const QByteArray& line : r.out.split('\n'))
+            if (line.startsWith("==> ")) h << line;
+        return h;
+    }();
+    QCOMPARE(headings, (QList<QByteArray>{"==> aoa04/postProcessing/forceCoeffs <==\r",
+                                          "==> aoa08/postProcessing/forceCoeffs <==\r"}));
+    QVERIFY(r.out.contains("containing 2000 iterations."));
+    QVERIFY(r.out.contains("containing 700 iterations."));
+    QVERIFY2(r.err.contains("aoa12"), r.err.constData());
+}
+
+// The watch of a sweep: cases present at the start, a case created later, a
+// broken case said once over many looks while the others go on.
+void TestSweepCli::watchSweepTakesUpNewCasesAndSaysBrokenOnce() {
+    QTemporaryDir tmp;
+    const QString sweep = tmp.filePath("sweep");
+    QVERIFY(writeCoeffCase(sweep, "c1", 600));
+    QVERIFY(writeBrokenCase(sweep, "c2"));
+    QProcess p;
+    p.start(VELMORA_CLI, {"watch", sweep, "--every", "0.2"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QVERIFY(waitForOutput(p, out, "containing 600 iterations."));
+    QVERIFY(out.startsWith("==> c1/postProcessing/forceCoeffs <==\r\n"));
+
+    QVERIFY(writeCoeffCase(sweep, "c3", 650));
+    QVERIFY(waitForOutput(p, out, "containing 650 iterations."));
+    QVERIFY(out.contains("==> c3/postProcessing/forceCoeffs <==\r\n"));
+    QVERIFY(writeCoeffCase(sweep, "c1", 800));
+    QVERIFY(waitForOutput(p, out, "containing 800 iterations."));
+    QTest::qWait(1000); // a few more looks at the broken case
+    p.terminate();
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 0);
+    const QByteArray err = p.readAllStandardError();
+    // One line, naming the case and source, over all the looks.
+    QCOMPARE(err.count('\n'), 1);
+    QVERIFY2(err.startsWith("c2/postProcessing/forceCoeffs: "), err.constData());
+}
+
+// --until-band over all cases: a case not started yet, and then one still
+// outside the smallest range, keep it going; it ends once all are within.
+void TestSweepCli::untilBandWaitsForEveryCase() {
+    QTemporaryDir tmp;
+    QVERIFY(writeCoeffCase(tmp.path(), "done", 0)); // within the smallest range at its end
+    QVERIFY(writeFile(tmp.filePath("later/system/controlDict"), "application simpleFoam;\n"));
+    QProcess p;
+    p.start(VELMORA_CLI, {"watch", tmp.filePath("done"), tmp.filePath("later"), "--every", "0.2",
+                          "--until-band", "0"});
+    QVERIFY(p.waitForStarted());
+    QByteArray out;
+    QVERIFY(waitForOutput(p, out, "containing 2000 iterations."));
+    QVERIFY(!p.waitForFinished(1200));                 // "later" has no output yet
+    QVERIFY(writeCoeffCase(tmp.path(), "later", 660)); // within 16 %, not yet within 1 %
+    QVERIFY(waitForOutput(p, out, "containing 660 iterations."));
+    QVERIFY(!p.waitForFinished(1200));
+    QVERIFY(writeCoeffCase(tmp.path(), "later", 0));
+    QVERIFY(p.waitForFinished(10000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 0);
+}
+
+// --summary with --out: the file holds one line per case and source (case,
+// source, iterations, worst band at the last iteration), sorted, and is
+// replaced after each look that changed something.
+void TestSweepCli::summaryIntoOutFile() {
+    QTemporaryDir tmp;
+    const QString sweep = tmp.filePath("sweep");
+    QVERIFY(writeCoeffCase(sweep, "b", 0));
+    QVERIFY(writeForceCase(sweep, "a"));
+    QVERIFY(writeFile(sweep + "/c/system/controlDict", "application simpleFoam;\n"));
+    const QString outFile = tmp.filePath("summary.txt");
+    QProcess p;
+    p.start(VELMORA_CLI, {"watch", sweep, "--every", "0.2", "--summary", "--out", outFile});
+    QVERIFY(p.waitForStarted());
+    const int coeffRows = dataRows(coefficients());
+    const int forceRows = dataRows(readAll(fixture("postProcessing/airFoil2D/forces/0/force.dat")));
+    const int residualRows =
+        dataRows(readAll(fixture("postProcessing/airFoil2D/solverInfo/0/solverInfo.dat")));
+    QElapsedTimer t;
+    t.start();
+    while (!readAll(outFile).contains("b\t") && t.elapsed() < 20000)
+        QTest::qWait(50);
+    QList<QByteArray> lines = readAll(outFile).split('\n');
+    QCOMPARE(lines.size(), 5); // four lines and the empty rest
+    QVERIFY(lines[0].startsWith("a\tforces\t" + QByteArray::number(forceRows) + "\t"));
+    QVERIFY(lines[1].startsWith("a\tsolverInfo\t" + QByteArray::number(residualRows) + "\t"));
+    QCOMPARE(lines[2], "b\tforceCoeffs\t" + QByteArray::number(coeffRows) + "\t0");
+    QCOMPARE(lines[3], QByteArray("c\t-\t0\t-"));
+    for (int i = 0; i < 2; ++i)
+        QVERIFY2(QByteArray("012345").contains(lines[i].back()), lines[i].constData());
+
+    QVERIFY(writeCoeffCase(sweep, "c", 660));
+    t.restart();
+    while (!readAll(outFile).contains("c\tforceCoeffs") && t.elapsed() < 20000)
+        QTest::qWait(50);
+    lines = readAll(outFile).split('\n');
+    QCOMPARE(lines.size(), 5);
+    QVERIFY2(lines[3].startsWith("c\tforceCoeffs\t660\t"), lines[3].constData());
+    const char band = lines[3].back();
+    QVERIFY2(band >= '1' && band <= '4', lines[3].constData()); // within 16 %, not 1 %
+    p.terminate();
+    QVERIFY(p.waitForFinished(5000));
+    QCOMPARE(p.exitCode(), 0);
+    QCOMPARE(p.readAllStandardOutput(), QByteArray());
+}
+
+QTEST_GUILESS_MAIN(TestSweepCli)
+#include "tst_sweepcli.moc"
