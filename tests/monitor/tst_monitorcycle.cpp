@@ -72,13 +72,12 @@ class HookedToolkit final : public Toolkit {
     int verticalBorderPx() override { return inner.verticalBorderPx(); }
 };
 
-// A results text with the header's date replaced by `date`: the windows take
-// the date from the toolkit, which the tests pin.
-QString datedAs(QString text, const QString& date) {
+// The date of a results text's header: the windows take it from the toolkit,
+// which the tests pin to the date the command line printed for the same file.
+QString headerDate(const QString& text) {
     const int from = text.indexOf(QStringLiteral(" dated: ")) + 8;
     const int to = text.indexOf(QStringLiteral(" containing "), from);
-    if (from < 8 || to < 0) return text;
-    return text.replace(from, to - from, date);
+    return from < 8 || to < 0 ? QString() : text.mid(from, to - from);
 }
 
 QString shortMessage(int rows, int orsi) {
@@ -151,12 +150,13 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     QVERIFY(writeFile(path("run.csv"), content));
     const CliRun cli = analyzeCli(path("run.csv"));
     QCOMPARE(cli.code, 0);
+    tk.fileDate = headerDate(cli.text);
 
     s.tick();
     QCOMPARE(tk.messageTexts(), QStringList());
     QVERIFY(s.holder.window());
     QVERIFY(s.holder.window()->isVisible());
-    QCOMPARE(s.resultsText(), datedAs(cli.text, tk.fileDate));
+    QCOMPARE(s.resultsText(), cli.text);
     QCOMPARE(s.resultsText().count(QStringLiteral("\r\n")), 2 + tableLines + 1);
 
     // The first table line's title was selected and chosen: the series choice
@@ -372,7 +372,7 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
     const CliRun cli = analyzeCli(archived("f.csv"), 20, 100);
     QCOMPARE(cli.code, 0);
-    QCOMPARE(s.resultsText(), datedAs(cli.text, tk.fileDate));
+    QCOMPARE(s.resultsText(), QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
     QCOMPARE(fileBytes(path("g.csv")), waiting);
     QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"f.csv"});
     QCOMPARE(QFileInfo(archived("f.csv")).lastModified(), archiveTime);
