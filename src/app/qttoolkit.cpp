@@ -1,6 +1,6 @@
 #include "app/qttoolkit.h"
 
-#include "common/ui/filedate.h"
+#include "common/ui/systemlocale.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -59,11 +59,11 @@ bool QtToolkit::openTextInEditor(const QString& path) {
 }
 
 QString QtToolkit::decimalSeparator() {
-    return QLocale::system().decimalPoint();
+    return systemDecimalSeparator();
 }
 
 QString QtToolkit::thousandsSeparator() {
-    return QLocale::system().groupSeparator();
+    return systemThousandsSeparator();
 }
 
 QString QtToolkit::fileDateText(const QString& path) {

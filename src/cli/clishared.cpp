@@ -1,6 +1,6 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
-#include "common/ui/filedate.h"
+#include "common/ui/systemlocale.h"
 
 #include "monitor/core/solverlog.h"
 
