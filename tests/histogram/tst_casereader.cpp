@@ -280,6 +280,12 @@ void TestCaseReader::patchesNarrowTheWalls() {
     QVERIFY(sameBits(*r.cellMean(), 15.737015903999998));
     QCOMPARE(r.yPlusMin, 0.695463);
 
+    // The walls a choice offers: boundary order, processor0's for a decomposed case.
+    const std::vector<std::string> walls{"upperWall", "lowerWall"};
+    QVERIFY(wallPatchNames(fixture("ascii")) == walls);
+    QVERIFY(wallPatchNames(fixture("decomposed")) == walls);
+    QVERIFY(wallPatchNames(fixture("")).empty()); // no case
+
     // Both walls named, in either order: the boundary's order stays.
     o.patches = {"lowerWall", "upperWall"};
     const CaseHistogramOutcome both = computeCaseHistogram(fixture("ascii"), o, kPoi);
