@@ -394,6 +394,10 @@ void TestCaseReader::badInputs_data() {
                                 << "nan"
                                 << "282/yPlus"
                                 << "a number is not finite";
+    QTest::newRow("uniform value not finite") << "ascii"
+                                              << "uniformnan"
+                                              << "282/yPlus"
+                                              << "a uniform value is not a finite number";
 }
 
 void TestCaseReader::badInputs() {
@@ -428,14 +432,16 @@ void TestCaseReader::badInputs() {
     } else if (how == "arch") {
         replace(c + "/constant/polyMesh/faces", "LSB;label=32;scalar=64",
                 change.section(' ', 1).toStdString());
-    } else if (how == "novalue" || how == "hugepatch") {
+    } else if (how == "novalue" || how == "hugepatch" || how == "uniformnan") {
         // lowerWall's value entry removed, or made uniform under a corrupt face count.
         const std::string text = readText(field);
         const auto wall = text.find("lowerWall");
         const auto value = text.find("value", wall);
         const auto end = text.find(";", text.find(")", value));
-        writeText(field, text.substr(0, value) + (how == "novalue" ? "" : "value uniform 1;") +
-                             text.substr(end + 1));
+        const std::string entry = how == "novalue"     ? ""
+                                  : how == "hugepatch" ? "value uniform 1;"
+                                                       : "value uniform nan;";
+        writeText(field, text.substr(0, value) + entry + text.substr(end + 1));
         if (how == "hugepatch")
             replace(c + "/constant/polyMesh/boundary", "nFaces          250;",
                     "nFaces          1000000000000;");

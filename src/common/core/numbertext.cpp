@@ -232,6 +232,14 @@ std::optional<double> finiteNumber(std::string_view word) {
     return v;
 }
 
+std::optional<std::int64_t> wholeInteger(std::string_view word) {
+    std::int64_t v = 0;
+    const char* end = word.data() + word.size();
+    const auto r = std::from_chars(word.data(), end, v);
+    if (r.ec != std::errc() || r.ptr != end) return std::nullopt;
+    return v;
+}
+
 double leadingNumber(std::string_view text) {
     const std::size_t n = text.size();
     std::size_t i = 0;

@@ -51,6 +51,11 @@ std::optional<float> boxNumberSingle(std::string_view boxText, const Separators&
 // numbers, numbers in OpenFOAM's files and start-time folder names are read so.
 std::optional<double> finiteNumber(std::string_view word);
 
+// A whole word as a decimal integer (optional "-", digits), the word used up
+// entirely; nullopt for anything else and beyond the range of 64 bits. Counts,
+// sizes and folder numbers in OpenFOAM's files and names are read so.
+std::optional<std::int64_t> wholeInteger(std::string_view word);
+
 // Lenient reading of the number at the start of a text; never fails. Blanks,
 // tabs and line feeds are skipped anywhere; "." is the decimal point; exponent
 // letters E, e, D, d; "&H" / "&O" integers. No number (or one beyond the range of

@@ -1,6 +1,7 @@
 #include "histogram/core/foamcase.h"
 
 #include "common/core/memory.h"
+#include "common/core/numbertext.h"
 #include "common/core/timename.h"
 #include "histogram/core/foamfile.h"
 #include "histogram/core/foammesh.h"
@@ -38,11 +39,9 @@ std::vector<std::string> processorFolders(const std::string& caseFolder) {
     for (fs::directory_iterator it(caseFolder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
         if (name.rfind("processor", 0) != 0 || name.size() == 9) continue;
-        long n = 0;
-        const char* b = name.data() + 9;
-        const auto r = std::from_chars(b, name.data() + name.size(), n);
-        if (r.ec != std::errc() || r.ptr != name.data() + name.size() || n < 0) continue;
-        if (hasMesh(it->path().string())) found.emplace_back(n, it->path().string());
+        const auto n = wholeInteger(std::string_view(name).substr(9));
+        if (!n || *n < 0) continue;
+        if (hasMesh(it->path().string())) found.emplace_back(*n, it->path().string());
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> out;
@@ -108,20 +107,15 @@ bool readWallValue(FoamFile& f, std::int64_t nFaces, PatchValues& out) {
     FoamToken t = f.next();
     if (t.isWord("uniform")) {
         const FoamToken v = f.next();
-        double x = 0;
-        const char* e = v.text.data() + v.text.size();
-        const auto r = std::from_chars(v.text.data(), e, x);
-        if (v.kind != FoamTokenKind::Word || r.ec != std::errc() || r.ptr != e)
-            return f.fail("a uniform value is not a number");
-        out.values.assign(static_cast<std::size_t>(nFaces), x);
+        const auto x = v.kind == FoamTokenKind::Word ? finiteNumber(v.text) : std::nullopt;
+        if (!x) return f.fail("a uniform value is not a finite number");
+        out.values.assign(static_cast<std::size_t>(nFaces), *x);
     } else if (t.isWord("nonuniform")) {
         t = f.next();
         if (t.isWord("List<scalar>")) t = f.next();
-        std::int64_t count = -1;
-        const char* e = t.text.data() + t.text.size();
-        const auto r = std::from_chars(t.text.data(), e, count);
-        if (t.kind != FoamTokenKind::Word || r.ec != std::errc() || r.ptr != e || count < 0)
-            return f.fail("a list of values was expected");
+        const auto n = t.kind == FoamTokenKind::Word ? wholeInteger(t.text) : std::nullopt;
+        if (!n || *n < 0) return f.fail("a list of values was expected");
+        const std::int64_t count = *n;
         if (count != nFaces)
             return f.failWith("The file '" + f.path() + "' holds " + std::to_string(count) +
                               " values for a wall patch of " + std::to_string(nFaces) +

@@ -1,5 +1,7 @@
 #include "histogram/core/foamfile.h"
 
+#include "common/core/numbertext.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -8,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <system_error>
 #include <vector>
@@ -30,9 +33,10 @@ inline bool isPunct(int c) {
 
 // "32" of "label=32"; 0 for anything else.
 int bitsOf(const std::string& text) {
-    int v = 0;
-    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-    return r.ec == std::errc() && r.ptr == text.data() + text.size() ? v : 0;
+    const auto v = wholeInteger(text);
+    return v && *v >= std::numeric_limits<int>::min() && *v <= std::numeric_limits<int>::max()
+               ? static_cast<int>(*v)
+               : 0;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "histogram/core/foammesh.h"
 
 #include "common/core/memory.h"
+#include "common/core/numbertext.h"
 #include "histogram/core/foamfile.h"
 
 #include <algorithm>
@@ -12,9 +13,9 @@ namespace velmora {
 namespace {
 
 bool wholeNumber(const std::string& text, std::int64_t& v) {
-    const char* e = text.data() + text.size();
-    const auto r = std::from_chars(text.data(), e, v);
-    return r.ec == std::errc() && r.ptr == e;
+    const auto n = wholeInteger(text);
+    if (n) v = *n;
+    return n.has_value();
 }
 
 // One patch dictionary after its "{": type, nFaces and startFace.
