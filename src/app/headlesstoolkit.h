@@ -21,6 +21,7 @@ class HeadlessToolkit final : public Toolkit {
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
     QString decimalSeparator() override { return qt_.decimalSeparator(); }
     QString thousandsSeparator() override { return qt_.thousandsSeparator(); }
+    QString fileDateText(const QString& path) override { return qt_.fileDateText(path); }
     int captionHeightPx() override { return qt_.captionHeightPx(); }
     int horizontalBorderPx() override { return qt_.horizontalBorderPx(); }
     int verticalBorderPx() override { return qt_.verticalBorderPx(); }

@@ -1,5 +1,7 @@
 #include "app/qttoolkit.h"
 
+#include "common/ui/filedate.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -69,6 +71,10 @@ QString QtToolkit::decimalSeparator() {
 
 QString QtToolkit::thousandsSeparator() {
     return QLocale::system().groupSeparator();
+}
+
+QString QtToolkit::fileDateText(const QString& path) {
+    return systemFileDateText(path);
 }
 
 int QtToolkit::captionHeightPx() {

@@ -16,6 +16,7 @@ class QtToolkit final : public Toolkit {
                          const QString& filter) override;
     QString decimalSeparator() override;
     QString thousandsSeparator() override;
+    QString fileDateText(const QString& path) override;
     int captionHeightPx() override;
     int horizontalBorderPx() override;
     int verticalBorderPx() override;

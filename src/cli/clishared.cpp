@@ -1,12 +1,11 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
-
+#include "common/ui/filedate.h"
 #include "common/ui/programvalues.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/core/solverlog.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
@@ -64,8 +63,7 @@ void printError(const std::string& message) {
 }
 
 std::string fileDateText(const std::string& path) {
-    const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
-    return QLocale::system().toString(modified, QLocale::ShortFormat).toStdString();
+    return systemFileDateText(QString::fromStdString(path)).toStdString();
 }
 
 std::string colourLines(const std::vector<ColouredRange>& ranges) {

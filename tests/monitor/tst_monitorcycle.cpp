@@ -69,10 +69,19 @@ class HookedToolkit final : public Toolkit {
     }
     QString decimalSeparator() override { return inner.decimalSeparator(); }
     QString thousandsSeparator() override { return inner.thousandsSeparator(); }
+    QString fileDateText(const QString& path) override { return inner.fileDateText(path); }
     int captionHeightPx() override { return inner.captionHeightPx(); }
     int horizontalBorderPx() override { return inner.horizontalBorderPx(); }
     int verticalBorderPx() override { return inner.verticalBorderPx(); }
 };
+
+// The date of a results text's header: the windows take it from the toolkit,
+// which the tests pin to the date the command line printed for the same file.
+QString headerDate(const QString& text) {
+    const int from = text.indexOf(QStringLiteral(" dated: ")) + 8;
+    const int to = text.indexOf(QStringLiteral(" containing "), from);
+    return from < 8 || to < 0 ? QString() : text.mid(from, to - from);
+}
 
 QString shortMessage(int rows, int orsi) {
     return QStringLiteral("There are only %1 iterations of data in the file and we are looking for "
@@ -97,6 +106,7 @@ class TestMonitorCycle : public QObject {
     void readAnalyseShowArchive_data();
     void readAnalyseShowArchive();
     void sameNameArchivedWithSuffixes();
+    void headerDateFromTheToolkit();
     void filesThatEndEarly_data();
     void filesThatEndEarly();
     void unappliedRangeBoxIsTooLittleData();
@@ -143,6 +153,7 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     QVERIFY(writeFile(path("run.csv"), content));
     const CliRun cli = analyzeCli(path("run.csv"));
     QCOMPARE(cli.code, 0);
+    tk.fileDate = headerDate(cli.text);
 
     s.tick();
     QCOMPARE(tk.messageTexts(), QStringList());
@@ -203,6 +214,22 @@ void TestMonitorCycle::sameNameArchivedWithSuffixes() {
     QCOMPARE(fileBytes(archived("coeffs-2.csv")), contents[1]);
     QCOMPARE(fileBytes(archived("coeffs-3.csv")), contents[2]);
     QVERIFY(s.resultsText().startsWith("From CSV file: 'coeffs' dated: "));
+}
+
+// The header's date is the toolkit's text for the file, whatever the locale.
+void TestMonitorCycle::headerDateFromTheToolkit() {
+    ScriptedToolkit tk;
+    tk.fileDate = QStringLiteral("13.12.2026 18:45");
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("coeffs.csv"), resultFile(kCoeffHeader, 4, 80)));
+    s.tick();
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QVERIFY2(s.resultsText().startsWith(
+                 "From CSV file: 'coeffs' dated: 13.12.2026 18:45 containing 80 iterations.\r\n"),
+             qPrintable(s.resultsText().left(120)));
+    QCOMPARE(tk.datedFiles.size(), 1);
+    QVERIFY(tk.datedFiles[0].endsWith("coeffs.csv"));
 }
 
 void TestMonitorCycle::filesThatEndEarly_data() {
@@ -348,7 +375,7 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
     const CliRun cli = analyzeCli(archived("f.csv"), 20, 100);
     QCOMPARE(cli.code, 0);
-    QCOMPARE(s.resultsText(), cli.text);
+    QCOMPARE(s.resultsText(), QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
     QCOMPARE(fileBytes(path("g.csv")), waiting);
     QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"f.csv"});
     QCOMPARE(QFileInfo(archived("f.csv")).lastModified(), archiveTime);
