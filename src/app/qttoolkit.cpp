@@ -1,6 +1,6 @@
 #include "app/qttoolkit.h"
 
-#include "common/ui/filedate.h"
+#include "common/ui/systemlocale.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -66,11 +66,11 @@ QString QtToolkit::saveFileName(const QString& caption, const QString& suggested
 }
 
 QString QtToolkit::decimalSeparator() {
-    return QLocale::system().decimalPoint();
+    return systemDecimalSeparator();
 }
 
 QString QtToolkit::thousandsSeparator() {
-    return QLocale::system().groupSeparator();
+    return systemThousandsSeparator();
 }
 
 QString QtToolkit::fileDateText(const QString& path) {

@@ -1,14 +1,13 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
-#include "common/ui/filedate.h"
 #include "common/ui/programvalues.h"
+#include "common/ui/systemlocale.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/core/solverlog.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -17,8 +16,7 @@
 namespace velmora::cli {
 
 Separators systemSeparators() {
-    const QLocale loc = QLocale::system();
-    return {loc.decimalPoint().toStdString(), loc.groupSeparator().toStdString()};
+    return {systemDecimalSeparator().toStdString(), systemThousandsSeparator().toStdString()};
 }
 
 std::string programFolder() {

@@ -5,13 +5,13 @@
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultsplot.h"
 #include "results/ui/textclickhandler.h"
+#include "support/cliprocess.h"
 #include "support/monitorsession.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QDir>
 #include <QImage>
 #include <QLabel>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -22,22 +22,14 @@ using namespace velmora;
 
 namespace {
 
-struct CliRun {
-    int code = -1;
-    QByteArray out, err;
-};
-
 CliRun runPlot(const QStringList& args) {
-    QProcess p;
     // No display: the command must pick its platform itself.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    p.setProcessEnvironment(env);
-    p.start(VELMORA_CLI, QStringList{QStringLiteral("plot")} + args);
-    if (!p.waitForFinished(120000)) return {};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+    CliCall call;
+    call.environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    call.environment.remove(QStringLiteral("DISPLAY"));
+    call.environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    call.timeoutMs = 120000;
+    return runCli(QStringList{QStringLiteral("plot")} + args, call);
 }
 
 const QStringList kParameters{"--ma", "50", "--orsi", "500", "--pct", "1", "2", "4", "8", "16"};

@@ -3,12 +3,12 @@
 // files that end early, the guard, APPLY, and the faults of archiving.
 #include "support/monitorsession.h"
 
+#include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,22 +25,20 @@ const QByteArray kForcesHeader =
 const QByteArray kCoeffHeader = "Time (s),FO Cd,FO Cl,FO CmPitch,FO Cs";
 const QByteArray kResidHeader = "Time (s),Ux,Uy,p";
 
-struct CliRun {
+struct AnalyzeRun {
     int code = -1;
     QString text;            // the results text
     QStringList colourLines; // "colour START LENGTH R,G,B[ white]"
 };
 
 // velmora-cli analyze with the parameters the tests' MonParms.txt holds.
-CliRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
-    QProcess p;
-    p.start(QStringLiteral(VELMORA_CLI),
-            {"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi), "--pct",
-             "1", "2", "4", "8", "16", "--colours"});
-    CliRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitCode();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+AnalyzeRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
+    const CliRun run =
+        runCli({"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi),
+                "--pct", "1", "2", "4", "8", "16", "--colours"});
+    AnalyzeRun r;
+    r.code = run.code;
+    const QString out = QString::fromUtf8(run.out);
     const qsizetype split = out.indexOf(QStringLiteral("\r\n\r\n"));
     if (split < 0) return r;
     r.text = out.left(split + 4);
@@ -151,7 +149,7 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     MonitorSession s(tk, dir_->path());
     s.switchOn();
     QVERIFY(writeFile(path("run.csv"), content));
-    const CliRun cli = analyzeCli(path("run.csv"));
+    const AnalyzeRun cli = analyzeCli(path("run.csv"));
     QCOMPARE(cli.code, 0);
     tk.fileDate = headerDate(cli.text);
 
@@ -373,7 +371,7 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
 
     QCOMPARE(tk.messageTexts(), QStringList());
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
-    const CliRun cli = analyzeCli(archived("f.csv"), 20, 100);
+    const AnalyzeRun cli = analyzeCli(archived("f.csv"), 20, 100);
     QCOMPARE(cli.code, 0);
     QCOMPARE(s.resultsText(), QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
     QCOMPARE(fileBytes(path("g.csv")), waiting);
