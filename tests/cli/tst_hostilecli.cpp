@@ -248,7 +248,10 @@ void TestHostileCli::hostileFiles() {
     const CliRun r = run(args);
     QVERIFY2(r.finished, "did not end");
     QCOMPARE(r.status, QProcess::NormalExit);
-    QVERIFY2(r.ms < kSecond, qPrintable(QString("took %1 ms").arg(r.ms)));
+    // The second is of processor time, which other work on the machine does not
+    // stretch; the wall clock only guards against a wait that uses none.
+    QVERIFY2(r.cpuMs < kSecond, qPrintable(QString("took %1 ms of CPU").arg(r.cpuMs)));
+    QVERIFY2(r.ms < 10 * kSecond, qPrintable(QString("took %1 ms").arg(r.ms)));
     QCOMPARE(r.code, code);
     QVERIFY2(r.out.contains(out), r.out.left(400).constData());
     QVERIFY2(r.err.contains(err), r.err.left(400).constData());

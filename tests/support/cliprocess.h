@@ -9,13 +9,17 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/resource.h>
+
 namespace velmora {
 
 struct CliRun {
     bool finished = false; // false: killed at the time limit
     QProcess::ExitStatus status = QProcess::CrashExit;
-    int code = -1; // -1 unless it ended normally
-    qint64 ms = 0; // wall time of the whole run
+    int code = -1;    // -1 unless it ended normally
+    qint64 ms = 0;    // wall time of the whole run
+    qint64 cpuMs = 0; // its processor time, user and system: unlike the wall
+                      // time, not stretched by other work on the machine
     QByteArray out, err;
 };
 
@@ -26,8 +30,17 @@ struct CliCall {
     int timeoutMs = 60000;
 };
 
+// Processor time of the ended children of this process that were waited for.
+inline qint64 childrenCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 inline CliRun runCli(const QStringList& args, const CliCall& call = {}) {
     CliRun r;
+    const qint64 cpuBefore = childrenCpuMs();
     QProcess p;
     if (!call.workingFolder.isEmpty()) p.setWorkingDirectory(call.workingFolder);
     p.setProcessEnvironment(call.environment);
@@ -40,6 +53,7 @@ inline CliRun runCli(const QStringList& args, const CliCall& call = {}) {
         p.kill();
         p.waitForFinished(5000);
     }
+    r.cpuMs = childrenCpuMs() - cpuBefore;
     r.status = p.exitStatus();
     if (r.finished && r.status == QProcess::NormalExit) r.code = p.exitCode();
     r.out = p.readAllStandardOutput();

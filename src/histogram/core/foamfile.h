@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -67,6 +68,8 @@ class FoamFile {
     // One item of a flat list of labels or scalars.
     bool readLabel(std::int64_t& v);
     bool readScalar(double& v);
+    // Appends the next n labels of a flat list to `out`.
+    bool readLabels(std::uint64_t n, std::vector<std::int64_t>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
     bool readVector(double v[3]);
     // Steps over n flat items (labels or scalars) of the current list.
@@ -74,6 +77,15 @@ class FoamFile {
     // Steps over n items that each hold exactly one ")" in ASCII (faces,
     // vectors); binary vectors are 3 scalars, binary faces are sub-lists.
     bool skipParenItems(std::uint64_t n);
+
+    // In a plain (uncompressed) ASCII file whose list of nItems items, each
+    // holding exactly one ")", was just opened and ends the file: moves to the
+    // first byte of item `first` by counting the items' closing parentheses
+    // back from the list's end. False, with nothing read or changed, when the
+    // file does not end in the list's own ")" line (then only blanks and "//"
+    // comment lines), or the count runs past the list's start: read forward then
+    // (unless ok() is false: the file failed).
+    bool seekItemFromEnd(std::uint64_t nItems, std::uint64_t first);
 
     // Records the first failure; always returns false. `what` is said of the
     // file at the current byte; failWith keeps its message as given.
