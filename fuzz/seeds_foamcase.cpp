@@ -9,7 +9,6 @@
 #include "histogram/core/foamcase.h"
 #include "histogram/core/foammesh.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -33,18 +32,14 @@ Mesh fixtureWalls(const std::string& caseFolder) {
     }
     FaceLists faces;
     readFaceRanges(mesh + "faces", ranges, faces, error);
-    std::vector<std::int64_t> needed = faces.labels;
-    std::sort(needed.begin(), needed.end());
-    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
-    std::vector<Vec3> points;
-    readPointsAt(mesh + "points", needed, points, error);
+    std::vector<Vec3> points; // face labels become positions in it
+    readFacePoints(mesh + "points", faces, points, error);
     for (const auto& p : points)
         m.points.push_back({p.x, p.y, p.z});
     for (std::size_t i = 0; i < faces.size(); ++i) {
         std::vector<int> f;
         for (auto k = faces.offsets[i]; k < faces.offsets[i + 1]; ++k)
-            f.push_back(static_cast<int>(
-                std::lower_bound(needed.begin(), needed.end(), faces.labels[k]) - needed.begin()));
+            f.push_back(static_cast<int>(faces.labels[static_cast<std::size_t>(k)]));
         m.faces.push_back(f);
     }
     const CaseReadOutcome read = readCaseWallFaces(caseFolder, {});

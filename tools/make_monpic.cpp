@@ -64,6 +64,7 @@ class QuietToolkit final : public Toolkit {
     bool openTextInEditor(const QString&) override { return false; }
     QString decimalSeparator() override { return qt.decimalSeparator(); }
     QString thousandsSeparator() override { return qt.thousandsSeparator(); }
+    QString fileDateText(const QString& path) override { return qt.fileDateText(path); }
     int captionHeightPx() override { return qt.captionHeightPx(); }
     int horizontalBorderPx() override { return qt.horizontalBorderPx(); }
     int verticalBorderPx() override { return qt.verticalBorderPx(); }

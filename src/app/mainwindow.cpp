@@ -90,14 +90,7 @@ void MainWindow::connectControls() {
     });
     connect(meshLogPanel_->closeMeshLog(), &QPushButton::clicked, meshLogPanel_, &QWidget::hide);
 
-    connect(area->monitoring(), &ClickLabel::clicked, this, [this] {
-        if (backgroundColour(histogramArea_->monitoring()) == QColor(255, 0, 0)) {
-            monitoringPanel_->applyHelpImageState();
-            showMonitoringPanel();
-        } else {
-            emit monitoringClickedWhileOn();
-        }
-    });
+    connect(area->monitoring(), &ClickLabel::clicked, this, &MainWindow::monitoringClicked);
     connect(monitoringPanel_->closeMonFrame(), &QPushButton::clicked, this,
             &MainWindow::closeMonitoringPanel);
     connect(monitoringPanel_->showHelpimage(), &QCheckBox::clicked, this, [this] {

@@ -54,8 +54,9 @@ class MainWindow : public QWidget {
   signals:
     // Load step: the monitoring parameters are read from MonParms.txt here.
     void readMonParmsRequested();
-    // The Monitoring label was clicked while it is not red (monitoring is on).
-    void monitoringClickedWhileOn();
+    // The Monitoring label was clicked; monitoring, which holds its on/off
+    // state, decides what follows.
+    void monitoringClicked();
     // Shutdown, after POIs-last.txt: the results window closes here.
     void closingResultsWindow();
     // Shutdown is complete; the program ends.

@@ -21,8 +21,8 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
       view(holder), monitoring(monitoringParts(window), state, data, toolkit, view) {
     QObject::connect(&window, &MainWindow::readMonParmsRequested, &monitoring,
                      &MonitoringController::readMonParms);
-    QObject::connect(&window, &MainWindow::monitoringClickedWhileOn, &monitoring,
-                     &MonitoringController::monitoringLabelClickedWhileOn);
+    QObject::connect(&window, &MainWindow::monitoringClicked, &monitoring,
+                     &MonitoringController::monitoringLabelClicked);
     QObject::connect(&window, &MainWindow::closingResultsWindow, &holder,
                      &ResultsWindowHolder::closeIfOpen);
     // The plot's legend area raises the main window together with the results window.

@@ -1,5 +1,7 @@
 #include "app/qttoolkit.h"
 
+#include "common/ui/systemlocale.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -57,11 +59,15 @@ bool QtToolkit::openTextInEditor(const QString& path) {
 }
 
 QString QtToolkit::decimalSeparator() {
-    return QLocale::system().decimalPoint();
+    return systemDecimalSeparator();
 }
 
 QString QtToolkit::thousandsSeparator() {
-    return QLocale::system().groupSeparator();
+    return systemThousandsSeparator();
+}
+
+QString QtToolkit::fileDateText(const QString& path) {
+    return systemFileDateText(path);
 }
 
 int QtToolkit::captionHeightPx() {

@@ -14,6 +14,7 @@ class QtToolkit final : public Toolkit {
     bool openTextInEditor(const QString& path) override;
     QString decimalSeparator() override;
     QString thousandsSeparator() override;
+    QString fileDateText(const QString& path) override;
     int captionHeightPx() override;
     int horizontalBorderPx() override;
     int verticalBorderPx() override;

@@ -1,11 +1,8 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
+#include "common/ui/systemlocale.h"
 
 #include "monitor/core/solverlog.h"
-
-#include <QDateTime>
-#include <QFileInfo>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -49,8 +46,7 @@ void printError(const std::string& message) {
 }
 
 std::string fileDateText(const std::string& path) {
-    const QDateTime modified = QFileInfo(QString::fromStdString(path)).lastModified();
-    return QLocale::system().toString(modified, QLocale::ShortFormat).toStdString();
+    return systemFileDateText(QString::fromStdString(path)).toStdString();
 }
 
 std::string colourLines(const std::vector<ColouredRange>& ranges) {

@@ -1,9 +1,9 @@
 #include "cli/clicommon.h"
 #include "common/ui/programvalues.h"
+#include "common/ui/systemlocale.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QLocale>
 
 #include <cstdio>
 #include <cstring>
@@ -11,8 +11,7 @@
 namespace velmora::cli {
 
 Separators systemSeparators() {
-    const QLocale loc = QLocale::system();
-    return {loc.decimalPoint().toStdString(), loc.groupSeparator().toStdString()};
+    return {systemDecimalSeparator().toStdString(), systemThousandsSeparator().toStdString()};
 }
 
 std::string programFolder() {

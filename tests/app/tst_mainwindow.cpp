@@ -1,5 +1,6 @@
 // The main window's start-up, activation, panels, help buttons and lists, on a
 // program folder of the test's own.
+#include "support/monitorsession.h"
 #include "support/windowsession.h"
 
 #include "app/poiboxes.h"
@@ -238,22 +239,29 @@ void TestMainWindow::helpButtons() {
     QCOMPARE(tk.messages.size(), 1);
 }
 
+// The program as wired: a click on the Monitoring label while monitoring is off
+// shows the panel, which the help picture's box makes taller or shorter.
 void TestMainWindow::monitoringPanelAndHelpImage() {
     QTemporaryDir dir;
     ScriptedToolkit tk;
-    WindowSession s(tk, dir.path());
+    MonitorSession s(tk, dir.path());
     MonitoringPanel* panel = s.window.monitoringPanel();
+    ClickLabel* label = s.window.findChild<ClickLabel*>(QStringLiteral("Monitoring"));
     const int fullHeight = s.window.height();
     QVERIFY(!panel->isVisible());
 
-    QTest::mouseClick(s.find<ClickLabel>("Monitoring"), Qt::LeftButton);
+    // The window passes the click on; monitoring, which holds the state, decides.
+    QSignalSpy clicked(&s.window, &MainWindow::monitoringClicked);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
     QVERIFY(panel->isVisible());
+    QCOMPARE(tk.messageTexts(), QStringList());
     QCOMPARE(s.window.windowTitle(), QStringLiteral("Velmora v2.05a"));
     QCOMPARE(panel->heightTwips(), 3600.0);
     QCOMPARE(s.window.height(), panel->height());
 
     // Ticking and unticking gives the same two heights every time.
-    QCheckBox* help = s.find<QCheckBox>("ShowHelpimage");
+    QCheckBox* help = s.window.findChild<QCheckBox*>(QStringLiteral("ShowHelpimage"));
     for (int round = 0; round < 2; ++round) {
         help->click();
         QCOMPARE(panel->heightTwips(), 3600.0 + 3975.0);
@@ -264,19 +272,10 @@ void TestMainWindow::monitoringPanelAndHelpImage() {
         QCOMPARE(s.window.height(), pxY(s.window, 3600));
     }
 
-    s.find<QPushButton>("CloseMonFrame")->click();
+    s.window.findChild<QPushButton*>(QStringLiteral("CloseMonFrame"))->click();
     QVERIFY(!panel->isVisible());
     QCOMPARE(s.window.windowTitle(), kTitle);
     QCOMPARE(s.window.height(), fullHeight);
-
-    // While monitoring is on (the label not red) the click belongs to monitoring.
-    QSignalSpy whileOn(&s.window, &MainWindow::monitoringClickedWhileOn);
-    QPalette green = s.find<ClickLabel>("Monitoring")->palette();
-    green.setColor(QPalette::Window, QColor(0, 255, 0));
-    s.find<ClickLabel>("Monitoring")->setPalette(green);
-    QTest::mouseClick(s.find<ClickLabel>("Monitoring"), Qt::LeftButton);
-    QCOMPARE(whileOn.size(), 1);
-    QVERIFY(!panel->isVisible());
 }
 
 void TestMainWindow::meshLogPanelShowsAndHides() {

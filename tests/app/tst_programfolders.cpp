@@ -11,11 +11,11 @@
 #include "common/ui/folderlist.h"
 #include "common/ui/programvalues.h"
 #include "histogram/ui/histogramarea.h"
+#include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -184,10 +184,10 @@ void TestProgramFolders::cliReadsMonParmsFromSameFolder() {
     const QString csv = QString(VELMORA_FIXTURES) + "/monitor/airfoil_coefficients.csv";
 
     const auto run = [&csv](const QString& program, const QStringList& args) {
-        QProcess p;
-        p.start(program, QStringList{"analyze", csv} + args);
-        if (!p.waitForFinished(60000) || p.exitCode() != 0) return QByteArray("failed");
-        return p.readAllStandardOutput();
+        CliCall call;
+        call.program = program;
+        const CliRun run = runCli(QStringList{"analyze", csv} + args, call);
+        return run.code == 0 ? run.out : QByteArray("failed");
     };
     const QStringList pct{"--pct", "1", "2", "4", "8", "16"};
     const QByteArray installed = run(in.bin + "/velmora-cli", {});

@@ -3,12 +3,16 @@
 // a case that appears while the sweep is watched, a broken case reported once
 // while the others go on, --until-band over every case and --summary.
 // --every 0.2 keeps each run to a few seconds.
+#include "support/cliprocess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace velmora;
 
 namespace {
 
@@ -74,29 +78,6 @@ bool writeBrokenCase(const QString& root, const QString& name) {
                      "# written by something else\n1 2 3\n2 2 3\n");
 }
 
-struct Run {
-    int code;
-    QByteArray out, err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(VELMORA_CLI, args);
-    if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-// Reads a running process's standard output until it holds `text`.
-bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains(text) && t.elapsed() < ms) {
-        p.waitForReadyRead(100);
-        out += p.readAllStandardOutput();
-    }
-    return out.contains(text);
-}
-
 } // namespace
 
 class TestSweepCli : public QObject {
@@ -116,18 +97,18 @@ void TestSweepCli::analyzeSeveralCasesAsEachAlone() {
     QVERIFY(writeCoeffCase(tmp.path(), "a", 700));
     QVERIFY(writeForceCase(tmp.path(), "b"));
     const QString a = tmp.filePath("a"), b = tmp.filePath("b");
-    const Run both = cli({"analyze", a, b});
+    const CliRun both = runCli({"analyze", a, b});
     QCOMPARE(both.code, 0);
     QByteArray expected;
     for (const QString& source : {a + "/postProcessing/forceCoeffs", b + "/postProcessing/forces",
                                   b + "/postProcessing/solverInfo"}) {
-        const Run alone = cli({"analyze", source});
+        const CliRun alone = runCli({"analyze", source});
         QCOMPARE(alone.code, 0);
         expected += "==> " + source.toUtf8() + " <==\r\n" + alone.out;
     }
     QCOMPARE(both.out, expected);
     // One case alone keeps its heading without the case.
-    const Run one = cli({"analyze", b});
+    const CliRun one = runCli({"analyze", b});
     QVERIFY(one.out.startsWith("==> postProcessing/forces <==\r\n"));
 }
 
@@ -141,7 +122,7 @@ void TestSweepCli::analyzeSweepFolder() {
     QVERIFY(writeCoeffCase(sweep, "aoa08", 700));
     QVERIFY(writeBrokenCase(sweep, "aoa12"));
     QVERIFY(QDir().mkpath(sweep + "/notes"));
-    const Run r = cli({"analyze", sweep});
+    const CliRun r = runCli({"analyze", sweep});
     QCOMPARE(r.code, 1);
     const QList<QByteArray> headings = [&] {
         QList<QByteArray> h;

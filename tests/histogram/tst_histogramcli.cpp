@@ -1,19 +1,17 @@
 // velmora-cli histogram as a script sees it: the label lines, the summary file
 // beside the CSV file, the POIs it restores, and its exit codes.
+#include "support/cliprocess.h"
+
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <filesystem>
 
-namespace {
+using namespace velmora;
 
-struct Run {
-    int code = -1;
-    QByteArray out, err;
-};
+namespace {
 
 // The program is copied into its own folder, so the POI files it reads from
 // beside itself are the test's.
@@ -52,15 +50,11 @@ class CliFolder {
                               std::filesystem::copy_options::recursive);
         return data_ + "/" + variant;
     }
-    Run run(const QStringList& args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("LC_ALL", "C.UTF-8");
-        p.setProcessEnvironment(env);
-        p.start(exe_, QStringList{"histogram"} + args);
-        p.waitForFinished(60000);
-        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-                p.readAllStandardOutput(), p.readAllStandardError()};
+    CliRun run(const QStringList& args) const {
+        CliCall call;
+        call.program = exe_;
+        call.environment.insert("LC_ALL", "C.UTF-8");
+        return runCli(QStringList{"histogram"} + args, call);
     }
 
   private:
@@ -89,7 +83,7 @@ class TestHistogramCli : public QObject {
 void TestHistogramCli::labelsAndSummary() {
     CliFolder cli;
     const QString csv = cli.dataFile("yplus_motorBike_lf.csv");
-    const Run r = cli.run(QStringList{csv, "--poi"} + kBuiltIn);
+    const CliRun r = cli.run(QStringList{csv, "--poi"} + kBuiltIn);
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
     const QByteArray expected =
@@ -132,10 +126,11 @@ void TestHistogramCli::caseFolder() {
     QFETCH(QStringList, options);
     CliFolder cli;
     const QString folder = cli.caseCopy(variant);
-    const Run fromCase = cli.run(QStringList{folder} + options + QStringList{"--poi"} + kBuiltIn);
+    const CliRun fromCase =
+        cli.run(QStringList{folder} + options + QStringList{"--poi"} + kBuiltIn);
     QCOMPARE(fromCase.err, QByteArray());
     QCOMPARE(fromCase.code, 0);
-    const Run fromCsv =
+    const CliRun fromCsv =
         cli.run(QStringList{cli.dataFolder() + "/" + reference, "--poi"} + kBuiltIn);
     QCOMPARE(fromCsv.code, 0);
     const QList<QByteArray> caseLines = fromCase.out.split('\n');
@@ -158,14 +153,14 @@ void TestHistogramCli::caseNotReadable() {
     CliFolder cli;
     const QString folder = cli.caseCopy("binary");
     QFile::resize(folder + "/282/yPlus", 2000);
-    const Run r = cli.run(QStringList{folder, "--poi"} + kBuiltIn);
+    const CliRun r = cli.run(QStringList{folder, "--poi"} + kBuiltIn);
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(r.err.startsWith("The file '" + folder.toUtf8() + "/282/yPlus' cannot be read"),
              r.err.constData());
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList()); // no summary written
     // --time and --patches belong to a case, not to a CSV file.
-    const Run usage = cli.run({cli.dataFolder() + "/reference_pitzDaily.csv", "--time", "1"});
+    const CliRun usage = cli.run({cli.dataFolder() + "/reference_pitzDaily.csv", "--time", "1"});
     QCOMPARE(usage.code, 2);
 }
 
@@ -225,7 +220,7 @@ void TestHistogramCli::rejectedInput() {
     else
         csv = cli.dataFolder() + "/absent.csv";
     const QStringList before = QDir(cli.dataFolder()).entryList(QDir::Files);
-    const Run r = cli.run(QStringList{csv, "--poi"} + poi);
+    const CliRun r = cli.run(QStringList{csv, "--poi"} + poi);
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QByteArray());
     if (message.isEmpty())
@@ -246,7 +241,7 @@ void TestHistogramCli::wrongUsage_data() {
 void TestHistogramCli::wrongUsage() {
     QFETCH(QStringList, args);
     CliFolder cli;
-    const Run r = cli.run(args);
+    const CliRun r = cli.run(args);
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains("Usage"));
 }

@@ -1,10 +1,10 @@
 // velmora-cli meshlog run as a process in a temporary current folder.
 #include "common/core/textfile.h"
 #include "meshlog/core/layertable.h"
+#include "support/cliprocess.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -16,17 +16,12 @@ QString fixturePath(const char* name) {
     return QString(VELMORA_FIXTURES) + "/meshlog/" + name;
 }
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out, err;
-};
-
-Run runCli(const QString& folder, const QStringList& args) {
-    QProcess p;
-    p.setWorkingDirectory(folder);
-    p.start(VELMORA_CLI, QStringList{"meshlog"} + args);
-    if (!p.waitForFinished(60000)) qFatal("velmora-cli did not finish");
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+CliRun meshlog(const QString& folder, const QStringList& args) {
+    CliCall call;
+    call.workingFolder = folder;
+    const CliRun run = runCli(QStringList{"meshlog"} + args, call);
+    if (!run.finished) qFatal("velmora-cli did not finish");
+    return run;
 }
 
 } // namespace
@@ -42,8 +37,8 @@ class TestMeshlogCli : public QObject {
 void TestMeshlogCli::printsThePanelTextAndWritesTheFile() {
     QTemporaryDir dir;
     const QString log = fixturePath("motorBikeCoarse_parallel.log");
-    const Run run = runCli(dir.path(), {log, "--most", "4"});
-    QCOMPARE(run.exitCode, 0);
+    const CliRun run = meshlog(dir.path(), {log, "--most", "4"});
+    QCOMPARE(run.code, 0);
     QVERIFY(run.err.isEmpty());
 
     // What the panel would show for the same paste and the same answer.
@@ -85,8 +80,8 @@ void TestMeshlogCli::rejectedInputs() {
     QFETCH(int, exitCode);
     QFETCH(QString, errStart);
     QTemporaryDir dir;
-    const Run run = runCli(dir.path(), args);
-    QCOMPARE(run.exitCode, exitCode);
+    const CliRun run = meshlog(dir.path(), args);
+    QCOMPARE(run.code, exitCode);
     QVERIFY(run.out.isEmpty());
     QVERIFY(!run.err.isEmpty());
     QVERIFY2(run.err.startsWith(errStart.toUtf8()), run.err.constData());

@@ -7,13 +7,13 @@
 #include "meshlog/core/layertable.h"
 #include "meshlog/ui/meshlogcontroller.h"
 #include "meshlog/ui/meshlogpanel.h"
+#include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
 #include "support/windowsession.h"
 
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -95,12 +95,11 @@ class TestMeshLogPanel : public QObject {
 
 void TestMeshLogPanel::initTestCase() {
     QTemporaryDir dir;
-    QProcess p;
-    p.setWorkingDirectory(dir.path());
-    p.start(VELMORA_CLI,
-            {"meshlog", meshlogFixture("motorBikeCoarse_parallel.log"), "--most", "3"});
-    QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 0);
+    CliCall call;
+    call.workingFolder = dir.path();
+    const CliRun run =
+        runCli({"meshlog", meshlogFixture("motorBikeCoarse_parallel.log"), "--most", "3"}, call);
+    QCOMPARE(run.code, 0);
     QFile f(dir.filePath("34742v400.txt"));
     QVERIFY(f.open(QIODevice::ReadOnly));
     cliFile_ = f.readAll();

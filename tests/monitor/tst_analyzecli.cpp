@@ -1,12 +1,15 @@
 // velmora-cli analyze on small result files: the results text as the results
 // window holds it, the coloured ranges, and the refusals.
+#include "support/cliprocess.h"
+
 #include <QDateTime>
 #include <QFileInfo>
 #include <QLocale>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+using namespace velmora;
 
 class TestAnalyzeCli : public QObject {
     Q_OBJECT
@@ -17,20 +20,13 @@ class TestAnalyzeCli : public QObject {
     void refusals();
 
   private:
-    struct Run {
-        int code;
-        QByteArray out, err;
-    };
-    Run run(const QStringList& args);
+    CliRun run(const QStringList& args);
     QString write(const QString& name, const QByteArray& content);
     QTemporaryDir dir_;
 };
 
-TestAnalyzeCli::Run TestAnalyzeCli::run(const QStringList& args) {
-    QProcess p;
-    p.start(VELMORA_CLI, QStringList{"analyze"} + args);
-    if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
+CliRun TestAnalyzeCli::run(const QStringList& args) {
+    return runCli(QStringList{"analyze"} + args);
 }
 
 QString TestAnalyzeCli::write(const QString& name, const QByteArray& content) {
@@ -54,7 +50,7 @@ void TestAnalyzeCli::initTestCase() {
 
 void TestAnalyzeCli::stableForcesFile() {
     const QString file = dir_.filePath("forces.csv");
-    const Run r =
+    const CliRun r =
         run({file, "--ma", "2", "--orsi", "10", "--pct", "1", "2", "4", "8", "16", "--colours"});
     QCOMPARE(r.code, 0);
     QCOMPARE(r.err, QByteArray());
@@ -107,7 +103,7 @@ void TestAnalyzeCli::refusals() {
     QFETCH(QString, message);
     for (auto& a : args)
         if (a.endsWith(".csv")) a = dir_.filePath(a);
-    const Run r = run(args);
+    const CliRun r = run(args);
     QCOMPARE(r.code, code);
     QCOMPARE(r.out, QByteArray());
     const QString err = QString::fromUtf8(r.err);

@@ -2,6 +2,7 @@
 // .dat files against the result files exported from them, and watch following
 // a case while rows are appended (a shrunk file, the stop criterion, --out,
 // SIGTERM and SIGINT). --every 0.2 keeps each run to a few seconds.
+#include "support/cliprocess.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -42,27 +43,8 @@ QByteArray withoutFirstLine(const QByteArray& text) {
     return text.mid(text.indexOf('\n') + 1);
 }
 
-struct Run {
-    int code;
-    QByteArray out, err;
-};
-
-Run analyze(const QStringList& args) {
-    QProcess p;
-    p.start(VELMORA_CLI, QStringList{"analyze"} + args);
-    if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
-// Reads a running process's standard output until it holds `text`.
-bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 15000) {
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains(text) && t.elapsed() < ms) {
-        p.waitForReadyRead(100);
-        out += p.readAllStandardOutput();
-    }
-    return out.contains(text);
+CliRun analyze(const QStringList& args) {
+    return runCli(QStringList{"analyze"} + args);
 }
 
 bool waitForFileText(const QString& path, const QByteArray& text, int ms = 15000) {
@@ -135,9 +117,9 @@ void TestFoCli::analyzeSameAsResultFile() {
         csvPath = tmp.filePath("cut.csv");
         QVERIFY(writeFile(csvPath, firstCsvRows(fileBytes(fixturePath(csv)), rows)));
     }
-    const Run fromCsv = analyze(QStringList{csvPath} + parameters);
+    const CliRun fromCsv = analyze(QStringList{csvPath} + parameters);
     QCOMPARE(fromCsv.code, 0);
-    const Run fromDat = analyze(QStringList{fixturePath(source)} + parameters);
+    const CliRun fromDat = analyze(QStringList{fixturePath(source)} + parameters);
     QCOMPARE(fromDat.err, QByteArray());
     QCOMPARE(fromDat.code, 0);
     QVERIFY(fromDat.out.startsWith("From CSV file: '"));
@@ -153,7 +135,7 @@ void TestFoCli::analyzeCase() {
                           "forceCoeffs/0/coefficient.dat", "solverInfo/0/solverInfo.dat"})
         QVERIFY(writeFile(tmp.filePath(QString("case/postProcessing/") + f),
                           fileBytes(fixturePath(QString("postProcessing/airFoil2D/") + f))));
-    const Run r = analyze({tmp.filePath("case"), "--colours"});
+    const CliRun r = analyze({tmp.filePath("case"), "--colours"});
     QCOMPARE(r.code, 0);
     const QString out = QString::fromUtf8(r.out);
     const qsizetype c =
@@ -167,7 +149,7 @@ void TestFoCli::analyzeCase() {
     const QString block = out.mid(c, f - c);
     const qsizetype colours = block.indexOf("\ncolour ") + 1;
     QVERIFY(colours > 0);
-    const Run coeff = analyze({fixturePath("monitor/airfoil_coefficients.csv")});
+    const CliRun coeff = analyze({fixturePath("monitor/airfoil_coefficients.csv")});
     const QString text = block.left(colours).section("\r\n", 2);
     QCOMPARE(text, QString::fromUtf8(withoutFirstLine(coeff.out)));
 }
@@ -205,12 +187,10 @@ void TestFoCli::refusals() {
     for (int i = 1; i < args.size(); ++i)
         if (!args[i].startsWith("-") && !args[i - 1].startsWith("--"))
             args[i] = tmp.filePath(args[i]);
-    QProcess p;
-    p.start(VELMORA_CLI, args);
-    QVERIFY(p.waitForFinished(20000));
-    QCOMPARE(p.exitCode(), code);
-    QCOMPARE(p.readAllStandardOutput(), QByteArray());
-    const QString err = QString::fromUtf8(p.readAllStandardError());
+    const CliRun r = runCli(args);
+    QCOMPARE(r.code, code);
+    QCOMPARE(r.out, QByteArray());
+    const QString err = QString::fromUtf8(r.err);
     QVERIFY2(err.contains(message), qPrintable(err));
 }
 
@@ -239,7 +219,7 @@ void TestFoCli::watchFollowsRows() {
     f.close();
     QVERIFY(waitForOutput(p, out, "containing 1000 iterations."));
     // The last text is what analyze gives for the same files.
-    const Run now = analyze({tmp.filePath("case/postProcessing/forceCoeffs")});
+    const CliRun now = analyze({tmp.filePath("case/postProcessing/forceCoeffs")});
     QCOMPARE(now.code, 0);
     QVERIFY2(out.endsWith(now.out), out.constData());
 

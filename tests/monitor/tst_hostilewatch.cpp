@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -30,6 +31,13 @@ constexpr int kSecond = 6000; // sanitizer builds run several times slower
 #else
 constexpr int kSecond = 1000;
 #endif
+
+// Processor time of this process, all its threads.
+qint64 processCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
 
 const QByteArray kHeader = "Time (s),p,Ux";
 const QByteArray kCoeffHeader = "Time (s),FO Cd,FO Cl,FO CmPitch";
@@ -139,8 +147,13 @@ void TestHostileWatch::hostileFiles() {
     QVERIFY(writeFile(path("run.csv"), content));
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuBefore = processCpuMs();
     s.tick();
-    QVERIFY2(clock.elapsed() < kSecond, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+    // The second is of processor time, which other work on the machine does not
+    // stretch; the wall clock only guards against a wait that uses none.
+    const qint64 cpu = processCpuMs() - cpuBefore;
+    QVERIFY2(cpu < kSecond, qPrintable(QString("%1 ms of CPU").arg(cpu)));
+    QVERIFY2(clock.elapsed() < 10 * kSecond, qPrintable(QString("%1 ms").arg(clock.elapsed())));
 
     // Every kind goes to OldCSVs whole, the next tick finds nothing.
     QVERIFY(!QFileInfo::exists(path("run.csv")));

@@ -2,6 +2,8 @@
 // against analyze of the solverInfo.dat of the same run, a case whose logs are
 // one more source, logs that are refused, and watch following a log while the
 // solver writes it.
+#include "support/cliprocess.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <QTest>
 
 #include <zlib.h>
+
+using namespace velmora;
 
 namespace {
 
@@ -35,18 +39,6 @@ bool writeFile(const QString& path, const QByteArray& content) {
     return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
 }
 
-struct Run {
-    int code;
-    QByteArray out, err;
-};
-
-Run cli(const QStringList& args) {
-    QProcess p;
-    p.start(VELMORA_CLI, args);
-    if (!p.waitForFinished(60000)) return {-1, {}, {}};
-    return {p.exitCode(), p.readAllStandardOutput(), p.readAllStandardError()};
-}
-
 QByteArray withoutFirstLine(const QByteArray& text) {
     return text.mid(text.indexOf('\n') + 1);
 }
@@ -66,16 +58,6 @@ QList<QByteArray> sortedLines(const QByteArray& text) {
     QList<QByteArray> lines = withoutFirstLine(text).split('\n');
     std::sort(lines.begin(), lines.end());
     return lines;
-}
-
-bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!out.contains(text) && t.elapsed() < ms) {
-        p.waitForReadyRead(100);
-        out += p.readAllStandardOutput();
-    }
-    return out.contains(text);
 }
 
 } // namespace
@@ -108,10 +90,10 @@ void TestLogCli::analyzeLogSameAsSolverInfo() {
         QVERIFY(writeFile(plain, gunzip(log)));
         log = plain;
     }
-    const Run fromLog = cli({"analyze", log});
+    const CliRun fromLog = runCli({"analyze", log});
     QCOMPARE(fromLog.code, 0);
     QVERIFY(fromLog.out.startsWith("From CSV file: 'log.simpleFoam' dated: "));
-    const Run fromInfo = cli({"analyze", fixture("postProcessing/airFoil2D/solverInfo")});
+    const CliRun fromInfo = runCli({"analyze", fixture("postProcessing/airFoil2D/solverInfo")});
     QCOMPARE(fromInfo.code, 0);
     QCOMPARE(withoutFirstLine(fromLog.out), withoutFirstLine(fromInfo.out));
     QVERIFY(fromLog.out.contains("\r\n  nuTilda "));
@@ -120,7 +102,7 @@ void TestLogCli::analyzeLogSameAsSolverInfo() {
 // A transient case: its logs (a run and its restart, merged) are a source
 // beside its solverInfo output, and the two give the same table.
 void TestLogCli::analyzeCaseWithLogs() {
-    const Run r = cli({"analyze", fixture("transient/cavity")});
+    const CliRun r = runCli({"analyze", fixture("transient/cavity")});
     QCOMPARE(r.code, 0);
     const QByteArray logs = block(r.out, "log.pisoFoam.gz");
     const QByteArray info = block(r.out, "postProcessing/solverInfo");
@@ -150,7 +132,7 @@ void TestLogCli::refusedLogs() {
     QFETCH(QString, message);
     QTemporaryDir tmp;
     QVERIFY(writeFile(tmp.filePath(name), content));
-    const Run r = cli({"analyze", tmp.filePath(name)});
+    const CliRun r = runCli({"analyze", tmp.filePath(name)});
     QCOMPARE(r.code, 1);
     QCOMPARE(r.out, QByteArray());
     QVERIFY2(QString::fromUtf8(r.err).contains(message), r.err.constData());
@@ -177,7 +159,7 @@ void TestLogCli::watchFollowsLog() {
     f.write(whole.mid(step801 + 20));
     f.close();
     QVERIFY(waitForOutput(p, out, "containing 2000 iterations."));
-    const Run now = cli({"analyze", log});
+    const CliRun now = runCli({"analyze", log});
     QCOMPARE(now.code, 0);
     QVERIFY(out.endsWith(now.out));
     p.terminate();

@@ -3,12 +3,12 @@
 // files that end early, the guard, APPLY, and the faults of archiving.
 #include "support/monitorsession.h"
 
+#include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -25,22 +25,20 @@ const QByteArray kForcesHeader =
 const QByteArray kCoeffHeader = "Time (s),FO Cd,FO Cl,FO CmPitch,FO Cs";
 const QByteArray kResidHeader = "Time (s),Ux,Uy,p";
 
-struct CliRun {
+struct AnalyzeRun {
     int code = -1;
     QString text;            // the results text
     QStringList colourLines; // "colour START LENGTH R,G,B[ white]"
 };
 
 // velmora-cli analyze with the parameters the tests' MonParms.txt holds.
-CliRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
-    QProcess p;
-    p.start(QStringLiteral(VELMORA_CLI),
-            {"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi), "--pct",
-             "1", "2", "4", "8", "16", "--colours"});
-    CliRun r;
-    if (!p.waitForFinished(60000)) return r;
-    r.code = p.exitCode();
-    const QString out = QString::fromUtf8(p.readAllStandardOutput());
+AnalyzeRun analyzeCli(const QString& file, int ma = 10, int orsi = 50) {
+    const CliRun run =
+        runCli({"analyze", file, "--ma", QString::number(ma), "--orsi", QString::number(orsi),
+                "--pct", "1", "2", "4", "8", "16", "--colours"});
+    AnalyzeRun r;
+    r.code = run.code;
+    const QString out = QString::fromUtf8(run.out);
     const qsizetype split = out.indexOf(QStringLiteral("\r\n\r\n"));
     if (split < 0) return r;
     r.text = out.left(split + 4);
@@ -66,10 +64,19 @@ class HookedToolkit final : public Toolkit {
     bool openTextInEditor(const QString& path) override { return inner.openTextInEditor(path); }
     QString decimalSeparator() override { return inner.decimalSeparator(); }
     QString thousandsSeparator() override { return inner.thousandsSeparator(); }
+    QString fileDateText(const QString& path) override { return inner.fileDateText(path); }
     int captionHeightPx() override { return inner.captionHeightPx(); }
     int horizontalBorderPx() override { return inner.horizontalBorderPx(); }
     int verticalBorderPx() override { return inner.verticalBorderPx(); }
 };
+
+// The date of a results text's header: the windows take it from the toolkit,
+// which the tests pin to the date the command line printed for the same file.
+QString headerDate(const QString& text) {
+    const int from = text.indexOf(QStringLiteral(" dated: ")) + 8;
+    const int to = text.indexOf(QStringLiteral(" containing "), from);
+    return from < 8 || to < 0 ? QString() : text.mid(from, to - from);
+}
 
 QString shortMessage(int rows, int orsi) {
     return QStringLiteral("There are only %1 iterations of data in the file and we are looking for "
@@ -94,6 +101,7 @@ class TestMonitorCycle : public QObject {
     void readAnalyseShowArchive_data();
     void readAnalyseShowArchive();
     void sameNameArchivedWithSuffixes();
+    void headerDateFromTheToolkit();
     void filesThatEndEarly_data();
     void filesThatEndEarly();
     void unappliedRangeBoxIsTooLittleData();
@@ -138,8 +146,9 @@ void TestMonitorCycle::readAnalyseShowArchive() {
     MonitorSession s(tk, dir_->path());
     s.switchOn();
     QVERIFY(writeFile(path("run.csv"), content));
-    const CliRun cli = analyzeCli(path("run.csv"));
+    const AnalyzeRun cli = analyzeCli(path("run.csv"));
     QCOMPARE(cli.code, 0);
+    tk.fileDate = headerDate(cli.text);
 
     s.tick();
     QCOMPARE(tk.messageTexts(), QStringList());
@@ -200,6 +209,22 @@ void TestMonitorCycle::sameNameArchivedWithSuffixes() {
     QCOMPARE(fileBytes(archived("coeffs-2.csv")), contents[1]);
     QCOMPARE(fileBytes(archived("coeffs-3.csv")), contents[2]);
     QVERIFY(s.resultsText().startsWith("From CSV file: 'coeffs' dated: "));
+}
+
+// The header's date is the toolkit's text for the file, whatever the locale.
+void TestMonitorCycle::headerDateFromTheToolkit() {
+    ScriptedToolkit tk;
+    tk.fileDate = QStringLiteral("13.12.2026 18:45");
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("coeffs.csv"), resultFile(kCoeffHeader, 4, 80)));
+    s.tick();
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QVERIFY2(s.resultsText().startsWith(
+                 "From CSV file: 'coeffs' dated: 13.12.2026 18:45 containing 80 iterations.\r\n"),
+             qPrintable(s.resultsText().left(120)));
+    QCOMPARE(tk.datedFiles.size(), 1);
+    QVERIFY(tk.datedFiles[0].endsWith("coeffs.csv"));
 }
 
 void TestMonitorCycle::filesThatEndEarly_data() {
@@ -343,9 +368,9 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
 
     QCOMPARE(tk.messageTexts(), QStringList());
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
-    const CliRun cli = analyzeCli(archived("f.csv"), 20, 100);
+    const AnalyzeRun cli = analyzeCli(archived("f.csv"), 20, 100);
     QCOMPARE(cli.code, 0);
-    QCOMPARE(s.resultsText(), cli.text);
+    QCOMPARE(s.resultsText(), QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
     QCOMPARE(fileBytes(path("g.csv")), waiting);
     QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"f.csv"});
     QCOMPARE(QFileInfo(archived("f.csv")).lastModified(), archiveTime);

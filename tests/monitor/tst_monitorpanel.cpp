@@ -68,6 +68,7 @@ class TestMonitorPanel : public QObject {
     void switchCaptionsAndColours();
     void monitoringLabelQuestion_data();
     void monitoringLabelQuestion();
+    void labelColourIsOnlyShown();
 
   private:
     QScopedPointer<QTemporaryDir> dir_;
@@ -361,6 +362,32 @@ void TestMonitorPanel::monitoringLabelQuestion() {
     QVERIFY(!s.panel().isVisible());
     QVERIFY(s.window.windowTitle().startsWith("Velmora v2.05a => First line"));
     QCOMPARE(s.window.height(), fullHeight);
+}
+
+// What a click on the Monitoring label does follows the switch, never the
+// label's colour: a label repainted by hand (as a theme change could) does not
+// turn monitoring on or off.
+void TestMonitorPanel::labelColourIsOnlyShown() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    ClickLabel* label = s.window.histogramArea()->monitoring();
+    // On, painted red: the click asks whether to turn monitoring off.
+    s.switchOn();
+    setBackground(label, kRed);
+    tk.yesNoAnswers.enqueue(Toolkit::Answer::Yes);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(tk.messages.size(), 1);
+    QCOMPARE(tk.messages[0].buttons, Toolkit::Buttons::YesNo);
+    QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(0));
+    QCOMPARE(backgroundColour(label), kRed);
+    QVERIFY(!s.panel().isVisible());
+
+    // Off, painted green: the click shows the panel and asks nothing.
+    setBackground(label, kGreen);
+    QTest::mouseClick(label, Qt::LeftButton);
+    QCOMPARE(tk.messages.size(), 1);
+    QVERIFY(s.panel().isVisible());
+    QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(0));
 }
 
 QTEST_MAIN(TestMonitorPanel)

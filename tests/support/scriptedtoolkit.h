@@ -25,6 +25,8 @@ class ScriptedToolkit final : public Toolkit {
     QString thousands = QStringLiteral(",");
     int openDocumentResult = -1; // -1: 2 when the file is missing, else 0
     int captionPx = 23, hBorderPx = 4, vBorderPx = 4;
+    // The date text of every file, whatever the locale and the file's time.
+    QString fileDate = QStringLiteral("01/02/2024 10:30");
 
     // What the test reads back.
     QList<Shown> messages;
@@ -33,6 +35,7 @@ class ScriptedToolkit final : public Toolkit {
     QStringList openedDocuments;
     QStringList openedTexts;
     int beeps = 0;
+    QStringList datedFiles;
     int unscriptedQuestions = 0;
 
     void useCommaLocale() {
@@ -49,6 +52,10 @@ class ScriptedToolkit final : public Toolkit {
     bool openTextInEditor(const QString& path) override;
     QString decimalSeparator() override { return decimal; }
     QString thousandsSeparator() override { return thousands; }
+    QString fileDateText(const QString& path) override {
+        datedFiles << path;
+        return fileDate;
+    }
     int captionHeightPx() override { return captionPx; }
     int horizontalBorderPx() override { return hBorderPx; }
     int verticalBorderPx() override { return vBorderPx; }

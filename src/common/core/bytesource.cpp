@@ -2,6 +2,10 @@
 
 #include <zlib.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -104,16 +108,45 @@ bool ByteSource::skip(std::uint64_t n) {
     return true;
 }
 
+namespace {
+
+// The `count`-th occurrence of c in [p, e) (count >= 1), or null with `count`
+// lowered by the occurrences seen. Matches are counted 64 bytes at a time, so
+// runs of many short items cost no call per item; only the block holding the
+// hit is searched byte by byte.
+const char* nthOf(const char* p, const char* e, char c, std::uint64_t& count) {
+#if defined(__SSE2__)
+    const __m128i cc = _mm_set1_epi8(c);
+    const __m128i zero = _mm_setzero_si128();
+    for (; e - p >= 64; p += 64) {
+        // Each match is -1 in its byte: subtracting four compares counts 0..4 per byte.
+        __m128i n = zero;
+        for (int k = 0; k < 4; ++k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
+            n = _mm_sub_epi8(n, _mm_cmpeq_epi8(v, cc));
+        }
+        const __m128i sums = _mm_sad_epu8(n, zero);
+        const auto found = static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
+                           static_cast<std::uint64_t>(_mm_extract_epi16(sums, 4));
+        if (found < count) {
+            count -= found;
+            continue;
+        }
+        break;
+    }
+#endif
+    for (; p < e; ++p)
+        if (*p == c && --count == 0) return p;
+    return nullptr;
+}
+
+} // namespace
+
 bool ByteSource::skipPast(char c, std::uint64_t count) {
     while (count > 0) {
         if (cur_ == end_ && !fill(0)) return false;
-        const void* hit = std::memchr(cur_, c, static_cast<std::size_t>(end_ - cur_));
-        if (!hit) {
-            cur_ = end_;
-            continue;
-        }
-        cur_ = static_cast<char*>(const_cast<void*>(hit)) + 1;
-        --count;
+        const char* hit = nthOf(cur_, end_, c, count);
+        cur_ = hit ? const_cast<char*>(hit) + 1 : end_;
     }
     return true;
 }

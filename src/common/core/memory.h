@@ -21,6 +21,13 @@ constexpr std::size_t roundedToHugePages(std::size_t bytes) {
 // pages; a hint only, nothing happens where the system has none.
 void adviseHugePages(void* p, std::size_t bytes);
 
+// Reserves room for `n` items in the vector `v` and offers its block huge pages:
+// a large vector filled once then costs a page fault per 2 MiB, not per 4 KiB.
+template <class Vector> void reserveLarge(Vector& v, std::size_t n) {
+    v.reserve(n);
+    adviseHugePages(v.data(), v.capacity() * sizeof(typename Vector::value_type));
+}
+
 // An uninitialised block of `bytes` (at least 1), released with std::free.
 // Blocks of two huge pages and more are aligned to a huge page, rounded up to
 // whole ones and offered huge pages. Null when the memory cannot be had.

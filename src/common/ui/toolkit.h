@@ -29,6 +29,8 @@ class Toolkit {
     // The locale's separators, asked at every use.
     virtual QString decimalSeparator() = 0;
     virtual QString thousandsSeparator() = 0;
+    // A file's modification time as the results header shows it.
+    virtual QString fileDateText(const QString& path) = 0;
     // Window-frame metrics in pixels.
     virtual int captionHeightPx() = 0;
     virtual int horizontalBorderPx() = 0;

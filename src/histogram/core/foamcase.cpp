@@ -1,5 +1,6 @@
 #include "histogram/core/foamcase.h"
 
+#include "common/core/memory.h"
 #include "common/core/timename.h"
 #include "histogram/core/foamfile.h"
 #include "histogram/core/foammesh.h"
@@ -113,6 +114,7 @@ bool readWallValue(FoamFile& f, std::int64_t nFaces, PatchValues& out) {
                               " faces: the field does not belong to this mesh.");
         bool brace = false;
         if (!f.openList(static_cast<std::uint64_t>(count), &brace)) return false;
+        reserveLarge(out.values, static_cast<std::size_t>(count));
         out.values.resize(static_cast<std::size_t>(count));
         for (std::int64_t i = 0; i < count; ++i) {
             if (brace && i > 0) {
@@ -251,16 +253,9 @@ bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
         if (w.patch->nFaces > 0) ranges.push_back(FaceRange{w.patch->startFace, w.patch->nFaces});
     FaceLists faces;
     if (!readFaceRanges(foamFilePath(join(mesh, "faces")), ranges, faces, error)) return false;
-    std::vector<std::int64_t> needed = faces.labels;
-    std::sort(needed.begin(), needed.end());
-    needed.erase(std::unique(needed.begin(), needed.end()), needed.end());
     std::vector<Vec3> points;
-    if (!readPointsAt(foamFilePath(join(mesh, "points")), needed, points, error)) return false;
-    // Face labels become positions in `points`.
-    for (auto& label : faces.labels)
-        label = std::lower_bound(needed.begin(), needed.end(), label) - needed.begin();
-    needed = {};
-    areas.reserve(areas.size() + faces.size());
+    if (!readFacePoints(foamFilePath(join(mesh, "points")), faces, points, error)) return false;
+    reserveLarge(areas, areas.size() + faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const std::int64_t* f = faces.labels.data() + faces.offsets[i];
         const auto n = static_cast<std::size_t>(faces.offsets[i + 1] - faces.offsets[i]);
@@ -298,8 +293,14 @@ bool readMeshWalls(const std::string& root, const std::string& time,
     const std::size_t before = out.area.size();
     if (!wallAreas(mesh, walls, out.area, error)) return false;
     if (!readYPlus(fieldPath, walls, error)) return false;
-    for (const auto& w : walls)
+    for (auto& w : walls) {
+        if (out.yPlus.empty()) { // the usual single wall patch: no copy
+            out.yPlus = std::move(w.values.values);
+            continue;
+        }
+        reserveLarge(out.yPlus, out.area.size());
         out.yPlus.insert(out.yPlus.end(), w.values.values.begin(), w.values.values.end());
+    }
     if (out.area.size() - before != out.yPlus.size() - before) {
         error = "The file '" + fieldPath + "' does not match the mesh of the patches " +
                 patchNames(walls) + ".";

@@ -1,5 +1,6 @@
 #include "histogram/core/foamfile.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -364,6 +365,41 @@ bool FoamFile::readLabel(std::int64_t& v) {
         v = x;
     } else {
         if (!src_.readValue(v)) return fail("the file ends inside a list");
+    }
+    return true;
+}
+
+namespace {
+template <class Raw>
+bool appendRaw(ByteSource& src, std::uint64_t n, std::vector<std::int64_t>& out) {
+    while (n > 0) {
+        if (src.ensure(sizeof(Raw)) < sizeof(Raw)) return false;
+        const auto inBuf = static_cast<std::uint64_t>(src.end() - src.cur()) / sizeof(Raw);
+        const auto take = static_cast<std::size_t>(std::min(n, inBuf));
+        const char* p = src.cur();
+        for (std::size_t i = 0; i < take; ++i) {
+            Raw x;
+            std::memcpy(&x, p + i * sizeof(Raw), sizeof(Raw));
+            out.push_back(x);
+        }
+        src.advance(take * sizeof(Raw));
+        n -= take;
+    }
+    return true;
+}
+} // namespace
+
+bool FoamFile::readLabels(std::uint64_t n, std::vector<std::int64_t>& out) {
+    if (!ok()) return false;
+    if (header_.binary) {
+        const bool got = header_.labelBytes == 4 ? appendRaw<std::int32_t>(src_, n, out)
+                                                 : appendRaw<std::int64_t>(src_, n, out);
+        return got || fail("the file ends inside a list");
+    }
+    for (std::uint64_t i = 0; i < n; ++i) {
+        std::int64_t v = 0;
+        if (!parseInt(v)) return false;
+        out.push_back(v);
     }
     return true;
 }

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -67,6 +68,8 @@ class FoamFile {
     // One item of a flat list of labels or scalars.
     bool readLabel(std::int64_t& v);
     bool readScalar(double& v);
+    // Appends the next n labels of a flat list to `out`.
+    bool readLabels(std::uint64_t n, std::vector<std::int64_t>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
     bool readVector(double v[3]);
     // Steps over n flat items (labels or scalars) of the current list.

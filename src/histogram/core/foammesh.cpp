@@ -1,7 +1,10 @@
 #include "histogram/core/foammesh.h"
 
+#include "common/core/memory.h"
 #include "histogram/core/foamfile.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace velmora {
@@ -108,6 +111,15 @@ bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLis
         return false;
     std::uint64_t nLabels = 0;
     if (!f.readListStart(nLabels)) return false;
+    // The offsets read give the sizes, so large vectors do not regrow; a
+    // corrupt offset reserves no more than 16 labels a face.
+    std::size_t nOut = 0, nOutLabels = 0;
+    for (const auto& o : offs) {
+        nOut += o.size() - 1;
+        if (o.back() >= o.front()) nOutLabels += static_cast<std::size_t>(o.back() - o.front());
+    }
+    reserveLarge(out.offsets, out.offsets.size() + nOut);
+    reserveLarge(out.labels, out.labels.size() + std::min(nOutLabels, 16 * nOut));
     std::int64_t at = 0;
     for (std::size_t r = 0; r < ranges.size(); ++r) {
         const auto& o = offs[r];
@@ -115,14 +127,12 @@ bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLis
             if (o[k] < o[k - 1] || o[0] < at || o[k] > static_cast<std::int64_t>(nLabels))
                 return f.fail("the face offsets are not ascending within the labels");
         if (!f.skipFlatItems(static_cast<std::uint64_t>(o.front() - at), lb)) return false;
-        for (std::size_t k = 1; k < o.size(); ++k) {
-            for (std::int64_t j = o[k - 1]; j < o[k]; ++j) {
-                std::int64_t label = 0;
-                if (!f.readLabel(label)) return false;
-                out.labels.push_back(label);
-            }
-            out.offsets.push_back(static_cast<std::int64_t>(out.labels.size()));
-        }
+        // A range's labels lie together: one read for all of them.
+        const auto base = static_cast<std::int64_t>(out.labels.size());
+        if (!f.readLabels(static_cast<std::uint64_t>(o.back() - o.front()), out.labels))
+            return false;
+        for (std::size_t k = 1; k < o.size(); ++k)
+            out.offsets.push_back(base + o[k] - o.front());
         at = o.back();
     }
     return true;
@@ -135,16 +145,16 @@ bool readListFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists&
     for (const FaceRange& range : ranges) {
         if (range.start + range.count > static_cast<std::int64_t>(nFaces))
             return f.fail("a patch lies beyond the " + std::to_string(nFaces) + " faces");
+        // Quadrilaterals are the usual wall face; other shapes only regrow. The
+        // count is the file's claim, so a corrupt one reserves a bounded amount.
+        const auto count = std::min(static_cast<std::size_t>(range.count), std::size_t{1} << 24);
+        reserveLarge(out.offsets, out.offsets.size() + count);
+        reserveLarge(out.labels, out.labels.size() + 4 * count);
         if (!f.skipParenItems(static_cast<std::uint64_t>(range.start - pos))) return false;
         for (std::int64_t i = 0; i < range.count; ++i) {
             std::uint64_t n = 0;
             if (!f.readListStart(n)) return false;
-            for (std::uint64_t k = 0; k < n; ++k) {
-                std::int64_t label = 0;
-                if (!f.readLabel(label)) return false;
-                out.labels.push_back(label);
-            }
-            if (!f.closeList()) return false;
+            if (!f.readLabels(n, out.labels) || !f.closeList()) return false;
             out.offsets.push_back(static_cast<std::int64_t>(out.labels.size()));
         }
         pos = range.start + range.count;
@@ -172,8 +182,47 @@ bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& range
     return ok;
 }
 
-bool readPointsAt(const std::string& path, const std::vector<std::int64_t>& needed,
-                  std::vector<Vec3>& out, std::string& error) {
+namespace {
+
+// The point labels that faces use: one bit per label, and per 64 labels the
+// number of used ones before them, so a label's position among the used
+// points is a count, not a search (an eighth of a byte per point of the mesh).
+class UsedPoints {
+  public:
+    UsedPoints(const std::vector<std::int64_t>& labels, std::int64_t size)
+        : bits_(static_cast<std::size_t>((size + 63) / 64)), before_(bits_.size() + 1) {
+        for (const std::int64_t l : labels)
+            bits_[static_cast<std::size_t>(l >> 6)] |= std::uint64_t{1} << (l & 63);
+        std::int64_t n = 0;
+        for (std::size_t w = 0; w < bits_.size(); ++w) {
+            before_[w] = n;
+            n += std::popcount(bits_[w]);
+        }
+        before_.back() = n;
+    }
+    std::size_t count() const { return static_cast<std::size_t>(before_.back()); }
+    std::int64_t position(std::int64_t label) const {
+        const auto w = static_cast<std::size_t>(label >> 6);
+        const std::uint64_t below = (std::uint64_t{1} << (label & 63)) - 1;
+        return before_[w] + std::popcount(bits_[w] & below);
+    }
+    // Calls f(label) for each used label in ascending order while it returns true.
+    template <class F> bool forEach(F&& f) const {
+        for (std::size_t w = 0; w < bits_.size(); ++w)
+            for (std::uint64_t b = bits_[w]; b != 0; b &= b - 1)
+                if (!f(static_cast<std::int64_t>(w * 64) + std::countr_zero(b))) return false;
+        return true;
+    }
+
+  private:
+    std::vector<std::uint64_t> bits_;
+    std::vector<std::int64_t> before_;
+};
+
+} // namespace
+
+bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>& points,
+                    std::string& error) {
     FoamFile f(path);
     auto done = [&](bool ok) {
         if (!ok) error = f.error();
@@ -182,23 +231,32 @@ bool readPointsAt(const std::string& path, const std::vector<std::int64_t>& need
     if (!f.readHeader()) return done(false);
     std::uint64_t nPoints = 0;
     if (!f.readListStart(nPoints)) return done(false);
-    if (!needed.empty() &&
-        (needed.front() < 0 || needed.back() >= static_cast<std::int64_t>(nPoints)))
-        return done(f.fail("a wall face uses point " +
-                           std::to_string(needed.front() < 0 ? needed.front() : needed.back()) +
-                           ", but the file holds " + std::to_string(nPoints) + " points"));
-    out.reserve(needed.size());
+    std::int64_t size = 0; // the largest label used, plus one
+    if (!faces.labels.empty()) {
+        const auto [lo, hi] = std::minmax_element(faces.labels.begin(), faces.labels.end());
+        if (*lo < 0 || *hi >= static_cast<std::int64_t>(nPoints))
+            return done(f.fail("a wall face uses point " + std::to_string(*lo < 0 ? *lo : *hi) +
+                               ", but the file holds " + std::to_string(nPoints) + " points"));
+        size = *hi + 1;
+    }
+    const UsedPoints used(faces.labels, size);
+    points.clear();
+    reserveLarge(points, used.count());
     const bool binary = f.header().binary;
     const int vb = 3 * f.header().scalarBytes;
     std::int64_t pos = 0;
-    for (const std::int64_t label : needed) {
+    const bool ok = used.forEach([&](std::int64_t label) {
         const auto gap = static_cast<std::uint64_t>(label - pos);
-        if (!(binary ? f.skipFlatItems(gap, vb) : f.skipParenItems(gap))) return done(false);
+        if (!(binary ? f.skipFlatItems(gap, vb) : f.skipParenItems(gap))) return false;
         double v[3];
-        if (!f.readVector(v)) return done(false);
-        out.push_back(Vec3{v[0], v[1], v[2]});
+        if (!f.readVector(v)) return false;
+        points.push_back(Vec3{v[0], v[1], v[2]});
         pos = label + 1;
-    }
+        return true;
+    });
+    if (!ok) return done(false);
+    for (auto& label : faces.labels)
+        label = used.position(label);
     return done(true);
 }
 

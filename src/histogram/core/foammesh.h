@@ -41,9 +41,10 @@ struct FaceLists {
 bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& ranges, FaceLists& out,
                     std::string& error);
 
-// Reads the points with the labels `needed` (ascending, unique) from a points
-// file into `out`, in that order. Fails when a label is beyond the file's points.
-bool readPointsAt(const std::string& path, const std::vector<std::int64_t>& needed,
-                  std::vector<Vec3>& out, std::string& error);
+// Reads the points that `faces` use from a points file into `points`, in
+// ascending label order, and turns every face label into the position of its
+// point there. Fails when a label is negative or beyond the file's points.
+bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>& points,
+                    std::string& error);
 
 } // namespace velmora

@@ -7,6 +7,7 @@
 #include "common/ui/folderlist.h"
 #include "common/ui/fonts.h"
 #include "common/ui/rgbcolour.h"
+#include "common/ui/switchcolours.h"
 #include "common/ui/twips.h"
 #include "histogram/core/histogramgeometry.h"
 #include "histogram/ui/barpicture.h"
@@ -120,7 +121,7 @@ void HistogramArea::buildButtons() {
     monitoring_->setAlignment(Qt::AlignCenter);
     monitoring_->setFrameShape(QFrame::Box);
     monitoring_->setCursor(Qt::PointingHandCursor);
-    setBackground(monitoring_, QColor(255, 0, 0));
+    setBackground(monitoring_, monitoringColour(false));
 }
 
 void HistogramArea::buildFrame() {

@@ -20,9 +20,10 @@ namespace fs = std::filesystem;
 namespace {
 
 // Bytes read or decompressed at a time: the parse works on whole lines, so a
-// line cut by a block's end is carried to the next block.
-constexpr std::size_t blockBytes = std::size_t(4) << 20;
-constexpr std::size_t gzipBlockBytes = std::size_t(256) << 10;
+// line cut by a block's end is carried to the next block. A block this small
+// is still in the processor's cache when it is parsed; blocks of 4 MiB made a
+// whole read of a large log 1.6 times as costly (fresh pages and cache misses).
+constexpr std::size_t blockBytes = std::size_t(256) << 10;
 // Bytes kept of the start of a followed log; a log whose start changed was
 // replaced and is read again.
 constexpr std::size_t headBytes = 256;
@@ -62,7 +63,7 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
     taken = from;
     // A look at a followed log reads a few appended lines: no larger block
     // than the bytes there are (the buffer is cleared when it grows).
-    std::size_t block = gzipBlockBytes;
+    std::size_t block = blockBytes;
     if (!gzip) {
         std::error_code ec;
         const std::uint64_t size = fs::file_size(path, ec);

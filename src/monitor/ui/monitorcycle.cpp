@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -127,9 +126,7 @@ MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
         case IngestStatus::unreadable:
             break;
         }
-        data_.csvFileDate = QLocale::system()
-                                .toString(QFileInfo(path).lastModified(), QLocale::ShortFormat)
-                                .toStdString();
+        data_.csvFileDate = toolkit_.fileDateText(path).toStdString();
         results_.openAndClearPlot();
         return NextFile::withHeader;
     }

@@ -4,6 +4,7 @@
 #include "common/ui/clicklabel.h"
 #include "common/ui/controls.h"
 #include "common/ui/programvalues.h"
+#include "common/ui/switchcolours.h"
 #include "common/ui/toolkit.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
@@ -25,11 +26,6 @@
 #include <vector>
 
 namespace velmora {
-
-namespace {
-const QColor kRed(255, 0, 0);
-const QColor kGreen(0, 255, 0);
-} // namespace
 
 MonitoringController::MonitoringController(MonitoringWindowParts window, const ProgramValues& app,
                                            MonitorData& data, Toolkit& toolkit,
@@ -105,16 +101,20 @@ void MonitoringController::setMonitoring(bool on) {
     panel_.monitorLabel1()->setVisible(on);
     panel_.beginMonitoring()->setText(on ? QStringLiteral("Turn OFF monitoring")
                                          : QStringLiteral("Begin monitoring"));
-    setBackground(panel_.beginMonitoring(), on ? kGreen : kRed);
-    setBackground(&window_.monitoringLabel, on ? kGreen : kRed);
+    setBackground(panel_.beginMonitoring(), monitoringColour(on));
+    setBackground(&window_.monitoringLabel, monitoringColour(on));
 }
 
 void MonitoringController::toggleMonitoring() {
     setMonitoring(cycle_->flags().monitoringOn == 0);
 }
 
-void MonitoringController::monitoringLabelClickedWhileOn() {
-    if (cycle_->flags().monitoringOn == 0) return;
+void MonitoringController::monitoringLabelClicked() {
+    if (cycle_->flags().monitoringOn == 0) {
+        panel_.applyHelpImageState();
+        window_.showMonitoringPanel();
+        return;
+    }
     // The folder as the system reports it: no final separator but at a root.
     QString folder = app_.appDir;
     if (!QDir(folder).isRoot() && folder.size() > 1) folder.chop(1);

@@ -29,7 +29,7 @@ struct MonitoringWindowParts {
     MonitoringPanel& panel;
     // Minimised while results are shown when minWhileMon is ticked.
     QWidget& mainWindow;
-    // The histogram area's Monitoring label: red while monitoring is off, green while on.
+    // The histogram area's Monitoring label: it shows the switch's state in its colour.
     QLabel& monitoringLabel;
     // CSVlookTimer: each tick runs one cycle.
     QTimer& csvLookTimer;
@@ -40,10 +40,9 @@ struct MonitoringWindowParts {
 class MonitoringController : public QObject {
     Q_OBJECT
   public:
-    // The main window's load step and the Monitoring label's click while it is
-    // not red are connected by the wiring to readMonParms() and
-    // monitoringLabelClickedWhileOn(), before the window is shown, so its load
-    // reads MonParms.txt.
+    // The main window's load step and the Monitoring label's click are connected
+    // by the wiring to readMonParms() and monitoringLabelClicked(), before the
+    // window is shown, so its load reads MonParms.txt.
     MonitoringController(MonitoringWindowParts window, const ProgramValues& app, MonitorData& data,
                          Toolkit& toolkit, ResultsView& results, QObject* parent = nullptr);
 
@@ -61,8 +60,9 @@ class MonitoringController : public QObject {
     void scaleRanges(bool larger);
     // BeginMonitoring: the switch.
     void toggleMonitoring();
-    // The Monitoring label clicked while it is not red.
-    void monitoringLabelClickedWhileOn();
+    // The Monitoring label clicked: while monitoring is off it shows the panel
+    // with the help picture as ticked; while on it asks whether to turn it off.
+    void monitoringLabelClicked();
 
     // MonParms.txt into the panel, or the defaults when it cannot be read.
     void readMonParms();

@@ -3,6 +3,7 @@
 #include "common/ui/controls.h"
 #include "common/ui/fonts.h"
 #include "common/ui/rgbcolour.h"
+#include "common/ui/switchcolours.h"
 #include "common/ui/twips.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
@@ -94,12 +95,12 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
 
     beginMonitoring_ = makeButton(this, QStringLiteral("BeginMonitoring"),
                                   QStringLiteral("Begin Monitoring"), {9810, 180, 1785, 975});
-    setBackground(beginMonitoring_, QColor(255, 0, 0));
+    setBackground(beginMonitoring_, monitoringColour(false));
     closeMonFrame_ = makeButton(this, QStringLiteral("CloseMonFrame"),
                                 QStringLiteral("Close parameter frame"), {11700, 180, 2055, 975});
     applyMONparms_ = makeButton(this, QStringLiteral("ApplyMONparms"),
                                 QStringLiteral("APPLY these changes"), {5805, 1215, 1920, 1650});
-    setBackground(applyMONparms_, QColor(255, 0, 0));
+    setBackground(applyMONparms_, kOffRed);
     applyMONparms_->hide();
     minWhileMon_ =
         makeCheckBox(this, QStringLiteral("minWhileMon"),
@@ -120,7 +121,7 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
                                QStringLiteral("Monitoring is ON"), {7650, 315, 2055, 735});
     monitorLabel1_->setAlignment(Qt::AlignCenter);
     monitorLabel1_->setFont(arialFont(12, true));
-    setBackground(monitorLabel1_, QColor(0, 255, 0));
+    setBackground(monitorLabel1_, monitoringColour(true));
     monitorLabel1_->hide();
     // Beside the scale buttons, above the help picture.
     watchedFolderLab_ =

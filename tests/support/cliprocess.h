@@ -1,0 +1,75 @@
+#pragma once
+// velmora-cli run as its own process, as a user or a job script runs it: the
+// one runner of the tests that check what the program prints and exits with.
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+#include <sys/resource.h>
+
+namespace velmora {
+
+struct CliRun {
+    bool finished = false; // false: killed at the time limit
+    QProcess::ExitStatus status = QProcess::CrashExit;
+    int code = -1;    // -1 unless it ended normally
+    qint64 ms = 0;    // wall time of the whole run
+    qint64 cpuMs = 0; // its processor time, user and system: unlike the wall
+                      // time, not stretched by other work on the machine
+    QByteArray out, err;
+};
+
+struct CliCall {
+    QString program = QStringLiteral(VELMORA_CLI);
+    QString workingFolder; // empty: the test's own
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    int timeoutMs = 60000;
+};
+
+// Processor time of the ended children of this process that were waited for.
+inline qint64 childrenCpuMs() {
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
+inline CliRun runCli(const QStringList& args, const CliCall& call = {}) {
+    CliRun r;
+    const qint64 cpuBefore = childrenCpuMs();
+    QProcess p;
+    if (!call.workingFolder.isEmpty()) p.setWorkingDirectory(call.workingFolder);
+    p.setProcessEnvironment(call.environment);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(call.program, args);
+    r.finished = p.waitForFinished(call.timeoutMs);
+    r.ms = clock.elapsed();
+    if (!r.finished) {
+        p.kill();
+        p.waitForFinished(5000);
+    }
+    r.cpuMs = childrenCpuMs() - cpuBefore;
+    r.status = p.exitStatus();
+    if (r.finished && r.status == QProcess::NormalExit) r.code = p.exitCode();
+    r.out = p.readAllStandardOutput();
+    r.err = p.readAllStandardError();
+    return r;
+}
+
+// Reads a running process's standard output into `out` until it holds `text`.
+inline bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!out.contains(text) && t.elapsed() < ms) {
+        p.waitForReadyRead(100);
+        out += p.readAllStandardOutput();
+    }
+    return out.contains(text);
+}
+
+} // namespace velmora
