@@ -103,6 +103,8 @@ class TestCaseReader : public QObject {
     void badInputs_data();
     void badInputs();
     void areaBeyondDoubles();
+    void wallsNearTheEndOfManyFaces_data();
+    void wallsNearTheEndOfManyFaces();
 };
 
 void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
@@ -277,6 +279,12 @@ void TestCaseReader::patchesNarrowTheWalls() {
     QVERIFY(sameBits(r.areaTotal, 0.0003364596945294026));
     QVERIFY(sameBits(*r.cellMean(), 15.737015903999998));
     QCOMPARE(r.yPlusMin, 0.695463);
+
+    // The walls a choice offers: boundary order, processor0's for a decomposed case.
+    const std::vector<std::string> walls{"upperWall", "lowerWall"};
+    QVERIFY(wallPatchNames(fixture("ascii")) == walls);
+    QVERIFY(wallPatchNames(fixture("decomposed")) == walls);
+    QVERIFY(wallPatchNames(fixture("")).empty()); // no case
 
     // Both walls named, in either order: the boundary's order stays.
     o.patches = {"lowerWall", "upperWall"};
@@ -463,6 +471,45 @@ void TestCaseReader::areaBeyondDoubles() {
     QCOMPARE(read.error, "The file '" + folder +
                              "/constant/polyMesh/points' places the points of a wall face so far "
                              "apart that its area is beyond the range of numbers.");
+}
+
+void TestCaseReader::wallsNearTheEndOfManyFaces_data() {
+    QTest::addColumn<QString>("ending"); // replaces the faces file's last ")\n"
+    QTest::addColumn<bool>("compressed");
+    QTest::newRow("plain") << ")\n" << false;
+    QTest::newRow("footer comment") << ")\n\n\n// ***** //\n// end\n" << false;
+    QTest::newRow("CR LF and blanks") << "\t)  \r\n\r\n" << false;
+    QTest::newRow("close on the last face's line") << " )\n" << false;
+    QTest::newRow("no line end") << ")" << false;
+    QTest::newRow("compressed") << ")\n" << true;
+}
+
+// Many internal faces before the walls, as in a real mesh: the faces are the
+// same whether the list is counted from its start or back from its end.
+void TestCaseReader::wallsNearTheEndOfManyFaces() {
+    QFETCH(QString, ending);
+    QFETCH(bool, compressed);
+    Mesh m = shapesMesh();
+    for (int i = 0; i < 40; ++i)
+        m.faces.insert(m.faces.begin(), std::vector<int>{23 + i % 3, 24, 25, 26});
+    m.internalFaces += 40;
+    Layout l;
+    if (compressed) l.compressed = {"faces"};
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/long";
+    casewriter::writeCase(folder, m, l);
+    if (!compressed) {
+        const std::string faces = folder + "/constant/polyMesh/faces";
+        std::string text = readText(faces);
+        QVERIFY(text.size() > 2 && text.compare(text.size() - 2, 2, ")\n") == 0);
+        text.resize(text.size() - 2);
+        if (ending.startsWith(' ')) text.pop_back(); // the last face's line end
+        writeText(faces, text + ending.toStdString());
+    }
+    const CaseReadOutcome read = readCaseWallFaces(folder, {});
+    QVERIFY2(read.ok(), read.error.c_str());
+    compareAreas(read.faces->area, kShapeAreas);
+    QVERIFY((read.faces->yPlus == std::vector<double>{0.5, 1.5, 10, 25, 400}));
 }
 
 QTEST_GUILESS_MAIN(TestCaseReader)

@@ -14,9 +14,11 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 
 #include <filesystem>
 
@@ -111,6 +113,7 @@ class TestHistogramUi : public QObject {
     void summaryWriteFailure();
     void barsAndScaleDrawn();
     void caseFolderEntries();
+    void caseWallChoice();
     void rowColours();
 };
 
@@ -361,6 +364,46 @@ void TestHistogramUi::rowColours() {
             if (k == 2) QCOMPARE(textColour(label), QColor(Qt::black));
         }
     }
+}
+
+// The walls of a case narrowed in the window: the button lists the case's wall
+// patches, all checked; a case entry then reads only the checked ones, and the
+// last checked wall cannot be unchecked.
+void TestHistogramUi::caseWallChoice() {
+    Session s(false);
+    QToolButton* button = s.area->wallChoice();
+    QVERIFY(button->isHidden()); // Dir1 shows no case
+    const QString folder = s.dataDir.filePath("pitz");
+    std::filesystem::copy(std::string(VELMORA_FIXTURES) + "/yplus-case/ascii", folder.toStdString(),
+                          std::filesystem::copy_options::recursive);
+    s.area->dir1()->setPath(folder);
+    QVERIFY(!button->isHidden());
+    QCOMPARE(button->text(), QString("All walls"));
+    const QList<QAction*> walls = button->menu()->actions();
+    QCOMPARE(walls.size(), 2);
+    QCOMPARE(walls[0]->text(), QString("upperWall"));
+    QCOMPARE(walls[1]->text(), QString("lowerWall"));
+    QVERIFY(walls[0]->isChecked() && walls[1]->isChecked());
+
+    walls[0]->trigger(); // upperWall unchecked
+    QCOMPARE(button->text(), QString("Walls: lowerWall"));
+    walls[1]->trigger(); // the last wall stays
+    QVERIFY(walls[1]->isChecked());
+    QCOMPARE(button->text(), QString("Walls: lowerWall"));
+
+    emit s.area->file1()->extraEntryClicked("yPlus 282");
+    QCOMPARE(s.tk.messageTexts(), QStringList());
+    // lowerWall alone: 250 of the 473 wall faces, its cell average 15.737015904.
+    QCOMPARE(s.labels().mid(0, 4)[0], QString("RowsT=250"));
+    QCOMPARE(s.labels()[3], QString("ypCellAveLab=15.737"));
+
+    walls[0]->trigger(); // both again: all walls
+    QCOMPARE(button->text(), QString("All walls"));
+    emit s.area->file1()->extraEntryClicked("yPlus 282");
+    QCOMPARE(s.labels()[0], QString("RowsT=473"));
+
+    s.area->dir1()->setPath(s.dataDir.path());
+    QVERIFY(button->isHidden());
 }
 
 QTEST_MAIN(TestHistogramUi)

@@ -80,6 +80,20 @@ std::vector<std::string> yPlusTimes(const std::string& caseFolder) {
     return out;
 }
 
+std::vector<std::string> wallPatchNames(const std::string& caseFolder) {
+    const std::vector<std::string> roots = meshRoots(caseFolder);
+    std::vector<std::string> names;
+    if (roots.empty()) return names;
+    std::vector<FoamPatch> patches;
+    std::string error;
+    if (!readBoundary(foamFilePath(join(roots.front(), "constant/polyMesh/boundary")), patches,
+                      error))
+        return names;
+    for (const auto& p : patches)
+        if (p.type == "wall") names.push_back(p.name);
+    return names;
+}
+
 namespace {
 
 // The wall values of one patch of a yPlus field.

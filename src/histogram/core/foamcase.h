@@ -19,6 +19,10 @@ bool isFoamCase(const std::string& folder);
 // ascending numeric value; for a decomposed case those of processor0.
 std::vector<std::string> yPlusTimes(const std::string& caseFolder);
 
+// The names of the wall patches of the case (of processor0 for a decomposed
+// case), in boundary order; empty when it is no case or its boundary cannot be read.
+std::vector<std::string> wallPatchNames(const std::string& caseFolder);
+
 struct CaseReadOptions {
     std::string time;                 // empty: the latest time with a yPlus field
     std::vector<std::string> patches; // empty: every wall patch

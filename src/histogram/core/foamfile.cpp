@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <system_error>
+#include <vector>
 
 namespace velmora {
 
@@ -448,6 +451,68 @@ bool FoamFile::skipFlatItems(std::uint64_t n, int itemBytes) {
         --n;
     }
     return true;
+}
+
+namespace {
+
+// The offset of the list's closing ")" in the last bytes [lo, lo + size) of a
+// file: its own line, after which come only blank and "//" comment lines.
+std::optional<std::uint64_t> listCloseAtEnd(const char* tail, std::size_t size, std::uint64_t lo,
+                                            bool whole) {
+    for (std::size_t e = size;;) {
+        std::size_t b = e;
+        while (b > 0 && tail[b - 1] != '\n')
+            --b;
+        if (b == 0 && !whole) return std::nullopt; // the line may begin before the tail
+        std::size_t i = b, j = e;
+        while (i < j && isBlank(tail[i]))
+            ++i;
+        while (j > i && isBlank(tail[j - 1]))
+            --j;
+        if (j - i == 1 && tail[i] == ')') return lo + i;
+        const bool comment = j - i >= 2 && tail[i] == '/' && tail[i + 1] == '/';
+        if ((i < j && !comment) || b == 0) return std::nullopt;
+        e = b - 1;
+    }
+}
+
+} // namespace
+
+bool FoamFile::seekItemFromEnd(std::uint64_t nItems, std::uint64_t first) {
+    if (!ok() || header_.binary || src_.compressed() || first == 0 || first > nItems) return false;
+    const std::uint64_t listBegin = src_.offset();
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(src_.path(), ec);
+    if (ec || size <= listBegin) return false;
+    std::ifstream in(src_.path(), std::ios::binary);
+    std::vector<char> block(std::size_t{1} << 20);
+    auto load = [&](std::uint64_t from, std::uint64_t to) {
+        in.seekg(static_cast<std::streamoff>(from));
+        in.read(block.data(), static_cast<std::streamsize>(to - from));
+        return in && static_cast<std::uint64_t>(in.gcount()) == to - from;
+    };
+    std::uint64_t lo = size - std::min<std::uint64_t>(size - listBegin, 65536);
+    if (!load(lo, size)) return false;
+    const auto close =
+        listCloseAtEnd(block.data(), static_cast<std::size_t>(size - lo), lo, lo == listBegin);
+    if (!close) return false;
+    // The ")" closing item first - 1 is the (nItems - first + 1)-th before the list's.
+    std::uint64_t need = nItems - first + 1;
+    for (std::uint64_t hi = *close; hi > listBegin; hi = lo) {
+        lo = hi - std::min<std::uint64_t>(hi - listBegin, block.size());
+        if (!load(lo, hi)) return false;
+        const auto n = static_cast<std::size_t>(hi - lo);
+        const auto found =
+            static_cast<std::uint64_t>(std::count(block.data(), block.data() + n, ')'));
+        if (found < need) {
+            need -= found;
+            continue;
+        }
+        for (std::size_t k = n; k-- > 0;)
+            if (block[k] == ')' && --need == 0)
+                return src_.skip(lo + k + 1 - listBegin) || fail("the file cannot be read");
+    }
+    return false;
 }
 
 bool FoamFile::skipParenItems(std::uint64_t n) {

@@ -78,6 +78,15 @@ class FoamFile {
     // vectors); binary vectors are 3 scalars, binary faces are sub-lists.
     bool skipParenItems(std::uint64_t n);
 
+    // In a plain (uncompressed) ASCII file whose list of nItems items, each
+    // holding exactly one ")", was just opened and ends the file: moves to the
+    // first byte of item `first` by counting the items' closing parentheses
+    // back from the list's end. False, with nothing read or changed, when the
+    // file does not end in the list's own ")" line (then only blanks and "//"
+    // comment lines), or the count runs past the list's start: read forward then
+    // (unless ok() is false: the file failed).
+    bool seekItemFromEnd(std::uint64_t nItems, std::uint64_t first);
+
     // Records the first failure; always returns false. `what` is said of the
     // file at the current byte; failWith keeps its message as given.
     bool fail(const std::string& what);

@@ -142,9 +142,19 @@ bool readListFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists&
     std::uint64_t nFaces = 0;
     if (!f.readListStart(nFaces)) return false;
     std::int64_t pos = 0;
-    for (const FaceRange& range : ranges) {
+    for (const FaceRange& range : ranges)
         if (range.start + range.count > static_cast<std::int64_t>(nFaces))
             return f.fail("a patch lies beyond the " + std::to_string(nFaces) + " faces");
+    // The walls usually follow millions of internal faces and precede few
+    // boundary faces: counting back from the list's end is then the short way.
+    if (!ranges.empty()) {
+        const auto first = static_cast<std::uint64_t>(ranges.front().start);
+        if (nFaces - first < first && f.seekItemFromEnd(nFaces, first))
+            pos = ranges.front().start;
+        else if (!f.ok())
+            return false;
+    }
+    for (const FaceRange& range : ranges) {
         // Quadrilaterals are the usual wall face; other shapes only regrow. The
         // count is the file's claim, so a corrupt one reserves a bounded amount.
         const auto count = std::min(static_cast<std::size_t>(range.count), std::size_t{1} << 24);

@@ -16,7 +16,9 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 
 namespace velmora {
 
@@ -114,6 +116,15 @@ void HistogramArea::buildButtons() {
         makeButton(this, QStringLiteral("MeshLog"),
                    QStringLiteral("Analyze Layers in any Meshing Log"), {7800, 5730, 2895, 375});
     setBackground(meshLog_, QColor(192, 192, 192));
+
+    // In the free space left of the figures, under FilenameLab(0).
+    wallChoice_ = new QToolButton(this);
+    wallChoice_->setObjectName(QStringLiteral("wallChoice"));
+    wallChoice_->setPopupMode(QToolButton::InstantPopup);
+    wallChoice_->setMenu(new QMenu(wallChoice_));
+    wallChoice_->setFont(arialFont(8));
+    placeTwips(wallChoice_, 6090, 720, 1710, 375);
+    wallChoice_->hide();
 
     monitoring_ = new ClickLabel(QStringLiteral("Monitor Incoming Plot Data"), this);
     monitoring_->setObjectName(QStringLiteral("Monitoring"));

@@ -11,6 +11,7 @@ class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QToolButton;
 
 namespace velmora {
 
@@ -45,6 +46,9 @@ class HistogramArea : public QWidget {
     QPushButton* meshLog() const { return meshLog_; }
     // The label used as the monitoring switch.
     ClickLabel* monitoring() const { return monitoring_; }
+    // The choice of the wall patches of a case folder: a button that opens a
+    // list of the walls to check; hidden unless Dir1 shows a case.
+    QToolButton* wallChoice() const { return wallChoice_; }
 
     QGroupBox* frame1() const { return frame1_; }
     QLabel* pLab(int i) const { return pLab_.at(i); }
@@ -78,6 +82,7 @@ class HistogramArea : public QWidget {
     QPushButton* setDefaults_ = nullptr;
     QPushButton* meshLog_ = nullptr;
     ClickLabel* monitoring_ = nullptr;
+    QToolButton* wallChoice_ = nullptr;
     QGroupBox* frame1_ = nullptr;
     std::array<QLabel*, 9> pLab_{};
     std::array<QLineEdit*, 6> pVal_{};

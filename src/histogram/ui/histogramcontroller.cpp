@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalBlocker>
+#include <QToolButton>
 
 namespace velmora {
 
@@ -31,6 +34,36 @@ HistogramController::HistogramController(Toolkit& toolkit, HistogramArea& area, 
     connect(area_.file1(), &FileList::extraEntryClicked, this,
             &HistogramController::caseEntryClicked);
     area_.file1()->setExtraEntries(&HistogramController::caseEntries);
+    connect(area_.dir1(), &FolderList::changed, this, &HistogramController::showWallChoice);
+    showWallChoice(area_.dir1()->path());
+}
+
+void HistogramController::showWallChoice(const QString& folder) {
+    wallChoice_.setCase(folder.toStdString());
+    QMenu* menu = area_.wallChoice()->menu();
+    menu->clear();
+    const auto& walls = wallChoice_.walls();
+    for (std::size_t i = 0; i < walls.size(); ++i) {
+        QAction* a = menu->addAction(text(walls[i]));
+        a->setCheckable(true);
+        connect(a, &QAction::toggled, this, [this, i](bool on) {
+            wallChoice_.setChosen(i, on);
+            syncWallChoice(); // a refused change is checked back
+        });
+    }
+    syncWallChoice();
+    area_.wallChoice()->setVisible(!walls.empty());
+}
+
+void HistogramController::syncWallChoice() {
+    const QList<QAction*> actions = area_.wallChoice()->menu()->actions();
+    for (qsizetype i = 0; i < actions.size(); ++i) {
+        const QSignalBlocker block(actions[i]);
+        actions[i]->setChecked(wallChoice_.isChosen(static_cast<std::size_t>(i)));
+    }
+    const QString t = text(wallChoice_.text());
+    area_.wallChoice()->setText(t);
+    area_.wallChoice()->setToolTip(t);
 }
 
 QStringList HistogramController::caseEntries(const QString& folder) {
@@ -100,6 +133,8 @@ bool HistogramController::caseEntryClicked(const QString& entry) {
     const std::string folder = area_.dir1()->path().toStdString();
     CaseReadOptions options;
     options.time = entry.mid(kCaseEntryPrefix.size()).toStdString();
+    wallChoice_.setCase(folder);
+    options.patches = wallChoice_.patches();
     const QString stem = text(caseSummaryStem(caseFolderName(folder), options.time));
     area_.filenameLab(0)->setText(stem);
     area_.filenameLab(1)->setText(stem);

@@ -5,6 +5,7 @@
 // failure is shown as a message; the program goes on.
 
 #include "common/core/numbertext.h"
+#include "histogram/core/wallchoice.h"
 #include "histogram/core/yplushistogram.h"
 
 #include <QObject>
@@ -42,6 +43,9 @@ class HistogramController : public QObject {
     // folder holding a yPlus field.
     static QStringList caseEntries(const QString& folder);
 
+    // The walls a case entry reads (every wall until the user narrows them).
+    const WallChoice& wallChoice() const { return wallChoice_; }
+
   private:
     // The POI boxes read and checked (a failure is shown); their texts as typed.
     std::optional<PoiValues> checkedPois(std::array<QString, kPoiCount>& boxTexts,
@@ -50,8 +54,14 @@ class HistogramController : public QObject {
     bool showOutcome(const HistogramOutcome& outcome, const Separators& sep,
                      const std::array<QString, kPoiCount>& boxTexts);
 
+    // The wall choice of the folder Dir1 shows: its menu filled anew.
+    void showWallChoice(const QString& folder);
+    // The button's text and the menu's checks from the choice.
+    void syncWallChoice();
+
     Toolkit& toolkit_;
     HistogramArea& area_;
+    WallChoice wallChoice_;
 };
 
 } // namespace velmora
