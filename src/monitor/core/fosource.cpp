@@ -100,8 +100,19 @@ FoRowsParsed parseFoRowsInTwo(std::string_view text, std::size_t from, const FoL
     return out;
 }
 
+// memchr from line end to line end: a byte-wise count of a sweep's first read
+// (hundreds of MB) cost as much as reading the bytes.
 std::int64_t newlines(std::string_view t) {
-    return static_cast<std::int64_t>(std::count(t.begin(), t.end(), '\n'));
+    std::int64_t n = 0;
+    const char* p = t.data();
+    const char* const end = p + t.size();
+    while (p < end) {
+        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        if (!nl) break;
+        ++n;
+        p = static_cast<const char*>(nl) + 1;
+    }
+    return n;
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -553,6 +564,8 @@ void FoSource::trimToCommonRows(WholeRead& w) {
                 offsetAfterFoRows(text, parseFoHeader(text, last.role, last.path).dataStart, keep);
         }
         last.size = text.size();
+        std::error_code ec;
+        last.modified = fs::last_write_time(last.path, ec);
         last.head = std::string(text.substr(0, headBytes));
     }
     w.rowCount = static_cast<std::int32_t>(n);
@@ -605,11 +618,25 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     std::sort(now.begin(), now.end());
     if (known != now) return rereadAll();
 
+    // The last file of each stream as it is now; when none changed in size or
+    // time there is nothing to read (what was held back is waiting for its
+    // partner, which has not grown either).
+    const bool changed = std::any_of(streams_.begin(), streams_.end(), [](const Stream& st) {
+        const File& f = st.files.back();
+        std::error_code ec;
+        const std::uint64_t size = fs::file_size(f.path, ec);
+        if (ec || size != f.size) return true;
+        return fs::last_write_time(f.path, ec) != f.modified || static_cast<bool>(ec);
+    });
+    if (!changed) return out;
+
     std::vector<Bytes> added(streams_.size());
     bool grew = false;
     for (std::size_t s = 0; s < streams_.size(); ++s) {
         File& f = streams_[s].files.back();
         std::error_code ec;
+        // The time before the size: a write in between is seen at the next look.
+        const auto modified = fs::last_write_time(f.path, ec);
         const std::uint64_t size = fs::file_size(f.path, ec);
         if (ec || size < f.size) return rereadAll();
         std::string reason;
@@ -626,6 +653,7 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
             return out;
         }
         f.size = f.consumed + text->size;
+        f.modified = modified;
         added[s] = std::move(*text);
     }
     if (!grew) return out;

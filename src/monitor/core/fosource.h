@@ -13,6 +13,7 @@
 #include "series/core/monitordata.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -71,7 +72,10 @@ class FoSource : public SeriesSource {
         std::string path;
         FoFileRole role;
         // For the last file of a stream: what has been read of it.
-        std::uint64_t size = 0;     // its size at the last read or look
+        std::uint64_t size = 0; // its size at the last read or look
+        // Its modification time then: a look at files whose size and time are
+        // both unchanged reads nothing.
+        std::filesystem::file_time_type modified{};
         std::uint64_t consumed = 0; // bytes up to the end of the last row stored
         std::string head;           // its first bytes, to notice a replaced file
         FoLayout layout;

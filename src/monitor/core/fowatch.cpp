@@ -10,7 +10,7 @@ namespace velmora {
 FoWatch::FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateText dateText,
                  bool follow)
     : path_(std::move(path)), boxes_(std::move(boxes)), sep_(std::move(sep)),
-      dateText_(std::move(dateText)), follow_(follow) {}
+      dateText_(std::move(dateText)), follow_(follow), growthRoom_(follow) {}
 
 FoWatchLook FoWatch::look() {
     FoWatchLook out;
@@ -33,7 +33,7 @@ FoWatchLook FoWatch::look() {
             } else {
                 FoWatchSource s;
                 s.source = std::move(f);
-                s.source->setGrowthRoom(follow_);
+                s.source->setGrowthRoom(growthRoom_);
                 next.push_back(std::move(s));
             }
         }

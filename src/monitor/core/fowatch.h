@@ -65,6 +65,12 @@ class FoWatch {
     FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateText dateText,
             bool follow);
 
+    // Sources found from now on leave room in their series for rows still to
+    // come, so that appended rows seldom move them (on by default when
+    // following). Off, the series grow by doubling as rows are appended: many
+    // cases watched at once then hold no reserve that is never used.
+    void setGrowthRoom(bool on) { growthRoom_ = on; }
+
     // One look: finds the sources (the first time, or every time when
     // following), reads new ones whole and what the others gained, and analyses
     // each source whose rows changed.
@@ -87,6 +93,7 @@ class FoWatch {
     Separators sep_;
     DateText dateText_;
     bool follow_;
+    bool growthRoom_;
     bool found_ = false;
     std::vector<FoWatchSource> sources_;
     std::map<std::string, std::string> lastMessage_; // by label: the last message said

@@ -64,14 +64,17 @@ SweepWatch::SweepWatch(const std::vector<std::string>& paths, MonitorBoxTexts bo
                        FoWatch::DateText dateText, bool follow, ThreadPool& pool)
     : boxes_(std::move(boxes)), sep_(std::move(sep)), dateText_(std::move(dateText)),
       follow_(follow), pool_(pool) {
+    std::vector<std::string> single;
     for (const auto& given : paths) {
         const std::string p = withoutTrailingSlash(given);
         if (isSweepFolder(p))
             sweeps_.push_back({p, {}});
         else
-            addCase(p, p);
+            single.push_back(p);
     }
     prefixed_ = paths.size() > 1 || !sweeps_.empty();
+    for (const auto& p : single)
+        addCase(p, p);
 }
 
 void SweepWatch::addCase(const std::string& name, const std::string& path) {
@@ -79,6 +82,9 @@ void SweepWatch::addCase(const std::string& name, const std::string& path) {
     c.name = name;
     c.path = path;
     c.watch = std::make_unique<FoWatch>(path, boxes_, sep_, dateText_, follow_);
+    // One case keeps the room a single watch leaves; with many, the reserve
+    // of every source together would cost more than the growing does.
+    c.watch->setGrowthRoom(follow_ && !prefixed_);
     cases_.push_back(std::move(c));
 }
 
