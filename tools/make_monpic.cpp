@@ -15,8 +15,8 @@
 // The program's MonParms defaults apply (no MonParms.txt in the folder). The
 // first table line should reach every range, so that every note points at a
 // filled cell.
+#include "app/headlesstoolkit.h"
 #include "app/program.h"
-#include "app/qttoolkit.h"
 #include "common/ui/clicklabel.h"
 #include "common/ui/fonts.h"
 #include "monitor/ui/monitorcycle.h"
@@ -45,36 +45,6 @@ using namespace velmora;
 
 namespace {
 
-// The system's toolkit, except that a message is printed instead of shown: a
-// modal box would wait for ever offscreen, and any message means the picture
-// is not what it should be.
-class QuietToolkit final : public Toolkit {
-  public:
-    Answer messageBox(const QString& text, Buttons) override {
-        std::fprintf(stderr, "message: %s\n", qPrintable(text));
-        ++messages;
-        return Answer::No;
-    }
-    QString inputBox(const QString&, const QString& defaultAnswer) override {
-        return defaultAnswer;
-    }
-    QString clipboardText() override { return {}; }
-    void beep() override {}
-    int openDocument(const QString&) override { return 2; }
-    bool openTextInEditor(const QString&) override { return false; }
-    QString decimalSeparator() override { return qt.decimalSeparator(); }
-    QString thousandsSeparator() override { return qt.thousandsSeparator(); }
-    QString fileDateText(const QString& path) override { return qt.fileDateText(path); }
-    int captionHeightPx() override { return qt.captionHeightPx(); }
-    int horizontalBorderPx() override { return qt.horizontalBorderPx(); }
-    int verticalBorderPx() override { return qt.verticalBorderPx(); }
-
-    int messages = 0;
-
-  private:
-    QtToolkit qt;
-};
-
 // One run of the program on a program folder of its own, wired as main() wires it.
 struct Run {
     explicit Run(const QString& folder) : program(toolkit, folder) {
@@ -88,7 +58,7 @@ struct Run {
         program.window.close();
     }
 
-    QuietToolkit toolkit;
+    HeadlessToolkit toolkit;
     Program program;
 };
 

@@ -153,12 +153,26 @@ double MainWindow::clientHeightTwips() const {
     return pxToTwips(height(), logicalDpiY());
 }
 
+namespace {
+double outerWidthTwips(int clientPx, Toolkit& toolkit, int dpiX) {
+    return pxToTwips(clientPx + 2 * toolkit.verticalBorderPx(), dpiX);
+}
+double outerHeightTwips(int clientPx, Toolkit& toolkit, int dpiY) {
+    return pxToTwips(clientPx + toolkit.captionHeightPx() + 2 * toolkit.horizontalBorderPx(), dpiY);
+}
+} // namespace
+
 double MainWindow::widthTwips() const {
-    return pxToTwips(width() + 2 * toolkit_.verticalBorderPx(), logicalDpiX());
+    return outerWidthTwips(width(), toolkit_, logicalDpiX());
 }
 
 double MainWindow::heightTwips() const {
-    return pxToTwips(height() + captionPlusFramePx(), logicalDpiY());
+    return outerHeightTwips(height(), toolkit_, logicalDpiY());
+}
+
+void MainWindow::recordDesignSize(ProgramValues& values, Toolkit& toolkit, int dpiX, int dpiY) {
+    values.mainStartWidth = outerWidthTwips(twipsToPx(kClientWidth, dpiX), toolkit, dpiX);
+    values.mainStartHeight = outerHeightTwips(twipsToPx(kClientHeight, dpiY), toolkit, dpiY);
 }
 
 void MainWindow::setHeightTwips(double outerHeight) {

@@ -11,6 +11,7 @@ class QTimer;
 namespace velmora {
 
 struct AppState;
+struct ProgramValues;
 class HistogramArea;
 class MeshLogPanel;
 class MonitoringPanel;
@@ -43,6 +44,10 @@ class MainWindow : public QWidget {
     double clientWidthTwips() const;
     double clientHeightTwips() const;
     void setHeightTwips(double outerHeight);
+    // The outer size (twips) of a main window of its design size: what the
+    // first activation records when nothing has changed the size before, and
+    // what the results window is first opened from.
+    static void recordDesignSize(ProgramValues& values, Toolkit& toolkit, int dpiX, int dpiY);
 
     // Fits the window to the monitoring panel, titled programTitle alone.
     void setYplusFrmToMonFra();

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QLocale>
@@ -56,6 +57,12 @@ bool QtToolkit::openTextInEditor(const QString& path) {
         if (!exe.isEmpty()) return QProcess::startDetached(exe, {path});
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+QString QtToolkit::saveFileName(const QString& caption, const QString& suggestedPath,
+                                const QString& filter) {
+    return QFileDialog::getSaveFileName(QApplication::activeWindow(), caption, suggestedPath,
+                                        filter);
 }
 
 QString QtToolkit::decimalSeparator() {

@@ -12,6 +12,8 @@ class QtToolkit final : public Toolkit {
     void beep() override;
     int openDocument(const QString& path) override;
     bool openTextInEditor(const QString& path) override;
+    QString saveFileName(const QString& caption, const QString& suggestedPath,
+                         const QString& filter) override;
     QString decimalSeparator() override;
     QString thousandsSeparator() override;
     QString fileDateText(const QString& path) override;

@@ -2,6 +2,7 @@
 // Shared pieces of the headless front end.
 
 #include "common/core/numbertext.h"
+#include "monitor/core/analysispipeline.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 
@@ -23,6 +24,10 @@ int runHistogram(int argc, char** argv);
 int runMeshlog(int argc, char** argv);
 int runAnalyze(int argc, char** argv);
 int runWatch(int argc, char** argv);
+// velmora-cli plot: draws with the results window's code, which needs the
+// widgets library; it runs as a program of its own (velmora-plot), so the
+// other subcommands start without it.
+int runPlot(int argc, char** argv);
 
 // The parameter options --ma N, --orsi N and --pct A B C D E (numbers written
 // with "." as in MonParms.txt), each at most once, read into the box texts.
@@ -44,5 +49,10 @@ std::string colourLines(const std::vector<ColouredRange>& ranges);
 std::string sourceLine(const std::string& label);
 // A folder, a .dat file or a solver log: OpenFOAM's own output rather than a result file.
 bool isFunctionObjectPath(const std::string& path);
+// Reads a result file (CSV export) into `data` for analyseDataSet, with the
+// file's name, stem and date set, and `options.buildHeader` cleared for a file
+// without lines. 0, or 1 with the message printed when the file is refused.
+int readOneResultFile(const std::string& file, const MonitorBoxTexts& boxes, const Separators& sep,
+                      MonitorData& data, AnalysisOptions& options);
 
 } // namespace velmora::cli

@@ -1,14 +1,29 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
+#include "common/ui/programvalues.h"
 #include "common/ui/systemlocale.h"
-
+#include "monitor/core/resultfile.h"
 #include "monitor/core/solverlog.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 namespace velmora::cli {
+
+Separators systemSeparators() {
+    return {systemDecimalSeparator().toStdString(), systemThousandsSeparator().toStdString()};
+}
+
+std::string programFolder() {
+    const ProgramFolders folders =
+        programFoldersFor(QCoreApplication::applicationDirPath(), userDataFolder());
+    return QFile::encodeName(folders.appDir).toStdString();
+}
 
 int ParameterOptions::take(int argc, char** argv, int& i, MonitorBoxTexts& boxes,
                            const Separators& sep) {
@@ -66,6 +81,39 @@ bool isFunctionObjectPath(const std::string& path) {
     std::error_code ec;
     return std::filesystem::is_directory(path, ec) || path.ends_with(".dat") ||
            isSolverLogName(std::filesystem::path(path).filename().string());
+}
+
+int readOneResultFile(const std::string& file, const MonitorBoxTexts& boxes, const Separators& sep,
+                      MonitorData& data, AnalysisOptions& options) {
+    const IngestResult read = readResultFile(data, file, sep);
+    switch (read.status) {
+    case IngestStatus::unreadable:
+        printError("Can not read " + file + ": " + read.message);
+        return 1;
+    case IngestStatus::tooLarge:
+        printError(read.message);
+        return 1;
+    case IngestStatus::unknownKind:
+        printError(file + " is not a forces, force-coefficient or residual file: its header "
+                          "does not begin with \"Time (s),\"");
+        return 1;
+    case IngestStatus::noLines: {
+        // No header, so no header build; with no earlier file, the missing rows
+        // are counted against the ORSI window of the parameters.
+        const auto orsi = boxNumber(boxes.orsiIters, sep);
+        const auto orsiIters = orsi ? roundToInt16(*orsi) : std::nullopt;
+        data.orsiIters = orsiIters.value_or(0);
+        options.buildHeader = false;
+        break;
+    }
+    case IngestStatus::ok:
+        break;
+    }
+    const std::string name = QFileInfo(QString::fromStdString(file)).fileName().toStdString();
+    data.csvFileName = name;
+    data.csvStem = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
+    data.csvFileDate = fileDateText(file);
+    return 0;
 }
 
 } // namespace velmora::cli

@@ -12,10 +12,7 @@
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/monparms.h"
-#include "monitor/core/resultfile.h"
 #include "monitor/core/sweepwatch.h"
-
-#include <QFileInfo>
 
 #include <cstdio>
 #include <cstring>
@@ -130,33 +127,8 @@ int runAnalyze(int argc, char** argv) {
     if (isFunctionObjectPath(*file)) return analyseFunctionObjects(*file, boxes, sep, colours);
 
     MonitorData data;
-    const IngestResult read = readResultFile(data, *file, sep);
     AnalysisOptions options;
-    switch (read.status) {
-    case IngestStatus::unreadable:
-        return rejected("Can not read " + *file + ": " + read.message);
-    case IngestStatus::tooLarge:
-        return rejected(read.message);
-    case IngestStatus::unknownKind:
-        return rejected(*file + " is not a forces, force-coefficient or residual file: its header "
-                                "does not begin with \"Time (s),\"");
-    case IngestStatus::noLines: {
-        // No header, so no header build; with no earlier file, the missing rows
-        // are counted against the ORSI window of the parameters.
-        const auto orsi = boxNumber(boxes.orsiIters, sep);
-        const auto orsiIters = orsi ? roundToInt16(*orsi) : std::nullopt;
-        data.orsiIters = orsiIters.value_or(0);
-        options.buildHeader = false;
-        break;
-    }
-    case IngestStatus::ok:
-        break;
-    }
-
-    const std::string name = QFileInfo(QString::fromStdString(*file)).fileName().toStdString();
-    data.csvFileName = name;
-    data.csvStem = name.size() >= 4 ? name.substr(0, name.size() - 4) : std::string();
-    data.csvFileDate = fileDateText(*file);
+    if (const int code = readOneResultFile(*file, boxes, sep, data, options)) return code;
 
     const AnalysisOutcome out = analyseDataSet(data, boxes, sep, options);
     for (const auto& m : out.messages)

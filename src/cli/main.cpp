@@ -1,26 +1,9 @@
 #include "cli/clicommon.h"
-#include "common/ui/programvalues.h"
-#include "common/ui/systemlocale.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 #include <cstdio>
 #include <cstring>
-
-namespace velmora::cli {
-
-Separators systemSeparators() {
-    return {systemDecimalSeparator().toStdString(), systemThousandsSeparator().toStdString()};
-}
-
-std::string programFolder() {
-    const ProgramFolders folders =
-        programFoldersFor(QCoreApplication::applicationDirPath(), userDataFolder());
-    return QFile::encodeName(folders.appDir).toStdString();
-}
-
-} // namespace velmora::cli
 
 namespace {
 
@@ -34,7 +17,10 @@ const char* const kUsage =
     "      a function-object folder, a solver log (log.*, plain or .gz) or a case folder\n"
     "  velmora-cli watch CASE... [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
     "                    [--out FILE] [--until-band K] [--summary]\n"
-    "      CASE: a case folder, or a sweep folder whose subfolders are cases\n";
+    "      CASE: a case folder, or a sweep folder whose subfolders are cases\n"
+    "  velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST]\n"
+    "                   [--ma N] [--orsi N] [--pct A B C D E] [--size WxH] --png FILE\n"
+    "      SOURCE: what analyze takes that gives one data set\n";
 
 const char* const kHelp =
     "\n"
@@ -57,6 +43,17 @@ const char* const kHelp =
     "             analysed yet). --until-band K ends it once every analysed series\n"
     "             of every case is within range K (0..4) at its last iteration;\n"
     "             Ctrl+C ends it.\n"
+    "  plot       the results window's plot of one series, drawn offscreen (no\n"
+    "             display needed) and saved as a PNG picture with its read-out and\n"
+    "             legend; prints one line NAME=TEXT for each text the window shows:\n"
+    "             LeftLab, RightLab, rBoxVals, rMinI, rMaxI, rMaxV, rMinV,\n"
+    "             dotDesc(0)..dotDesc(4). --column: the series by its title or its\n"
+    "             column number (column 1 is \"Time (s)\", the first series 2), a\n"
+    "             line of the results table (default: the first line, as a new\n"
+    "             file). --cursor: the iteration of the read-out. --view: the\n"
+    "             iterations FIRST to LAST (default: the whole file from the\n"
+    "             cursor on). --size: the picture in pixels (default: the plot's\n"
+    "             size when the results window first opens).\n"
     "\n"
     "Numbers on the command line are written with \".\". The parameters default to\n"
     "MonParms.txt, read from the folder where the program keeps its settings: the\n"
@@ -88,6 +85,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(cmd, "meshlog") == 0) return velmora::cli::runMeshlog(argc - 2, argv + 2);
     if (std::strcmp(cmd, "analyze") == 0) return velmora::cli::runAnalyze(argc - 2, argv + 2);
     if (std::strcmp(cmd, "watch") == 0) return velmora::cli::runWatch(argc - 2, argv + 2);
+    if (std::strcmp(cmd, "plot") == 0) return velmora::cli::runPlot(argc - 2, argv + 2);
     usage(stderr, false);
     return 2;
 }

@@ -62,6 +62,9 @@ class HookedToolkit final : public Toolkit {
     void beep() override { inner.beep(); }
     int openDocument(const QString& path) override { return inner.openDocument(path); }
     bool openTextInEditor(const QString& path) override { return inner.openTextInEditor(path); }
+    QString saveFileName(const QString& c, const QString& p, const QString& f) override {
+        return inner.saveFileName(c, p, f);
+    }
     QString decimalSeparator() override { return inner.decimalSeparator(); }
     QString thousandsSeparator() override { return inner.thousandsSeparator(); }
     QString fileDateText(const QString& path) override { return inner.fileDateText(path); }

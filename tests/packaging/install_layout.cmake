@@ -15,6 +15,7 @@ list(SORT installed)
 set(expected
     bin/velmora
     bin/velmora-cli
+    libexec/velmora/velmora-plot
     share/applications/velmora.desktop
     share/icons/hicolor/256x256/apps/velmora.png
     share/icons/hicolor/scalable/apps/velmora.svg
@@ -53,5 +54,11 @@ endif()
 execute_process(COMMAND "${PREFIX}/bin/velmora-cli" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help)
 if(NOT rc EQUAL 0 OR NOT help MATCHES "velmora-cli watch CASE\\.\\.\\.")
   message(FATAL_ERROR "velmora-cli --help: exit ${rc}\n${help}")
+endif()
+# velmora-cli plot finds velmora-plot where it is installed: without a
+# source it is velmora-plot that answers with its usage (exit 2).
+execute_process(COMMAND "${PREFIX}/bin/velmora-cli" plot RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 2 OR NOT err MATCHES "Usage: velmora-cli plot SOURCE")
+  message(FATAL_ERROR "velmora-cli plot: exit ${rc}\n${err}")
 endif()
 file(REMOVE_RECURSE "${PREFIX}")

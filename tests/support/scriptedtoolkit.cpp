@@ -38,6 +38,18 @@ QString ScriptedToolkit::inputBox(const QString& prompt, const QString& defaultA
     return inputAnswers.dequeue();
 }
 
+QString ScriptedToolkit::saveFileName(const QString& caption, const QString& suggestedPath,
+                                      const QString&) {
+    saveFileSuggestions << suggestedPath;
+    if (saveFileAnswers.isEmpty()) {
+        ++unscriptedQuestions;
+        QTest::qFail(qPrintable(QStringLiteral("unscripted save dialog: ") + caption), __FILE__,
+                     __LINE__);
+        throw std::runtime_error("unscripted save dialog");
+    }
+    return saveFileAnswers.dequeue();
+}
+
 int ScriptedToolkit::openDocument(const QString& path) {
     openedDocuments << path;
     if (openDocumentResult >= 0) return openDocumentResult;

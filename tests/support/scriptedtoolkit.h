@@ -20,6 +20,7 @@ class ScriptedToolkit final : public Toolkit {
     // What the test sets up.
     QQueue<Answer> yesNoAnswers;
     QQueue<QString> inputAnswers;
+    QQueue<QString> saveFileAnswers; // "" answers Cancel
     QString clipboard;
     QString decimal = QStringLiteral(".");
     QString thousands = QStringLiteral(",");
@@ -32,6 +33,7 @@ class ScriptedToolkit final : public Toolkit {
     QList<Shown> messages;
     QStringList inputPrompts;
     QStringList inputDefaults;
+    QStringList saveFileSuggestions; // the suggested path of each save dialog
     QStringList openedDocuments;
     QStringList openedTexts;
     int beeps = 0;
@@ -50,6 +52,8 @@ class ScriptedToolkit final : public Toolkit {
     void beep() override { ++beeps; }
     int openDocument(const QString& path) override;
     bool openTextInEditor(const QString& path) override;
+    QString saveFileName(const QString& caption, const QString& suggestedPath,
+                         const QString& filter) override;
     QString decimalSeparator() override { return decimal; }
     QString thousandsSeparator() override { return thousands; }
     QString fileDateText(const QString& path) override {

@@ -26,6 +26,11 @@ class Toolkit {
     virtual int openDocument(const QString& path) = 0;
     // Opens a plain-text file in the desktop's text editor; false on failure.
     virtual bool openTextInEditor(const QString& path) = 0;
+    // A file name to save to, asked with a save dialog titled `caption` that
+    // starts at `suggestedPath` (a folder and a file name) and lists files
+    // matching `filter` ("PNG pictures (*.png)"); "" on Cancel.
+    virtual QString saveFileName(const QString& caption, const QString& suggestedPath,
+                                 const QString& filter) = 0;
     // The locale's separators, asked at every use.
     virtual QString decimalSeparator() = 0;
     virtual QString thousandsSeparator() = 0;

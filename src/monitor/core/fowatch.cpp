@@ -107,6 +107,7 @@ void FoWatch::analyse(FoWatchSource& s, bool appended, FoWatchReport& report) {
         s.analysedRows = d.rowCount;
         s.text = out.resultsText();
         s.ranges = out.table.ranges;
+        s.maxTitleLength = out.table.maxTitleLength;
         report.changed = true;
         report.analysis =
             out.extended ? FoWatchReport::Analysis::extended : FoWatchReport::Analysis::full;

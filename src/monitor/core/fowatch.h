@@ -29,7 +29,8 @@ struct FoWatchSource {
     std::int32_t analysedRows = 0; // rows of the last analysis; 0 when there is none
     std::string text;              // its results text (header and table)
     std::vector<ColouredRange> ranges;
-    bool read = false; // read whole at least once
+    std::int16_t maxTitleLength = 0; // the width of the table's title column
+    bool read = false;               // read whole at least once
 };
 
 struct FoWatchReport {

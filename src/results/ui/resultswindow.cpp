@@ -6,6 +6,7 @@
 #include "common/ui/toolkit.h"
 #include "common/ui/twips.h"
 #include "monitor/core/resultstable.h"
+#include "results/core/picturename.h"
 #include "results/core/resultslayout.h"
 #include "results/core/resultsselection.h"
 #include "results/ui/lineshape.h"
@@ -21,9 +22,14 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QImage>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -97,6 +103,9 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, const M
     textClick_ = new TextClickHandler(*this, memory_.mouse, actions_);
     placeOnOpening();
     applyPanelRanges();
+    auto* save = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    save->setObjectName(QStringLiteral("savePlotShortcut"));
+    connect(save, &QShortcut::activated, this, &ResultsWindow::savePlotAs);
     // Topmost: above every window that is not, without moving or resizing.
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
 }
@@ -424,6 +433,11 @@ void ResultsWindow::resizeResults() {
     setLeft(c_.yellowL, l.yellowLLeft);
     setLeft(c_.yellowR, l.yellowRLeft);
 
+    layoutPlotItems();
+    if (selection_.selectedColumn != 0) emit replotWanted();
+}
+
+void ResultsWindow::layoutPlotItems() {
     // Inside Plot, in its scale.
     const PlotScale scale = viewScale();
     const TwipsRect plotRect = rects_.value(plot_);
@@ -441,8 +455,6 @@ void ResultsWindow::resizeResults() {
     plot_->placeInScale(c_.cDotBar, bar);
     c_.cDotBar->show();
     placeLogAxisBox();
-
-    if (selection_.selectedColumn != 0) emit replotWanted();
 }
 
 void ResultsWindow::SetToAllData() {
@@ -506,6 +518,43 @@ void ResultsWindow::showEndLabels() {
 
 void ResultsWindow::clearPlot() {
     plot_->clear();
+}
+
+QImage ResultsWindow::plotPicture() const {
+    return plot_->grab().toImage();
+}
+
+bool ResultsWindow::savePlotPicture(const QString& path) const {
+    return plotPicture().save(path, "PNG");
+}
+
+void ResultsWindow::savePlotAs() {
+    if (!view_.drawn) {
+        toolkit_.beep();
+        return;
+    }
+    const QString folder = memory_.pictureFolder.isEmpty() ? app_.appDir : memory_.pictureFolder;
+    const QString name =
+        QString::fromStdString(pictureFileName(data_->csvStem, selection_.selectedSeriesName));
+    QString path =
+        toolkit_.saveFileName(QStringLiteral("Save the plot as a picture"),
+                              QDir(folder).filePath(name), QStringLiteral("PNG pictures (*.png)"));
+    if (path.isEmpty()) return; // Cancel
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".png");
+    if (!savePlotPicture(path)) {
+        toolkit_.messageBox(QStringLiteral("Can not save the plot as '") +
+                            QDir::toNativeSeparators(path) + QStringLiteral("'."));
+        return;
+    }
+    memory_.pictureFolder = QFileInfo(path).absolutePath();
+}
+
+void ResultsWindow::setPlotSizePx(int width, int height) {
+    TwipsRect r = rects_.value(plot_);
+    r.width = pxToTwips(width, logicalDpiX());
+    r.height = pxToTwips(height, logicalDpiY());
+    place(plot_, r);
+    layoutPlotItems();
 }
 
 void ResultsWindow::showNormalAndRaise() {

@@ -22,6 +22,7 @@
 #include <utility>
 
 class QCheckBox;
+class QImage;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -111,6 +112,19 @@ class ResultsWindow : public QWidget {
 
     // Clears what has been drawn on Plot (the overlay items stay as they are).
     void clearPlot();
+
+    // The picture of the plot as it stands: the drawing with the read-out,
+    // the marks and the legend bar on it.
+    QImage plotPicture() const;
+    // Writes plotPicture() as a PNG file; false when it cannot be written.
+    bool savePlotPicture(const QString& path) const;
+    // Ctrl+S: asks for a file name (starting in the folder used last) and
+    // saves the plot there; a file that cannot be written is said. With
+    // nothing drawn there is nothing to save: a beep.
+    void savePlotAs();
+    // The plot at its own size in pixels instead of the one the layout gives
+    // it (a picture of a chosen size), its overlay laid out for it.
+    void setPlotSizePx(int width, int height);
     // Shows the window non-modal, in the normal state, raised above others.
     void showNormalAndRaise();
     // Gives the window and its text the focus (the caret stays where it is).
@@ -175,6 +189,8 @@ class ResultsWindow : public QWidget {
 
   private:
     void place(QWidget* w, const TwipsRect& r);
+    // The overlay inside Plot laid out for its scale and size.
+    void layoutPlotItems();
     void unload();
     void buildControls();
     void buildPlotItems();

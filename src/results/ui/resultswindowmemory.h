@@ -5,6 +5,8 @@
 
 #include "results/core/plotmouse.h"
 
+#include <QString>
+
 #include <cstdint>
 
 namespace velmora {
@@ -24,6 +26,8 @@ struct ResultsWindowMemory {
     float lastHeight = 0;
     // The plot's mouse state: last hover, presses, releases and drags.
     PlotMouseState mouse;
+    // The folder the plot was last saved into as a picture; "" until then.
+    QString pictureFolder;
 };
 
 } // namespace velmora

@@ -1,0 +1,50 @@
+// velmora-cli plot: runs velmora-plot in this process's place (same process,
+// standard streams and exit code), handing it the settings folder this
+// program reads, so the parameters default to the same MonParms.txt. It lies
+// beside velmora-cli in a build folder and in <prefix>/libexec/velmora when
+// installed.
+#include "cli/clicommon.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace velmora::cli {
+
+namespace {
+
+QString plotProgram() {
+    const QDir here(QCoreApplication::applicationDirPath());
+    for (const QString& candidate :
+         {here.filePath(QStringLiteral("velmora-plot")),
+          here.filePath(QStringLiteral("../libexec/velmora/velmora-plot"))})
+        if (QFileInfo(candidate).isExecutable()) return QDir::cleanPath(candidate);
+    return {};
+}
+
+} // namespace
+
+int runPlot(int argc, char** argv) {
+    const QString program = plotProgram();
+    if (program.isEmpty()) {
+        printError("velmora-cli plot: the program velmora-plot is missing beside velmora-cli");
+        return 1;
+    }
+    const std::string path = QFile::encodeName(program).toStdString();
+    const std::string folder = programFolder();
+    std::vector<char*> args{const_cast<char*>(path.c_str()), const_cast<char*>(folder.c_str())};
+    for (int i = 0; i < argc; ++i)
+        args.push_back(argv[i]);
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    ::execv(path.c_str(), args.data());
+    printError("velmora-cli plot: can not start " + path);
+    return 1;
+}
+
+} // namespace velmora::cli
