@@ -362,10 +362,10 @@ void TestPlotGeometry::columnReductionKeepsFirstExtremesLast() {
     const double raw[] = {5, 1, 9, 3, 4, 2, 2, 2, 2, 2};
     const PixelColumns two{{0, 0, 10, 10}, 2, true};
     QCOMPARE(rawStroke(raw, 0, 9, 0, two),
-             (std::vector<PlotPoint>{{0, -5}, {1, -1}, {2, -9}, {4, -4}, {5, -2}, {9, -2}}));
+             (std::vector<Polyline>{{{0, -5}, {1, -1}, {2, -9}, {4, -4}, {5, -2}, {9, -2}}}));
     // Unreduced: every point.
     const PixelColumns every{{0, 0, 10, 10}, 2, false};
-    QCOMPARE(rawStroke(raw, 0, 9, 0, every).size(), std::size_t(10));
+    QCOMPARE(rawStroke(raw, 0, 9, 0, every).front().size(), std::size_t(10));
     // A band change inside a column starts a new run at the last point drawn.
     const double trend[] = {0, 1, 2, 3, 4, 5, 6};
     const std::int16_t bands[] = {0, 2, 2, 2, 3, 3, 3};

@@ -81,6 +81,7 @@ class TestResultsPlot : public QObject {
     void choiceFromResultsText();
     void readoutNearRightEdge();
     void replotWithoutSoundViewKeepsPicture();
+    void reducedLinesDrawTheSamePixels_data();
     void reducedLinesDrawTheSamePixels();
     void pointsBeyondAnyScreenStayPlaceable();
     void anotherDataSetIsShownInTheSameWindow();
@@ -236,9 +237,18 @@ void TestResultsPlot::replotWithoutSoundViewKeepsPicture() {
     QVERIFY(holder.window()->plot()->isCleared());
 }
 
+void TestResultsPlot::reducedLinesDrawTheSamePixels_data() {
+    QTest::addColumn<bool>("decades");
+    QTest::newRow("linear") << false;
+    // Residuals falling over five decades, with zeros and stretches at and
+    // below 0 in both lines that break them.
+    QTest::newRow("decades") << true;
+}
+
 void TestResultsPlot::reducedLinesDrawTheSamePixels() {
     // A noisy converging series of 200 000 iterations with bands changing along
     // it, on a plot 1290 pixels wide: reduced, and every segment drawn.
+    QFETCH(bool, decades);
     const std::int32_t n = 200000;
     std::vector<double> raw(n + 1), trend(n + 1);
     std::vector<std::int16_t> bands(n + 1);
@@ -246,17 +256,25 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
     std::normal_distribution<double> noise(0, 1);
     double ma = 0;
     for (std::int32_t i = 1; i <= n; ++i) {
-        raw[i] = 50 * std::exp(-i / 30000.0) + 5 * noise(rng);
+        raw[i] = decades ? std::pow(10.0, -i / 40000.0) * std::exp(0.5 * noise(rng))
+                         : 50 * std::exp(-i / 30000.0) + 5 * noise(rng);
+        if (decades && (i % 9973 == 0 || (i > 150000 && i < 150400))) raw[i] = -1 + i % 2;
         ma = i == 1 ? raw[i] : ma + (raw[i] - ma) / 200;
-        trend[i] = ma;
+        trend[i] = decades && i > 170000 && i < 170300 ? -0.5 : ma;
         bands[i] = static_cast<std::int16_t>(i < 20000   ? 5
                                              : i < 60000 ? 3
                                              : i < 61000 ? (i % 3)
                                                          : 0);
-        if (i % 40000 == 0) bands[i] = zeroTrendBand;
+        if (i % 40000 == 0) {
+            bands[i] = zeroTrendBand;
+            if (decades) trend[i] = 0;
+        }
     }
-    const double mirror = 60;
-    const PlotScale scale{0, -20, n + 50.0, 90};
+    // Linear: values -20 .. 70; in decades 10^0.5 .. 10^-5.5 (y = -5 - log10 v).
+    const double mirror = decades ? -5 : 60;
+    const PlotScale scale =
+        decades ? PlotScale{0, -5.5, n + 50.0, 6} : PlotScale{0, -20, n + 50.0, 90};
+    const ValueAxis axis{decades};
     const QSize size(1290, 320);
     const BandPens pens{QColor(0, 192, 0),     QColor(0, 192, 192), QColor(0, 0, 255),
                         QColor(255, 128, 255), QColor(255, 0, 0),   QColor(0, 0, 0)};
@@ -264,16 +282,24 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
     std::size_t points[2] = {};
     for (int reduce = 0; reduce < 2; ++reduce) {
         const PixelColumns px{scale, size.width(), reduce == 1};
-        const auto rawPts = rawStroke(raw.data(), 1, n, mirror, px);
-        const auto runs = trendStrokes(trend.data(), bands.data(), 0, 1, n, mirror, px);
-        points[reduce] = rawPts.size();
+        const auto lines = rawStroke(raw.data(), 1, n, mirror, px, axis);
+        const auto runs = trendStrokes(trend.data(), bands.data(), 0, 1, n, mirror, px, axis);
+        // One line on a linear axis; in decades one per stretch above 0.
+        if (!decades) QCOMPARE(lines.size(), std::size_t(1));
+        if (decades) QVERIFY(lines.size() > 20);
+        for (const Polyline& line : lines)
+            points[reduce] += line.size();
         QImage img(size, QImage::Format_RGB32);
         img.fill(QColor(222, 235, 222));
-        paintSeriesLines(img, scale, rawPts, runs, pens);
+        paintSeriesLines(img, scale, lines, runs, pens);
         pictures[reduce] = img;
     }
     QVERIFY(points[1] < points[0] / 20);
     QCOMPARE(unexplainedDifferences(pictures[0], pictures[1], qRgb(222, 235, 222)), 0);
+    const QString out = qEnvironmentVariable("VELMORA_GRAB_DIR");
+    if (!out.isEmpty())
+        pictures[1].save(QDir(out).filePath(decades ? QStringLiteral("reduced_decades.png")
+                                                    : QStringLiteral("reduced_linear.png")));
 }
 
 // A file of values near the ends of a double puts read-out lines and labels

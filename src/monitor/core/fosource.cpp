@@ -586,6 +586,7 @@ void FoSource::commit(WholeRead& w, MonitorData& data) {
     for (int k = 1; k <= columnCount; ++k)
         header += (k > 1 ? "," : "") + w.titles[static_cast<std::size_t>(k)];
     data.csvKind = resultFileKind(header);
+    data.sourceFormat = SourceFormat::functionObjects;
     data.columnTitles = std::move(w.titles);
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = w.rowCount;

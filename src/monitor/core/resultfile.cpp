@@ -198,6 +198,7 @@ std::optional<DataKind> resultFileKind(std::string_view headerLine) {
 
 void parse1st(MonitorData& data, std::string line, const Separators& sep) {
     data.csvKind = resultFileKind(line);
+    data.sourceFormat = SourceFormat::csvExport;
     auto fields = headerFields(std::move(line), sep, maxResultColumns);
     if (static_cast<int>(fields.size()) > maxResultColumns) {
         data.csvKind.reset(); // more titles than the table holds: no known kind

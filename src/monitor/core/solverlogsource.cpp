@@ -327,6 +327,7 @@ void SolverLogSource::publish(MonitorData& data) {
     for (const auto& f : fields_)
         data.columnTitles.push_back(residualTitle(f));
     data.csvKind = DataKind::residuals;
+    data.sourceFormat = SourceFormat::solverLog;
     data.columnCount = static_cast<std::int16_t>(columnCount);
     data.rowCount = rowCount;
     data.rowsRead = rowCount;

@@ -2,8 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velmora {
+
+double ValueAxis::of(double value) const {
+    if (!log) return value;
+    return value > 0 ? std::log10(value) : std::numeric_limits<double>::quiet_NaN();
+}
+
+double ValueAxis::valueAt(double a) const {
+    if (!log) return a;
+    // Held to the doubles: a position a little beyond the largest value (its
+    // logarithm rounded up) still reads as a number.
+    return std::min(std::pow(10.0, a), std::numeric_limits<double>::max());
+}
 
 double heldPixel(double px) {
     return std::isnan(px) ? -heldPixels : std::clamp(px, -heldPixels, heldPixels);

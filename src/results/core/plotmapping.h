@@ -12,6 +12,20 @@
 
 namespace velmora {
 
+// The vertical axis of the plot: values as they are, or in decades, where a
+// value v stands at log10 v. In decades a value at or below 0 has no place.
+struct ValueAxis {
+    bool log = false;
+    // Whether the axis can place `value`.
+    bool places(double value) const { return !log || value > 0; }
+    // Axis units of a value the axis places (log10 v in decades; NaN for one
+    // it does not place).
+    double of(double value) const;
+    // The value at axis units `a` (10^a in decades, at most the largest double).
+    double valueAt(double a) const;
+    bool operator==(const ValueAxis&) const = default;
+};
+
 // A pixel position (not rounded) or a position in plot units.
 struct PlotXY {
     double x = 0, y = 0;

@@ -5,7 +5,8 @@
 // the caller. The window only paints what this returns.
 //
 // Plot coordinates: x is the iteration, y is plotMirrorSum minus the value, on
-// a scale that grows downwards, so larger values stand higher.
+// a scale that grows downwards, so larger values stand higher. With the axis
+// in decades y is plotMirrorSum minus log10 of the value (ValueAxis).
 
 #include "common/core/rgb.h"
 #include "monitor/core/resultstable.h"
@@ -49,6 +50,13 @@ struct PlotView {
     Rgb background{};
     std::array<std::string, 5> captions; // dotDesc(0..4)
     std::array<PlotPoint, 5> marks;      // centres of dPE(0..4)
+    // A mark whose trend value the axis cannot place (at or below 0 in
+    // decades) is not shown.
+    std::array<bool, 5> markShown{true, true, true, true, true};
+    // The vertical axis drawn: in decades when the state asks for them and a
+    // value in view is above 0. Scale, mirrorSum, maMin and maMax are in its
+    // units.
+    ValueAxis axis;
 };
 
 // The caption of legend text k: "1st " + the range box text + "% stable at " +
@@ -60,6 +68,8 @@ std::string stableCaption(const std::string& rangeText, std::int32_t firstIter);
 // clamped to orsiIters..rowCount in which a 0 column or cursor means the
 // previous one. `rangeTexts` are the texts of the five range boxes as typed.
 // Reads the column's raw and trend series over the drawn iterations once.
+// With state.logAxis the extremes and margins are taken on the logarithms of
+// the values above 0.
 PlotView planPlotView(const MonitorData& data, const PlotViewState& state, std::int16_t column,
                       std::int32_t cursor, std::int32_t left, std::int32_t right,
                       const std::array<std::string, 5>& rangeTexts);

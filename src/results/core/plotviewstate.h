@@ -6,6 +6,7 @@
 // labels only show this state; the mouse and the scroll bars read the view
 // from here, never from a widget.
 
+#include "results/core/plotmapping.h"
 #include "results/core/resultslayout.h"
 
 #include <cstdint>
@@ -42,6 +43,12 @@ struct PlotViewState {
     // What a replot with a 0 column or cursor goes on from.
     std::int32_t lastPlotColumn = 0;
     std::int32_t lastCursorIter = 0;
+    // The vertical axis asked for: in decades when true. A window with no
+    // value above 0 is drawn linear all the same; drawnAxis says how the drawn
+    // window is, and the trend extremes, the scale and plotMirrorSum are in
+    // its units (logarithms in decades).
+    bool logAxis = false;
+    ValueAxis drawnAxis;
     // The numbers LeftLab and RightLab show.
     ShownNumber leftLab = designLeftLab();
     ShownNumber rightLab = designRightLab();

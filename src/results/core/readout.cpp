@@ -47,6 +47,11 @@ Readout planReadout(const MonitorData& data, const ReadoutInput& in,
 
     const double SL = in.scale.left, SW = in.scale.width, ST = in.scale.top, SH = in.scale.height;
     const double M = in.mirrorSum;
+    const ValueAxis& axis = in.axis;
+    // The height of a value: a value the axis cannot place stands on the bottom edge.
+    const auto yOf = [&](double value) {
+        return axis.places(value) ? M - axis.of(value) : ST + SH;
+    };
     const double trend = data.maSeries.at(c, i);
     const double wMin = data.windowMin.at(c, i);
     const double wMax = data.windowMax.at(c, i);
@@ -95,25 +100,28 @@ Readout planReadout(const MonitorData& data, const ReadoutInput& in,
     // Window maximum and minimum.
     const auto mn = static_cast<float>(wMin);
     const auto mx = static_cast<float>(wMax);
-    out.Tline = {SL, M - wMax, SL + SW, M - wMax};
+    const double yMax = yOf(wMax);
+    const double yMin = yOf(wMin);
+    out.Tline = {SL, yMax, SL + SW, yMax};
     const std::string maxText = riseText(mx, mn, wMax, sep);
     setText(RL::rMaxV0, maxText);
     setText(RL::rMaxV1, maxText);
     at(RL::rMaxV0).left = SL;
-    at(RL::rMaxV0).top = (M - wMax) - at(RL::rMaxV0).height / 2;
+    at(RL::rMaxV0).top = yMax - at(RL::rMaxV0).height / 2;
     at(RL::rMaxV1).left = SL + SW - at(RL::rMaxV1).width;
     at(RL::rMaxV1).top = at(RL::rMaxV0).top;
 
-    out.Bline = {SL, M - wMin, SL + SW, M - wMin};
+    out.Bline = {SL, yMin, SL + SW, yMin};
     const std::string minText = fourDigitText(wMin, sep);
     setText(RL::rMinV0, minText);
     setText(RL::rMinV1, minText);
     at(RL::rMinV0).left = SL;
-    at(RL::rMinV0).top = (M - wMin) - at(RL::rMinV0).height / 2;
+    at(RL::rMinV0).top = yMin - at(RL::rMinV0).height / 2;
     at(RL::rMinV1).left = SL + SW - at(RL::rMinV1).width;
     at(RL::rMinV1).top = at(RL::rMinV0).top;
 
-    out.dot = {static_cast<double>(i), M - trend};
+    out.dot = {static_cast<double>(i), yOf(trend)};
+    out.dotVisible = axis.places(trend);
 
     // Iteration labels apart: 3 g between them after the move.
     {
@@ -144,6 +152,7 @@ Readout planReadout(const MonitorData& data, const ReadoutInput& in,
 
     // Range read-out: the trend extremes of the view within the free band
     // between the text and the legend bar, and the ends of the data in view.
+    // high and low are in the axis' units; the texts show their values.
     out.rangeMode = true;
     out.dotVisible = false;
     out.blackLines = true;
@@ -153,15 +162,17 @@ Readout planReadout(const MonitorData& data, const ReadoutInput& in,
     const double low = in.viewMaMin > bottomValue ? static_cast<double>(in.viewMaMin) : bottomValue;
 
     out.Tline = {SL, M - high, SL + SW, M - high};
+    const double highValue = axis.valueAt(high);
+    const double lowValue = axis.valueAt(low);
     const std::string highText =
-        riseText(static_cast<float>(high), static_cast<float>(low), high, sep);
+        riseText(static_cast<float>(highValue), static_cast<float>(lowValue), highValue, sep);
     setText(RL::rMaxV0, highText);
     setText(RL::rMaxV1, highText);
     at(RL::rMaxV0).top = (M - high) - at(RL::rMaxV0).height / 2;
     at(RL::rMaxV1).top = at(RL::rMaxV0).top;
     at(RL::rMaxV1).left = SL + SW - at(RL::rMaxV1).width;
     out.Bline = {SL, M - low, SL + SW, M - low};
-    const std::string lowText = fourDigitText(low, sep);
+    const std::string lowText = fourDigitText(lowValue, sep);
     setText(RL::rMinV0, lowText);
     setText(RL::rMinV1, lowText);
     at(RL::rMinV0).top = (M - low) - at(RL::rMinV0).height / 2;

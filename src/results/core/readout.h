@@ -5,8 +5,12 @@
 // white dot on the trend line and the text above the box. Or, when the mouse
 // stands beyond the outer value labels, the range read-out of the view.
 //
-// Everything is in plot coordinates (x = iteration, y = mirrorSum - value).
-// Reads one element of four series: the cost does not grow with the rows.
+// Everything is in plot coordinates (x = iteration, y = mirrorSum - value, or
+// mirrorSum - log10 value with the axis in decades). The texts always show
+// values: a value that comes from a position is 10^y in decades. In decades a
+// window end at or below 0 stands on the bottom edge, and the white dot is
+// hidden when the trend at the cursor is. Reads one element of four series:
+// the cost does not grow with the rows.
 
 #include "common/core/numbertext.h"
 #include "results/core/plotview.h"
@@ -55,7 +59,8 @@ struct ReadoutInput {
     std::int32_t cursor = 0;
     PlotScale scale;
     double mirrorSum = 0;
-    float viewMaMin = 0, viewMaMax = 0;
+    float viewMaMin = 0, viewMaMax = 0; // in the axis' units
+    ValueAxis axis;                     // the axis of the drawn view
     std::int32_t plotLeftIter = 0;
     float plotMouseX = 0;
     double cDotBarHeight = 0; // plot units

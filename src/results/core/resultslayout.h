@@ -35,6 +35,11 @@ constexpr double dotSize = 180;  // dPE and dPE2: circles 180 x 180
 constexpr double wDotSize = 300; // the white cursor dot
 } // namespace resultsDesign
 
+// The check box of the axis in decades (twips): in the plot's bottom right
+// corner, on the row of the legend bar. At the design width it stands right
+// of the legend bar.
+constexpr struct { double width, height; } logAxisBoxSize{750, 240};
+
 // The smallest outer size a layout leaves the window (twips).
 constexpr float resultsMinimumSize = 5000;
 

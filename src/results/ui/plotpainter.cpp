@@ -27,7 +27,7 @@ QPolygonF toPixels(const std::vector<PlotPoint>& points, const PlotScale& s, QSi
 }
 } // namespace
 
-void paintSeriesLines(QImage& image, const PlotScale& scale, const std::vector<PlotPoint>& raw,
+void paintSeriesLines(QImage& image, const PlotScale& scale, const std::vector<Polyline>& raw,
                       const std::vector<StrokeRun>& trend, const BandPens& bandColours) {
     if (image.isNull() || scale.width == 0 || scale.height == 0) return;
     QPainter p(&image);
@@ -35,11 +35,13 @@ void paintSeriesLines(QImage& image, const PlotScale& scale, const std::vector<P
     const QSize px = image.size();
 
     p.setPen(QPen(kRawColour, 1));
-    const QPolygonF rawPx = toPixels(raw, scale, px);
-    if (rawPx.size() == 1)
-        p.drawPoint(rawPx.front());
-    else
-        p.drawPolyline(rawPx);
+    for (const Polyline& line : raw) {
+        const QPolygonF rawPx = toPixels(line, scale, px);
+        if (rawPx.size() == 1)
+            p.drawPoint(rawPx.front());
+        else
+            p.drawPolyline(rawPx);
+    }
 
     for (const StrokeRun& run : trend) {
         // A band without a colour (none beyond 5 exists) leaves its run undrawn.

@@ -17,7 +17,7 @@ namespace velmora {
 // Colours of bands 0..5 (band 5 black).
 using BandPens = std::array<QColor, 6>;
 
-void paintSeriesLines(QImage& image, const PlotScale& scale, const std::vector<PlotPoint>& raw,
+void paintSeriesLines(QImage& image, const PlotScale& scale, const std::vector<Polyline>& raw,
                       const std::vector<StrokeRun>& trend, const BandPens& bandColours);
 
 } // namespace velmora

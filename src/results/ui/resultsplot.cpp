@@ -4,6 +4,7 @@
 #include "common/ui/toolkit.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
+#include "results/core/logaxischoice.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
 #include "results/core/serieschoice.h"
@@ -78,9 +79,11 @@ ViewRequest ResultsPlot::replotSeries(const ViewRequest& request) {
 std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
     ResultsWindow* w = window();
     if (!w) return std::nullopt;
+    followShownSource(*w);
     const PanelRanges ranges = this->ranges();
     const PlotView v = planPlotView(data(), state_, request.column, request.cursor, request.left,
                                     request.right, rangeTexts(ranges));
+    showLogAxisBox(*w);
     if (!v.drawable) return std::nullopt; // the plot keeps its view and picture
 
     w->setWindowState(w->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized));
@@ -94,6 +97,7 @@ std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
     state_.viewMaMin = v.maMin;
     state_.viewMaMax = v.maMax;
     state_.plotMirrorSum = v.mirrorSum;
+    state_.drawnAxis = v.axis;
     state_.leftLab = v.leftLab;
     state_.rightLab = v.rightLab;
     if (v.resetMouseX) selection().plotMouseX = 0;
@@ -107,10 +111,10 @@ std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
     const std::int16_t* bands =
         data().bandIndex.hasColumn(v.column) ? data().bandIndex.column(v.column).data() : nullptr;
     const auto raw = rawStroke(data().rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
-                               v.mirrorSum, px);
-    const auto trend =
-        trendStrokes(data().maSeries.column(v.column).data(), bands,
-                     data().bandIndex.at(v.column, 1), v.firstIter, v.lastIter, v.mirrorSum, px);
+                               v.mirrorSum, px, v.axis);
+    const auto trend = trendStrokes(data().maSeries.column(v.column).data(), bands,
+                                    data().bandIndex.at(v.column, 1), v.firstIter, v.lastIter,
+                                    v.mirrorSum, px, v.axis);
     paintSeriesLines(plot->drawing(), v.scale, raw, trend, bandPens(ranges));
     plot->markDrawn();
     plot->update();
@@ -119,9 +123,11 @@ std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
         c.dotDesc[k]->setText(QString::fromStdString(v.captions[k]));
         c.dotDesc[k]->adjustSize();
         plot->centreOn(c.dPE[k], QPointF(v.marks[k].x, v.marks[k].y));
-        c.dPE[k]->show();
+        c.dPE[k]->setVisible(v.markShown[k]);
     }
 
+    const bool wholeFile = request.left == 0 && request.right == 0;
+    drawnRequest_ = {v.column, v.cursor, wholeFile ? 0 : v.left, wholeFile ? 0 : v.right};
     const std::int32_t cursor = showCursorReadout(v.column, v.cursor);
     state_.lastPlotColumn = v.column;
     state_.lastCursorIter = cursor;
@@ -165,6 +171,7 @@ std::int32_t ResultsPlot::showCursorReadout(std::int16_t column, std::int32_t cu
     in.plotMouseX = selection().plotMouseX;
     in.cDotBarHeight = plot->rectInScale(c.cDotBar).height();
     in.seriesName = selection().selectedSeriesName;
+    in.axis = state_.drawnAxis;
     const Readout r = planReadout(data(), in, bands, sep, measure);
 
     const QColor colour = r.blackLines ? QColor(Qt::black)
@@ -210,6 +217,34 @@ void ResultsPlot::showReadoutControls() {
                              static_cast<QWidget*>(c.rMaxV[1]), static_cast<QWidget*>(c.rMinV[0]),
                              static_cast<QWidget*>(c.rMinV[1]), static_cast<QWidget*>(c.wDot)})
         control->show();
+}
+
+void ResultsPlot::followShownSource(ResultsWindow& w) {
+    state_.logAxis = w.logAxisChoices().axisFor(logAxisSourceOf(data()), state_.logAxis,
+                                                logAxisByDefault(data()));
+}
+
+void ResultsPlot::showLogAxisBox(ResultsWindow& w) {
+    const bool visible = state_.logAxis || logAxisByDefault(data()) ||
+                         w.logAxisChoices().remembers(logAxisSourceOf(data()));
+    w.showLogAxisBox(visible, state_.logAxis);
+}
+
+void ResultsPlot::setLogAxis(bool inDecades) {
+    ResultsWindow* w = window();
+    if (!w) {
+        state_.logAxis = inDecades;
+        return;
+    }
+    followShownSource(*w);
+    state_.logAxis = inDecades;
+    w->logAxisChoices().remember(logAxisSourceOf(data()), inDecades);
+    showLogAxisBox(*w);
+    if (!state_.drawn || selection().selectedColumn == 0) return;
+    // The same view again; the read-out goes back to where it stood.
+    const std::int32_t readoutAt = state_.lastCursorIter;
+    const auto drawn = draw(drawnRequest_);
+    if (drawn && drawn->cursor != readoutAt) showCursorReadout(drawn->column, readoutAt);
 }
 
 SeriesPick ResultsPlot::chooseSeries() {

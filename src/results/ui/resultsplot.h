@@ -49,6 +49,12 @@ class ResultsPlot : public QObject {
     std::int32_t showCursorReadout(std::int16_t column, std::int32_t cursor);
     // Makes the fourteen read-out controls visible.
     void showReadoutControls();
+    // The vertical axis in decades (true) or linear for the source shown,
+    // remembered for it while the window is open; what is drawn is drawn
+    // again, the same iterations with the read-out where it stood. Each source
+    // starts as logAxisByDefault says. Without an open window only the view
+    // state's logAxis is set (the window's first drawing then decides).
+    void setLogAxis(bool inDecades);
     // The series of the results text's selection, handed back without drawing
     // (both -1 when none matches).
     SeriesPick chooseSeries();
@@ -70,11 +76,19 @@ class ResultsPlot : public QObject {
     SeriesPick choose(bool draw);
     // The range boxes of the panel, or as designed when there is none.
     PanelRanges ranges() const;
+    // The view state's axis becomes the one chosen for the source shown when
+    // another source is shown than at the last drawing.
+    void followShownSource(ResultsWindow& w);
+    // The check box shows the axis; it is hidden for a source shown as designed.
+    void showLogAxisBox(ResultsWindow& w);
 
     Toolkit& toolkit_;
     ResultsWindowHolder& holder_;
     PanelRangesReader panel_;
     PlotViewState state_;
+    // What the drawn view was asked with (whole file: left = right = 0), so
+    // that a switch of the axis draws the same view.
+    ViewRequest drawnRequest_;
 };
 
 } // namespace velmora

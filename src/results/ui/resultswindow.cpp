@@ -20,14 +20,17 @@
 #include "results/ui/viewbarshandler.h"
 #include "series/core/monitordata.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include <cstdint>
@@ -226,6 +229,18 @@ void ResultsWindow::buildPlotItems() {
         mark->hide();
         c_.dPE[static_cast<std::size_t>(i)] = mark;
     }
+
+    // In the plot's bottom right corner, on the row of the legend bar: every
+    // designed control keeps its place and size. Hidden while the window
+    // shows a source as designed.
+    logAxisBox_ = new QCheckBox(QStringLiteral("Log"), plot_);
+    logAxisBox_->setObjectName(QStringLiteral("logAxisBox"));
+    logAxisBox_->setFont(narrow);
+    logAxisBox_->setFocusPolicy(Qt::NoFocus); // the caret stays in the results text
+    logAxisBox_->resize(twipsToPx(logAxisBoxSize.width, logicalDpiX()),
+                        twipsToPx(logAxisBoxSize.height, logicalDpiY()));
+    logAxisBox_->hide();
+    connect(logAxisBox_, &QCheckBox::clicked, this, &ResultsWindow::logAxisWanted);
 
     for (int k = 0; k < 2; ++k) {
         auto* s = new Shape(Shape::Kind::Rectangle, plot_);
@@ -439,6 +454,7 @@ void ResultsWindow::layoutPlotItems() {
     bar.moveTop(o.cDotBarTop);
     plot_->placeInScale(c_.cDotBar, bar);
     c_.cDotBar->show();
+    placeLogAxisBox();
 }
 
 void ResultsWindow::SetToAllData() {
@@ -564,6 +580,28 @@ void ResultsWindow::unload() {
     delete rPbScroll_;
     lPbScroll_ = nullptr;
     rPbScroll_ = nullptr;
+}
+
+void ResultsWindow::placeLogAxisBox() {
+    const QRect bar = c_.cDotBar->geometry();
+    logAxisBox_->move(plot_->width() - logAxisBox_->width(),
+                      bar.top() + (bar.height() - logAxisBox_->height()) / 2);
+    logAxisBox_->raise();
+}
+
+void ResultsWindow::showLogAxisBox(bool visible, bool checked) {
+    const QSignalBlocker quiet(logAxisBox_);
+    logAxisBox_->setChecked(checked);
+    logAxisBox_->setVisible(visible);
+}
+
+void ResultsWindow::keyPressEvent(QKeyEvent* event) {
+    const auto commandKeys = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (event->key() == Qt::Key_L && !(event->modifiers() & commandKeys)) {
+        emit logAxisWanted(!view_.logAxis);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void ResultsWindow::closeEvent(QCloseEvent* event) {

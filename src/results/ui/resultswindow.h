@@ -9,6 +9,7 @@
 
 #include "common/ui/controls.h"
 #include "common/ui/panelranges.h"
+#include "results/core/logaxischoice.h"
 #include "results/core/plotmapping.h"
 #include "results/core/plotviewstate.h"
 #include "results/ui/plotactions.h"
@@ -20,6 +21,7 @@
 #include <array>
 #include <utility>
 
+class QCheckBox;
 class QImage;
 class QLabel;
 class QPushButton;
@@ -84,6 +86,12 @@ class ResultsWindow : public QWidget {
     PlotCanvas* plot() const { return plot_; }
     const PlotControls& plotControls() const { return c_; }
     QPushButton* zoomAll() const { return zoomAll_; }
+    // The check box of the axis in decades, in the plot's bottom right corner.
+    QCheckBox* logAxisBox() const { return logAxisBox_; }
+    // The log-axis choices of this opening (forgotten when the window closes).
+    LogAxisChoices& logAxisChoices() { return logAxisChoices_; }
+    // Shows the check box checked or not; hidden, the window is as designed.
+    void showLogAxisBox(bool visible, bool checked);
 
     // The data set shown (swapped through the holder) and what is chosen in it.
     const MonitorData& dataSet() const { return *data_; }
@@ -171,9 +179,13 @@ class ResultsWindow : public QWidget {
     // A redraw of the selected series over the whole file is wanted (last step
     // of resizeResults while a column is selected).
     void replotWanted();
+    // The axis in decades is wanted on or off (the key L, or the check box).
+    void logAxisWanted(bool inDecades);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The key L switches the axis; the results text lets letters through.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void place(QWidget* w, const TwipsRect& r);
@@ -186,6 +198,8 @@ class ResultsWindow : public QWidget {
     // The size Timer1000 watches: the outer size, or 0 × 0 while minimised.
     std::pair<float, float> watchedSize() const;
     void placeOnOpening();
+    // The log-axis box to the plot's right edge, on the legend bar's row.
+    void placeLogAxisBox();
     void applyPanelRanges();
     void onOpenCsvTimer();
     void onTimer1000();
@@ -204,6 +218,8 @@ class ResultsWindow : public QWidget {
     QPushButton* zoomAll_ = nullptr;
     QWidget* rPB_ = nullptr;
     PlotCanvas* plot_ = nullptr;
+    QCheckBox* logAxisBox_ = nullptr;
+    LogAxisChoices logAxisChoices_;
     PlotControls c_;
     cStdScrollBar* lPbScroll_ = nullptr;
     cStdScrollBar* rPbScroll_ = nullptr;

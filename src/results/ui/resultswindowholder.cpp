@@ -23,6 +23,8 @@ ResultsWindow* ResultsWindowHolder::ensure() {
         window_->setAttribute(Qt::WA_DeleteOnClose);
         // A layout while a column is selected draws it again over the whole file.
         connect(window_, &ResultsWindow::replotWanted, &plot_, &ResultsPlot::replotSelected);
+        // The key L and the check box switch the axis of the source shown.
+        connect(window_, &ResultsWindow::logAxisWanted, &plot_, &ResultsPlot::setLogAxis);
         // The mouse, the bars and the text click draw through the plot's routines.
         PlotActions& a = window_->plotActions();
         a.replotSeries = [this](const ViewRequest& r) { return plot_.replotSeries(r); };

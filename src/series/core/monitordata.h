@@ -31,7 +31,8 @@ struct MonitorData {
     std::string csvFileDate; // the locale's general date-and-time text of its modification time
     std::int32_t rowCount = 0;
     std::int32_t rowsRead = 0;
-    std::optional<DataKind> csvKind; // none: a file of no known kind
+    std::optional<DataKind> csvKind;                     // none: a file of no known kind
+    SourceFormat sourceFormat = SourceFormat::csvExport; // set by the reader that filled it
     // columnTitles[k] for k = 1..columnCount (index 0 unused); the second entry
     // of the described title table is the decimal text of k and is not stored.
     std::vector<std::string> columnTitles;
