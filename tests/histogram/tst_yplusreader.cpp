@@ -11,7 +11,6 @@
 #include <QTest>
 
 #include <cstring>
-#include <limits>
 #include <random>
 
 using namespace velmora;
@@ -31,19 +30,12 @@ void compareResults(const HistogramResult& a, const HistogramResult& b) {
 }
 
 // Feeds `text` in the given chunk sizes (cycled), collecting progress reports.
-// `twoThreadsFrom` as the parser takes it; kOnePass never shares a region.
-constexpr std::size_t kOnePass = std::numeric_limits<std::size_t>::max();
-
 HistogramOutcome runChunked(std::string_view text, const PoiValues& poi,
                             const std::vector<std::size_t>& sizes,
-                            std::vector<std::int32_t>* progress = nullptr,
-                            std::size_t twoThreadsFrom = kTwoThreadsFrom) {
-    HistogramParser parser(
-        poi,
-        [progress](std::int32_t n) {
-            if (progress) progress->push_back(n);
-        },
-        twoThreadsFrom);
+                            std::vector<std::int32_t>* progress = nullptr) {
+    HistogramParser parser(poi, [progress](std::int32_t n) {
+        if (progress) progress->push_back(n);
+    });
     std::size_t pos = 0;
     for (std::size_t i = 0; pos < text.size(); ++i) {
         const std::size_t n = std::min(sizes[i % sizes.size()], text.size() - pos);
@@ -77,8 +69,6 @@ class TestYPlusReader : public QObject {
     void awkwardFieldsMatchLenientReader_data();
     void awkwardFieldsMatchLenientReader();
     void randomFilesMatchReferenceInAnyChunking();
-    void twoThreadsGiveOnePass_data();
-    void twoThreadsGiveOnePass();
     void noFacesAndZeroAreaStayFinite();
     void unreadableFileNamesIt();
 };
@@ -360,66 +350,16 @@ void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
         const auto ref = referenceHistogram(text, poi);
         const std::vector<std::size_t> chunks{pick(9) + 1, pick(40) + 1, 1};
         const auto out = runChunked(text, poi, chunks);
-        // The whole text at once, its lines shared between two threads.
-        const auto shared = runChunked(text, poi, {text.size()}, nullptr, pick(64) + 2);
-        for (const HistogramOutcome* o : {&out, &shared}) {
-            QCOMPARE(o->ok(), ref.ok);
-            if (ref.ok) {
-                compareResults(*o->result, ref.r);
-            } else {
-                QCOMPARE(o->failure->message, ref.message);
-            }
+        QCOMPARE(out.ok(), ref.ok);
+        if (ref.ok) {
+            compareResults(*out.result, ref.r);
+        } else {
+            QCOMPARE(out.failure->message, ref.message);
         }
         if (QTest::currentTestFailed()) {
             qWarning("failing text: %s",
                      QByteArray::fromStdString(text).toPercentEncoding(" ,.-+").constData());
             return;
-        }
-    }
-}
-
-void TestYPlusReader::twoThreadsGiveOnePass_data() {
-    QTest::addColumn<QByteArray>("text");
-    for (const char* name : {"yplus_motorBike.csv", "yplus_motorBike_lf.csv"})
-        QTest::newRow(name) << QByteArray::fromStdString(readFile(fixture(name)));
-    // Large enough for three progress reports, with every line end and the
-    // lenient fields; and the same with a line without a comma near the end.
-    std::mt19937_64 rng(7);
-    const char* ends[] = {"\r\n", "\n", "\r"};
-    std::string text = "yPlus,Area\r\n";
-    for (int i = 0; i < 30500; ++i) {
-        char buf[64];
-        const double y = std::exp(std::uniform_real_distribution<double>(-5, 7)(rng));
-        std::snprintf(buf, sizeof buf, i % 7 ? "%.17g,%.9g%s" : " %.6g , +%.9g%s", y, y * 1e-5,
-                      ends[rng() % 3]);
-        text += buf;
-    }
-    QTest::newRow("30,500 random lines") << QByteArray::fromStdString(text);
-    text.insert(text.size() - 40, "\n12.5;0.1\n");
-    QTest::newRow("a line without a comma near the end") << QByteArray::fromStdString(text);
-}
-
-// Two threads give one pass's figures bit for bit, its progress reports in
-// the same order and its failure, however the text is cut into chunks and
-// wherever the regions are shared.
-void TestYPlusReader::twoThreadsGiveOnePass() {
-    QFETCH(QByteArray, text);
-    const std::string t = text.toStdString();
-    std::vector<std::int32_t> onePassReports;
-    const auto onePass = runChunked(t, kDefaultPoi, {t.size()}, &onePassReports, kOnePass);
-    const std::vector<std::vector<std::size_t>> chunkings{{t.size()}, {65536}, {4093, 7}};
-    for (const auto& chunks : chunkings) {
-        for (const std::size_t from : {std::size_t{2}, std::size_t{1000}, std::size_t{60000}}) {
-            std::vector<std::int32_t> reports;
-            const auto shared = runChunked(t, kDefaultPoi, chunks, &reports, from);
-            QCOMPARE(shared.ok(), onePass.ok());
-            if (onePass.ok()) {
-                compareResults(*shared.result, *onePass.result);
-            } else {
-                QCOMPARE(shared.failure->line, onePass.failure->line);
-                QCOMPARE(shared.failure->message, onePass.failure->message);
-            }
-            QCOMPARE(reports, onePassReports);
         }
     }
 }

@@ -2,7 +2,6 @@
 
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
-#include "common/core/twothreads.h"
 
 #include <cerrno>
 #include <charconv>
@@ -17,7 +16,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::size_t kBlockSize = std::size_t{4} << 20; // 4 MiB reads
+constexpr std::size_t kBlockSize = std::size_t{2} << 20; // 2 MiB reads
 
 inline bool isLineEnd(char c) {
     return c == '\r' || c == '\n';
@@ -37,76 +36,6 @@ const char* findLineEnd(const char* p, const char* end) {
     while (p < end && !isLineEnd(*p))
         ++p;
     return p;
-}
-
-// What follows the line end at `le` (CR LF, LF or CR); a CR that ends [.., end)
-// sets `pendingCR`, for its LF may begin the next chunk.
-const char* afterLineEnd(const char* le, const char* end, bool& pendingCR) {
-    if (*le == '\n') return le + 1;
-    if (le + 1 < end) return le[1] == '\n' ? le + 2 : le + 1;
-    pendingCR = true;
-    return end;
-}
-
-// y+ and area of a data line as leadingNumber reads them; false when it has no comma.
-bool dataLineValues(std::string_view line, double& y, double& a) {
-    const auto comma = line.find(',');
-    if (comma == std::string_view::npos) return false;
-    y = fastLeadingNumber(line.substr(0, comma));
-    a = fastLeadingNumber(line.substr(comma + 1));
-    return true;
-}
-
-// Reads the complete lines of [p, end) (end[-1] is a line end) as data lines, in
-// order: face(y, area) for each, which returns false to stop; a line without a
-// comma calls missingComma() and stops. Returns false when stopped.
-template <typename Face, typename MissingComma>
-bool readDataLines(const char* p, const char* end, bool& pendingCR, Face&& face,
-                   MissingComma&& missingComma) {
-    while (p < end) {
-        // Fast path: "<plain y>,<plain area>" followed by the line end or a further
-        // comma (a third field, ignored). from_chars then reads exactly what
-        // leadingNumber would; anything else takes the lenient route below.
-        if (plainStart(p)) {
-            double y;
-            const auto ry = std::from_chars(p, end, y);
-            if (ry.ec == std::errc() && *ry.ptr == ',' && plainStart(ry.ptr + 1)) {
-                double a;
-                const auto ra = std::from_chars(ry.ptr + 1, end, a);
-                if (ra.ec == std::errc()) {
-                    const char c = *ra.ptr;
-                    if (isLineEnd(c) || c == ',') {
-                        if (!face(y, a)) return false;
-                        const char* le = isLineEnd(c) ? ra.ptr : findLineEnd(ra.ptr, end);
-                        p = afterLineEnd(le, end, pendingCR);
-                        continue;
-                    }
-                }
-            }
-        }
-        const char* le = findLineEnd(p, end);
-        double y, a;
-        if (!dataLineValues(std::string_view(p, static_cast<std::size_t>(le - p)), y, a)) {
-            missingComma();
-            return false;
-        }
-        if (!face(y, a)) return false;
-        p = afterLineEnd(le, end, pendingCR);
-    }
-    return true;
-}
-
-// Where a region is cut for two threads: after the first LF from about a third
-// of it (this thread also adds the other's faces into the sums, so it reads
-// less); nullptr for a region too small to share or without an LF there.
-// Every LF ends a line, so both parts begin where one pass begins a line.
-const char* twoThreadCut(const char* p, const char* end, std::size_t from) {
-    const auto size = static_cast<std::size_t>(end - p);
-    if (size < from || size < 2) return nullptr;
-    const char* target = p + size * 7 / 20;
-    const auto* lf =
-        static_cast<const char*>(std::memchr(target, '\n', static_cast<std::size_t>(end - target)));
-    return lf && lf + 1 < end ? lf + 1 : nullptr;
 }
 
 std::optional<double> finiteOrNone(double v) {
@@ -181,9 +110,8 @@ std::string tooManyFacesMessage() {
     return "The file holds more than 2147483647 data lines, more than the face counters can hold.";
 }
 
-HistogramParser::HistogramParser(const PoiValues& poi, ProgressFn progress,
-                                 std::size_t twoThreadsFrom)
-    : acc_(poi, std::move(progress)), twoThreadsFrom_(twoThreadsFrom) {}
+HistogramParser::HistogramParser(const PoiValues& poi, ProgressFn progress)
+    : acc_(poi, std::move(progress)) {}
 
 void HistogramParser::fail(HistogramFailureKind kind, std::string message, std::int32_t line) {
     failure_ = HistogramFailure{kind, std::move(message), line};
@@ -196,26 +124,16 @@ inline bool HistogramParser::countFace() {
     return false;
 }
 
-inline bool HistogramParser::takeFace(double y, double a) {
-    if (!countFace()) return false;
-    acc_.add(y, a);
-    return true;
-}
-
 bool HistogramParser::takeDataLine(std::string_view line) {
-    double y, a;
-    if (!dataLineValues(line, y, a)) {
-        failMissingComma();
+    if (!countFace()) return false;
+    const auto comma = line.find(',');
+    if (comma == std::string_view::npos) {
+        fail(HistogramFailureKind::MissingComma, missingCommaMessage(acc_.faceCount()),
+             acc_.faceCount());
         return false;
     }
-    return takeFace(y, a);
-}
-
-// A line without a comma is a counted line that fails with its number.
-void HistogramParser::failMissingComma() {
-    if (!countFace()) return;
-    fail(HistogramFailureKind::MissingComma, missingCommaMessage(acc_.faceCount()),
-         acc_.faceCount());
+    acc_.add(fastLeadingNumber(line.substr(0, comma)), fastLeadingNumber(line.substr(comma + 1)));
+    return true;
 }
 
 bool HistogramParser::takeLine(std::string_view line) {
@@ -228,40 +146,40 @@ bool HistogramParser::takeLine(std::string_view line) {
     return true;
 }
 
-bool HistogramParser::takeRegionHere(const char* p, const char* end) {
-    return readDataLines(
-        p, end, pendingCR_, [this](double y, double a) { return takeFace(y, a); },
-        [this] { failMissingComma(); });
+const char* HistogramParser::afterLineEnd(const char* le, const char* end) {
+    if (*le == '\n') return le + 1;
+    if (le + 1 < end) return le[1] == '\n' ? le + 2 : le + 1;
+    pendingCR_ = true; // CR at the end of the chunk: its LF may come next
+    return end;
 }
 
-// A large region is read on two threads: this one takes its first part into the
-// sums while the other reads the values of the rest, which this one then adds
-// in file order, so the sums, the progress reports and a failure's line number
-// are those of one pass, bit for bit.
 bool HistogramParser::takeRegion(const char* p, const char* end) {
-    const char* cut = twoThreadCut(p, end, twoThreadsFrom_);
-    if (!cut) return takeRegionHere(p, end);
-    otherFaces_.clear();
-    bool otherStopped = false, otherPendingCR = false, hereOk = false;
-    const auto readOther = [&] {
-        readDataLines(
-            cut, end, otherPendingCR,
-            [this](double y, double a) {
-                otherFaces_.push_back({y, a});
-                return true;
-            },
-            [&] { otherStopped = true; });
-    };
-    if (!runOnTwoThreads([&] { hereOk = takeRegionHere(p, cut); }, readOther))
-        return takeRegionHere(p, end);
-    if (!hereOk) return false;
-    for (const Face& f : otherFaces_)
-        if (!takeFace(f.y, f.a)) return false;
-    if (otherStopped) {
-        failMissingComma();
-        return false;
+    while (p < end) {
+        // Fast path: "<plain y>,<plain area>" followed by the line end or a further
+        // comma (a third field, ignored). from_chars then reads exactly what
+        // leadingNumber would; anything else takes the lenient route below.
+        if (plainStart(p)) {
+            double y;
+            const auto ry = std::from_chars(p, end, y);
+            if (ry.ec == std::errc() && *ry.ptr == ',' && plainStart(ry.ptr + 1)) {
+                double a;
+                const auto ra = std::from_chars(ry.ptr + 1, end, a);
+                if (ra.ec == std::errc()) {
+                    const char c = *ra.ptr;
+                    if (isLineEnd(c) || c == ',') {
+                        if (!countFace()) return false;
+                        acc_.add(y, a);
+                        const char* le = isLineEnd(c) ? ra.ptr : findLineEnd(ra.ptr, end);
+                        p = afterLineEnd(le, end);
+                        continue;
+                    }
+                }
+            }
+        }
+        const char* le = findLineEnd(p, end);
+        if (!takeDataLine(std::string_view(p, static_cast<std::size_t>(le - p)))) return false;
+        p = afterLineEnd(le, end);
     }
-    pendingCR_ = otherPendingCR;
     return true;
 }
 
@@ -288,7 +206,7 @@ bool HistogramParser::feed(std::string_view chunk) {
         if (le == end) return true;
         if (!takeLine(carry_)) return false;
         carry_.clear();
-        p = afterLineEnd(le, end, pendingCR_);
+        p = afterLineEnd(le, end);
     }
     if (p == end) return true;
     // Complete lines are read in place; the partial tail waits in the carry.
@@ -317,8 +235,8 @@ HistogramOutcome HistogramParser::finish() {
 }
 
 HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& poi,
-                                      const ProgressFn& progress, std::size_t twoThreadsFrom) {
-    HistogramParser parser(poi, progress, twoThreadsFrom);
+                                      const ProgressFn& progress) {
+    HistogramParser parser(poi, progress);
     parser.feed(text);
     return parser.finish();
 }

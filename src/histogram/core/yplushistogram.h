@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace velmora {
 
@@ -133,15 +132,9 @@ std::string missingCommaMessage(std::int32_t line);
 // "yPlus [-],Area"; every further line is y+, a comma, the area, each read as
 // leadingNumber reads it (plain fields go straight to std::from_chars, which
 // gives the same value). Only a partial last line is kept between chunks.
-// Regions of complete lines this large and larger are read on two threads.
-constexpr std::size_t kTwoThreadsFrom = std::size_t{1} << 20;
-
 class HistogramParser {
   public:
-    // `twoThreadsFrom`: the smallest region read on two threads (the results do
-    // not depend on it; tests make it small to share small texts, or never).
-    explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {},
-                             std::size_t twoThreadsFrom = kTwoThreadsFrom);
+    explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {});
 
     // False once the run has failed; later chunks are ignored.
     bool feed(std::string_view chunk);
@@ -153,10 +146,8 @@ class HistogramParser {
     bool takeDataLine(std::string_view line);
     // Complete lines of [p, end): end[-1] is a line end. Returns false on failure.
     bool takeRegion(const char* p, const char* end);
-    bool takeRegionHere(const char* p, const char* end);
     bool countFace();
-    bool takeFace(double y, double a);
-    void failMissingComma();
+    const char* afterLineEnd(const char* le, const char* end);
     void fail(HistogramFailureKind kind, std::string message, std::int32_t line = 0);
 
     HistogramAccumulator acc_;
@@ -164,12 +155,6 @@ class HistogramParser {
     bool headerDone_ = false;
     bool pendingCR_ = false; // last chunk ended in CR: a leading LF of the next one belongs to it
     std::optional<HistogramFailure> failure_;
-    std::size_t twoThreadsFrom_;
-    // The values of a region's second part, read on the other thread.
-    struct Face {
-        double y, a;
-    };
-    std::vector<Face> otherFaces_;
 };
 
 // Reads the file at `path` in blocks of a few MiB. Failures: the file cannot be
@@ -179,7 +164,6 @@ HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
 
 // The same over text already in memory.
 HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& poi,
-                                      const ProgressFn& progress = {},
-                                      std::size_t twoThreadsFrom = kTwoThreadsFrom);
+                                      const ProgressFn& progress = {});
 
 } // namespace velmora
