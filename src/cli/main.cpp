@@ -19,7 +19,8 @@ const char* const kUsage =
     "                    [--out FILE] [--until-band K] [--summary]\n"
     "      CASE: a case folder, or a sweep folder whose subfolders are cases\n"
     "  velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST]\n"
-    "                   [--ma N] [--orsi N] [--pct A B C D E] [--size WxH] --png FILE\n"
+    "                   [--log] [--ma N] [--orsi N] [--pct A B C D E] [--size WxH]\n"
+    "                   --png FILE\n"
     "      SOURCE: what analyze takes that gives one data set\n";
 
 const char* const kHelp =
@@ -52,8 +53,10 @@ const char* const kHelp =
     "             line of the results table (default: the first line, as a new\n"
     "             file). --cursor: the iteration of the read-out. --view: the\n"
     "             iterations FIRST to LAST (default: the whole file from the\n"
-    "             cursor on). --size: the picture in pixels (default: the plot's\n"
-    "             size when the results window first opens).\n"
+    "             cursor on). --log: the vertical axis in decades (default: as the\n"
+    "             window starts for the source, decades for a solver log). --size:\n"
+    "             the picture in pixels (default: the plot's size when the results\n"
+    "             window first opens).\n"
     "\n"
     "Numbers on the command line are written with \".\". The parameters default to\n"
     "MonParms.txt, read from the folder where the program keeps its settings: the\n"

@@ -105,20 +105,29 @@ void TestPlotCli::sameTextsAndPictureAsTheWindow_data() {
     QTest::addColumn<int>("cursor");     // 0: none given
     QTest::addColumn<int>("first");      // with `last`, a zoom; 0: none
     QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("decades"); // the window's key L, the command's --log
     QTest::newRow("forces as a new file") << "airfoil_forces.csv"
-                                          << "" << 0 << 0 << 0;
+                                          << "" << 0 << 0 << 0 << false;
     QTest::newRow("forces, cursor 1230") << "airfoil_forces.csv"
-                                         << "" << 1230 << 0 << 0;
+                                         << "" << 1230 << 0 << 0 << false;
     QTest::newRow("forces, cursor at the end") << "airfoil_forces.csv"
-                                               << "" << 2000 << 0 << 0;
-    QTest::newRow("coefficients, CL, cursor 777") << "airfoil_coefficients.csv"
-                                                  << "FORCE_COEFFICIENT_CL" << 777 << 0 << 0;
+                                               << "" << 2000 << 0 << 0 << false;
+    QTest::newRow("coefficients, CL, cursor 777")
+        << "airfoil_coefficients.csv"
+        << "FORCE_COEFFICIENT_CL" << 777 << 0 << 0 << false;
     QTest::newRow("residuals, nuTilda, cursor 1500") << "airfoil_residuals.csv"
-                                                     << "nuTilda" << 1500 << 0 << 0;
+                                                     << "nuTilda" << 1500 << 0 << 0 << false;
     QTest::newRow("residuals, Ux, zoom 700..1400") << "airfoil_residuals.csv"
-                                                   << "Ux" << 0 << 700 << 1400;
+                                                   << "Ux" << 0 << 700 << 1400 << false;
     QTest::newRow("residuals, p, cursor 900, zoom 600..1800") << "airfoil_residuals.csv"
-                                                              << "" << 900 << 600 << 1800;
+                                                              << "" << 900 << 600 << 1800 << false;
+    QTest::newRow("residuals, p, in decades") << "airfoil_residuals.csv"
+                                              << "" << 0 << 0 << 0 << true;
+    QTest::newRow("residuals, nuTilda, cursor 1500, zoom 600..1800, in decades")
+        << "airfoil_residuals.csv"
+        << "nuTilda" << 1500 << 600 << 1800 << true;
+    QTest::newRow("forces, cursor 1230, in decades") << "airfoil_forces.csv"
+                                                     << "" << 1230 << 0 << 0 << true;
 }
 
 // The texts the command prints are those of the window's labels for the same
@@ -130,10 +139,12 @@ void TestPlotCli::sameTextsAndPictureAsTheWindow() {
     QFETCH(int, cursor);
     QFETCH(int, first);
     QFETCH(int, last);
+    QFETCH(bool, decades);
 
     WindowRun win(fixture);
     QVERIFY(win.w());
     if (!column.isEmpty()) win.chooseLine(column);
+    if (decades) win.s->holder.plot().setLogAxis(true);
     // The window's replot, as its zoom, bars and text click call it; no pointer
     // has hovered (the command has none).
     if (cursor != 0 || first != 0)
@@ -148,6 +159,7 @@ void TestPlotCli::sameTextsAndPictureAsTheWindow() {
     if (!column.isEmpty()) args += {"--column", column};
     if (cursor != 0) args += {"--cursor", QString::number(cursor)};
     if (first != 0) args += {"--view", QString::number(first), QString::number(last)};
+    if (decades) args += "--log";
     const CliRun r = runPlot(args);
     QVERIFY2(r.code == 0, r.err.constData());
     QCOMPARE(r.err, QByteArray());
@@ -188,6 +200,7 @@ void TestPlotCli::wrongUsage_data() {
     QTest::newRow("two sources") << base + QStringList{"FILE"};
     QTest::newRow("unknown option") << base + QStringList{"--colours"};
     QTest::newRow("--png twice") << base + QStringList{"--png", "PNG"};
+    QTest::newRow("--log twice") << base + QStringList{"--log", "--log"};
     // Columns: 1 is the time, 2..7 are positions and totals that forces do not
     // analyse, 20 is beyond the last; a title that is no column's.
     for (const char* c : {"0", "1", "2", "7", "20", "-3", "TIME", "Time (s)", "POSITION_X", "nan"})

@@ -161,6 +161,10 @@ int drawAndSave(const PlotOptions& o, const Shown& s, const MonitorBoxTexts& box
     const int line = column - firstAnalysedColumn(s.data->csvKind, s.data->columnCount);
     showAsNewFile(holder, s, line, o.size);
     ResultsWindow* w = holder.ensure();
+    if (o.logAxis) {
+        holder.plot().setLogAxis(true); // as the key L does in the window
+        QCoreApplication::processEvents();
+    }
     if (o.cursor || o.view) {
         const auto [first, last] = o.view.value_or(std::pair{0, 0});
         holder.plot().replotSeries(

@@ -56,6 +56,9 @@ int takeOwn(int argc, char** argv, int& i, PlotOptions& out) {
         const auto last = wholeNumber(argv[++i]);
         if (!first || !last || *first < 0 || *first >= *last) return -1;
         out.view = std::pair{*first, *last};
+    } else if (std::strcmp(a, "--log") == 0) {
+        if (out.logAxis) return -1;
+        out.logAxis = true;
     } else if (std::strcmp(a, "--size") == 0) {
         if (out.size || !hasValue) return -1;
         out.size = pictureSize(argv[++i]);
@@ -86,7 +89,7 @@ bool readPlotOptions(int argc, char** argv, MonitorBoxTexts& boxes, const Separa
 int plotUsageError(const std::string& why) {
     if (!why.empty()) printError("velmora-cli plot: " + why);
     std::fputs("Usage: velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST] "
-               "[--ma N] [--orsi N] [--pct A B C D E] [--size WxH] --png FILE\n",
+               "[--log] [--ma N] [--orsi N] [--pct A B C D E] [--size WxH] --png FILE\n",
                stderr);
     return 2;
 }

@@ -19,6 +19,9 @@ struct PlotOptions {
     std::optional<std::int32_t> cursor;
     std::optional<std::pair<std::int32_t, std::int32_t>> view; // FIRST < LAST
     std::optional<std::pair<int, int>> size;                   // pixels, each 1..kMaxPictureSide
+    // --log: the vertical axis in decades; without it, the axis the window
+    // starts with for the source (decades for a solver log's residuals).
+    bool logAxis = false;
 };
 
 // The largest side of a picture, in pixels.
