@@ -8,6 +8,7 @@
 #include "results/core/plotstrokes.h"
 #include "results/core/plotview.h"
 #include "results/core/readout.h"
+#include "results/readoutfixture.h"
 
 #include <QTest>
 
@@ -281,32 +282,8 @@ void TestLogAxis::trendReducedInDecades() {
 
 namespace {
 
-LabelSize measure(std::string_view text) {
-    return {10.0 * static_cast<double>(text.size()), 0.5};
-}
-
-// 2000 iterations, ORSI 500, moving average 50, column 2 "p"; a view in
-// decades with mirror sum -3 whose top edge stands at 10^1 and bottom edge
-// at 10^-3.5.
-MonitorData readoutSet() {
-    MonitorData d;
-    d.csvKind = DataKind::residuals;
-    d.columnCount = 2;
-    d.columnTitles = {"", "Time (s)", "p"};
-    d.rowCount = 2000;
-    d.orsiIters = 500;
-    d.maIters = 50;
-    d.rawSeries.reset(2);
-    d.sizeDerived([](int k) { return k == 2; });
-    return d;
-}
-
-void setAt(MonitorData& d, int it, double trend, double lo, double hi) {
-    d.maSeries.column(2)[it] = trend;
-    d.windowMin.column(2)[it] = lo;
-    d.windowMax.column(2)[it] = hi;
-}
-
+// Column 2 ("p" of readoutSet) in a view in decades with mirror sum -3, whose
+// top edge stands at 10^1 and bottom edge at 10^-3.5.
 ReadoutInput viewInDecades(std::int32_t cursor) {
     ReadoutInput in;
     in.column = 2;
@@ -331,7 +308,7 @@ using RL = ReadoutLabel;
 } // namespace
 
 void TestLogAxis::readoutPlacesLogsAndShowsValues() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("p");
     setAt(d, 1000, 0.01, 0.001, 0.1);
     const Readout r = planReadout(d, viewInDecades(1000), thresholds(), kSep, measure);
     QVERIFY(!r.rangeMode);
@@ -359,7 +336,7 @@ void TestLogAxis::readoutPlacesLogsAndShowsValues() {
 
 void TestLogAxis::readoutEndsAtOrBelowZero() {
     // A field solved late: its trend and window minimum are 0 at the cursor.
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("p");
     setAt(d, 600, 0, 0, 0.1);
     const Readout r = planReadout(d, viewInDecades(600), thresholds(), kSep, measure);
     QVERIFY(!r.rangeMode);
@@ -372,7 +349,7 @@ void TestLogAxis::readoutEndsAtOrBelowZero() {
 }
 
 void TestLogAxis::rangeReadoutShowsValuesOfPositions() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("p");
     setAt(d, 1000, 0.01, 0.001, 0.1);
     ReadoutInput in = viewInDecades(1000);
     in.plotMouseX = 2045; // right of the centre of rMinV(1)

@@ -3,6 +3,7 @@
 // ends, the right-edge guard, the two overlap steps, the rise in percent and
 // the range read-out beyond the outer value labels.
 #include "results/core/readout.h"
+#include "results/readoutfixture.h"
 
 #include <QTest>
 
@@ -11,31 +12,6 @@ using namespace velmora;
 namespace {
 
 const Separators kSep{".", ","};
-
-LabelSize measure(std::string_view text) {
-    return {10.0 * static_cast<double>(text.size()), 0.5};
-}
-
-// 2000 iterations, ORSI 500, moving average 50; column 2 "Ux" with the trend,
-// window extremes and spread set where a test needs them.
-MonitorData readoutSet() {
-    MonitorData d;
-    d.csvKind = DataKind::residuals;
-    d.columnCount = 2;
-    d.columnTitles = {"", "Time (s)", "Ux"};
-    d.rowCount = 2000;
-    d.orsiIters = 500;
-    d.maIters = 50;
-    d.rawSeries.reset(2);
-    d.sizeDerived([](int k) { return k == 2; });
-    return d;
-}
-
-void setAt(MonitorData& d, int it, double trend, double lo, double hi) {
-    d.maSeries.column(2)[it] = trend;
-    d.windowMin.column(2)[it] = lo;
-    d.windowMax.column(2)[it] = hi;
-}
 
 ReadoutInput wholeView(std::int32_t cursor) {
     ReadoutInput in;
@@ -75,7 +51,7 @@ class TestReadout : public QObject {
 };
 
 void TestReadout::cursorAtOrsiInWholeView() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     setAt(d, 500, 100, 99, 101); // spread 2 %: band 1
     const Readout r = planReadout(d, wholeView(500), thresholds(), kSep, measure);
     QCOMPARE(r.cursor, 500);
@@ -121,14 +97,14 @@ void TestReadout::cursorClamped_data() {
 
 void TestReadout::cursorClamped() {
     QFETCH(int, cursor);
-    const Readout r = planReadout(readoutSet(), wholeView(cursor), thresholds(), kSep, measure);
+    const Readout r = planReadout(readoutSet("Ux"), wholeView(cursor), thresholds(), kSep, measure);
     QFETCH(int, expected);
     QCOMPARE(r.cursor, expected);
     QCOMPARE(r.Rline.x1, double(expected));
 }
 
 void TestReadout::labelNearRightEdgeStaysInside() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     setAt(d, 2000, 100, 99, 101);
     ReadoutInput in = wholeView(2000);
     in.scale = {1500, 90, 510, 14}; // right edge at 2010
@@ -140,7 +116,7 @@ void TestReadout::labelNearRightEdgeStaysInside() {
 }
 
 void TestReadout::closeExtremesPushValueLabelsApart() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     setAt(d, 800, 100, 99.9, 100.1);
     const Readout r = planReadout(d, wholeView(800), thresholds(), kSep, measure);
     // Lines stay; the labels (0.5 high, 0.2 apart) now touch.
@@ -153,7 +129,7 @@ void TestReadout::closeExtremesPushValueLabelsApart() {
 }
 
 void TestReadout::closeIterationLabelsMoveApart() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     d.orsiIters = 10;
     setAt(d, 500, 100, 99, 101);
     const Readout r = planReadout(d, wholeView(500), thresholds(), kSep, measure);
@@ -177,7 +153,7 @@ void TestReadout::maximumLabelWithoutRise_data() {
 void TestReadout::maximumLabelWithoutRise() {
     QFETCH(double, lo);
     QFETCH(double, hi);
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     setAt(d, 900, 1, lo, hi);
     const Readout r = planReadout(d, wholeView(900), thresholds(), kSep, measure);
     QFETCH(QString, text);
@@ -185,7 +161,7 @@ void TestReadout::maximumLabelWithoutRise() {
 }
 
 void TestReadout::rangeReadoutBeyondOuterLabels() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     setAt(d, 1000, 100, 99, 101);
     ReadoutInput in = wholeView(1000);
     in.plotMouseX = 2040; // right of the centre of rMinV(1) (2035)
@@ -227,7 +203,7 @@ void TestReadout::rangeReadoutBeyondOuterLabels() {
 }
 
 void TestReadout::mouseBetweenOuterLabelsKeepsCursorReadout() {
-    MonitorData d = readoutSet();
+    MonitorData d = readoutSet("Ux");
     setAt(d, 1000, 100, 99, 101);
     ReadoutInput in = wholeView(1000);
     for (float x : {15.F, 1000.F, 2035.F}) { // both centres included
