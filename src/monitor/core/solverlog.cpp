@@ -66,6 +66,9 @@ std::size_t SolverLogParser::parse(std::string_view text) {
     // A CR ends a line too (CR LF, or a CR alone); logs seldom hold one, so
     // lines are searched for it only when the text has one.
     const bool crs = std::memchr(begin, '\r', text.size()) != nullptr;
+    // The next 'S' of the text, found by one long search rather than one per
+    // line: only a line holding one can be a "Solving for" line.
+    const char* nextS = begin;
     while (p < end) {
         const auto* nl =
             static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
@@ -77,14 +80,17 @@ std::size_t SolverLogParser::parse(std::string_view text) {
             stop = cr;
         else if (!nl)
             break; // the last line, still being written
-        line(std::string_view(p, static_cast<std::size_t>(stop - p)));
+        if (nextS && nextS < p)
+            nextS =
+                static_cast<const char*>(std::memchr(p, 'S', static_cast<std::size_t>(end - p)));
+        line(std::string_view(p, static_cast<std::size_t>(stop - p)), nextS && nextS < stop);
         p = stop + 1;
         taken = static_cast<std::size_t>(p - begin);
     }
     return taken;
 }
 
-void SolverLogParser::line(std::string_view l) {
+void SolverLogParser::line(std::string_view l, bool holdsS) {
     if (l.empty()) return;
     if (l.front() == 'T') {
         if (const auto t = stepTime(l)) {
@@ -98,6 +104,7 @@ void SolverLogParser::line(std::string_view l) {
         closeStep();
         return;
     }
+    if (!holdsS) return;
     const std::size_t at = l.find(solvingFor);
     if (at != std::string_view::npos) solveLine(l, at);
 }

@@ -44,7 +44,8 @@ class SolverLogParser {
     std::optional<double> firstTime() const { return firstTime_; }
 
   private:
-    void line(std::string_view l);
+    // `holdsS`: the line holds an 'S', so it may be a "Solving for" line.
+    void line(std::string_view l, bool holdsS);
     void solveLine(std::string_view l, std::size_t at);
     void closeStep();
 
