@@ -4,6 +4,7 @@
 // while the others go on, --until-band over every case and --summary.
 // --every 0.2 keeps each run to a few seconds.
 #include "support/cliprocess.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,33 +17,6 @@ using namespace velmora;
 
 namespace {
 
-QString fixture(const QString& rel) {
-    return QString(VELMORA_FIXTURES) + "/" + rel;
-}
-
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-// The lines of a .dat file up to data row `rows`, header included.
-QByteArray firstRows(const QByteArray& dat, int rows) {
-    qsizetype at = 0;
-    for (int n = 0; at < dat.size() && n < rows;) {
-        if (dat[at] != '#') ++n;
-        at = dat.indexOf('\n', at) + 1;
-    }
-    while (at < dat.size() && dat[at] == '#')
-        at = dat.indexOf('\n', at) + 1;
-    return dat.left(at);
-}
-
 int dataRows(const QByteArray& dat) {
     int n = 0;
     for (const QByteArray& line : dat.split('\n'))
@@ -51,7 +25,7 @@ int dataRows(const QByteArray& dat) {
 }
 
 QByteArray coefficients() {
-    return readAll(fixture("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
+    return fileBytes(fixturePath("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
 }
 
 // A case under `root` with forceCoeffs output of the first `rows` rows (all: 0).
@@ -65,11 +39,11 @@ bool writeCoeffCase(const QString& root, const QString& name, int rows) {
 // A case with forces and solverInfo output of the fixture run.
 bool writeForceCase(const QString& root, const QString& name) {
     const QString pp = root + "/" + name + "/postProcessing/";
-    const QString fx = fixture("postProcessing/airFoil2D/");
-    return writeFile(pp + "forces/0/force.dat", readAll(fx + "forces/0/force.dat")) &&
-           writeFile(pp + "forces/0/moment.dat", readAll(fx + "forces/0/moment.dat")) &&
+    const QString fx = fixturePath("postProcessing/airFoil2D/");
+    return writeFile(pp + "forces/0/force.dat", fileBytes(fx + "forces/0/force.dat")) &&
+           writeFile(pp + "forces/0/moment.dat", fileBytes(fx + "forces/0/moment.dat")) &&
            writeFile(pp + "solverInfo/0/solverInfo.dat",
-                     readAll(fx + "solverInfo/0/solverInfo.dat"));
+                     fileBytes(fx + "solverInfo/0/solverInfo.dat"));
 }
 
 // A case whose coefficient file has no column line, so it cannot be read.
@@ -202,14 +176,15 @@ void TestSweepCli::summaryIntoOutFile() {
     p.start(VELMORA_CLI, {"watch", sweep, "--every", "0.2", "--summary", "--out", outFile});
     QVERIFY(p.waitForStarted());
     const int coeffRows = dataRows(coefficients());
-    const int forceRows = dataRows(readAll(fixture("postProcessing/airFoil2D/forces/0/force.dat")));
+    const int forceRows =
+        dataRows(fileBytes(fixturePath("postProcessing/airFoil2D/forces/0/force.dat")));
     const int residualRows =
-        dataRows(readAll(fixture("postProcessing/airFoil2D/solverInfo/0/solverInfo.dat")));
+        dataRows(fileBytes(fixturePath("postProcessing/airFoil2D/solverInfo/0/solverInfo.dat")));
     QElapsedTimer t;
     t.start();
-    while (!readAll(outFile).contains("b\t") && t.elapsed() < 20000)
+    while (!fileBytes(outFile).contains("b\t") && t.elapsed() < 20000)
         QTest::qWait(50);
-    QList<QByteArray> lines = readAll(outFile).split('\n');
+    QList<QByteArray> lines = fileBytes(outFile).split('\n');
     QCOMPARE(lines.size(), 5); // four lines and the empty rest
     QVERIFY(lines[0].startsWith("a\tforces\t" + QByteArray::number(forceRows) + "\t"));
     QVERIFY(lines[1].startsWith("a\tsolverInfo\t" + QByteArray::number(residualRows) + "\t"));
@@ -220,9 +195,9 @@ void TestSweepCli::summaryIntoOutFile() {
 
     QVERIFY(writeCoeffCase(sweep, "c", 660));
     t.restart();
-    while (!readAll(outFile).contains("c\tforceCoeffs") && t.elapsed() < 20000)
+    while (!fileBytes(outFile).contains("c\tforceCoeffs") && t.elapsed() < 20000)
         QTest::qWait(50);
-    lines = readAll(outFile).split('\n');
+    lines = fileBytes(outFile).split('\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[3].startsWith("c\tforceCoeffs\t660\t"), lines[3].constData());
     const char band = lines[3].back();

@@ -18,18 +18,6 @@ using namespace velmora;
 
 namespace {
 
-// The lines of a .dat file up to data row `rows`, header included.
-QByteArray firstRows(const QByteArray& dat, int rows) {
-    qsizetype at = 0;
-    for (int n = 0; at < dat.size() && n < rows;) {
-        if (dat[at] != '#') ++n;
-        at = dat.indexOf('\n', at) + 1;
-    }
-    while (at < dat.size() && dat[at] == '#')
-        at = dat.indexOf('\n', at) + 1;
-    return dat.left(at);
-}
-
 // A result file cut to its header and first `rows` rows.
 QByteArray firstCsvRows(const QByteArray& csv, int rows) {
     const QList<QByteArray> lines = csv.split('\n');

@@ -3,6 +3,7 @@
 // one more source, logs that are refused, and watch following a log while the
 // solver writes it.
 #include "support/cliprocess.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -16,28 +17,6 @@
 using namespace velmora;
 
 namespace {
-
-QString fixture(const QString& rel) {
-    return QString(VELMORA_FIXTURES) + "/" + rel;
-}
-
-QByteArray gunzip(const QString& path) {
-    QByteArray out;
-    gzFile f = gzopen(path.toLocal8Bit().constData(), "rb");
-    if (!f) return out;
-    char buf[65536];
-    int n = 0;
-    while ((n = gzread(f, buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    gzclose(f);
-    return out;
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
 
 QByteArray withoutFirstLine(const QByteArray& text) {
     return text.mid(text.indexOf('\n') + 1);
@@ -84,16 +63,16 @@ void TestLogCli::analyzeLogSameAsSolverInfo_data() {
 void TestLogCli::analyzeLogSameAsSolverInfo() {
     QFETCH(bool, compressed);
     QTemporaryDir tmp;
-    QString log = fixture("postProcessing/airFoil2D/log.simpleFoam.gz");
+    QString log = fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz");
     if (!compressed) {
         const QString plain = tmp.filePath("log.simpleFoam");
-        QVERIFY(writeFile(plain, gunzip(log)));
+        QVERIFY(writeFile(plain, gunzipFile(log)));
         log = plain;
     }
     const CliRun fromLog = runCli({"analyze", log});
     QCOMPARE(fromLog.code, 0);
     QVERIFY(fromLog.out.startsWith("From CSV file: 'log.simpleFoam' dated: "));
-    const CliRun fromInfo = runCli({"analyze", fixture("postProcessing/airFoil2D/solverInfo")});
+    const CliRun fromInfo = runCli({"analyze", fixturePath("postProcessing/airFoil2D/solverInfo")});
     QCOMPARE(fromInfo.code, 0);
     QCOMPARE(withoutFirstLine(fromLog.out), withoutFirstLine(fromInfo.out));
     QVERIFY(fromLog.out.contains("\r\n  nuTilda "));
@@ -102,7 +81,7 @@ void TestLogCli::analyzeLogSameAsSolverInfo() {
 // A transient case: its logs (a run and its restart, merged) are a source
 // beside its solverInfo output, and the two give the same table.
 void TestLogCli::analyzeCaseWithLogs() {
-    const CliRun r = runCli({"analyze", fixture("transient/cavity")});
+    const CliRun r = runCli({"analyze", fixturePath("transient/cavity")});
     QCOMPARE(r.code, 0);
     const QByteArray logs = block(r.out, "log.pisoFoam.gz");
     const QByteArray info = block(r.out, "postProcessing/solverInfo");
@@ -119,7 +98,7 @@ void TestLogCli::refusedLogs_data() {
     QTest::newRow("a meshing log") << "log.checkMesh" << QByteArray("Time = 0\nMesh OK.\nEnd\n")
                                    << "log.checkMesh is not a solver log";
     const QByteArray gz = [] {
-        QFile f(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"));
+        QFile f(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QTest::newRow("a gzip log cut short") << "log.simpleFoam.gz" << gz.left(gz.size() / 2)
@@ -142,7 +121,7 @@ void TestLogCli::refusedLogs() {
 // then of the steps appended, ending as analyze of the whole log.
 void TestLogCli::watchFollowsLog() {
     QTemporaryDir tmp;
-    const QByteArray whole = gunzip(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"));
+    const QByteArray whole = gunzipFile(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"));
     const qsizetype step801 = whole.indexOf("\nTime = 801\n") + 1;
     QVERIFY(step801 > 0);
     const QString log = tmp.filePath("case/log.simpleFoam");

@@ -6,6 +6,7 @@
 #include "monitor/core/fosource.h"
 #include "monitor/core/solverlog.h"
 #include "monitor/core/solverlogsource.h"
+#include "support/testfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,33 +23,6 @@ using namespace velmora;
 namespace {
 
 const Separators kDot{".", ","};
-
-QString fixture(const QString& rel) {
-    return QString(VELMORA_FIXTURES) + "/" + rel;
-}
-
-QByteArray gunzip(const QString& path) {
-    QByteArray out;
-    gzFile f = gzopen(path.toLocal8Bit().constData(), "rb");
-    if (!f) return out;
-    char buf[65536];
-    int n = 0;
-    while ((n = gzread(f, buf, sizeof buf)) > 0)
-        out.append(buf, n);
-    gzclose(f);
-    return out;
-}
-
-bool writeFile(const QString& path, const QByteArray& content) {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(content) == content.size();
-}
-
-bool appendFile(const QString& path, const QByteArray& content) {
-    QFile f(path);
-    return f.open(QIODevice::Append) && f.write(content) == content.size();
-}
 
 // The data set as text: titles, then one line per row, values as %.9g.
 QString table(const MonitorData& d) {
@@ -120,15 +94,15 @@ void TestSolverLog::airFoil2DEqualsSolverInfo_data() {
 
 void TestSolverLog::airFoil2DEqualsSolverInfo() {
     QFETCH(bool, compressed);
-    const QString gz = fixture("postProcessing/airFoil2D/log.simpleFoam.gz");
+    const QString gz = fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz");
     QTemporaryDir tmp;
     QString log = gz;
     if (!compressed) {
         log = tmp.filePath("log.simpleFoam");
-        QVERIFY(writeFile(log, gunzip(gz)));
+        QVERIFY(writeFile(log, gunzipFile(gz)));
     }
     const MonitorData fromLog = readLog(log);
-    const MonitorData fromInfo = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
+    const MonitorData fromInfo = readSolverInfo(fixturePath("postProcessing/airFoil2D/solverInfo"));
     QCOMPARE(fromInfo.rowCount, 2000);
     QVERIFY(fromLog.csvKind == DataKind::residuals);
     QCOMPARE(table(fromLog).left(200), table(fromInfo).left(200));
@@ -143,7 +117,7 @@ void TestSolverLog::airFoil2DEqualsSolverInfo() {
 // pisoFoam solves p twice per step; solverInfo holds the first solve. The
 // restart log (from time 1) follows the first log: 400 steps in all.
 void TestSolverLog::transientFirstSolveAndRestart() {
-    const QString cavity = fixture("transient/cavity");
+    const QString cavity = fixturePath("transient/cavity");
     SolverLogSource s = SolverLogSource::ofCase(cavity.toStdString());
     QCOMPARE(s.name(), std::string("log.pisoFoam"));
     MonitorData fromLog;
@@ -234,8 +208,8 @@ void TestSolverLog::logText() {
 // "Finalising parallel run" follows "End". Its three steps are those of the
 // serial run's solverInfo.dat.
 void TestSolverLog::parallelRunLog() {
-    const MonitorData d = readLog(fixture("solverlog/log.simpleFoam_parallel_3steps"));
-    const MonitorData info = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
+    const MonitorData d = readLog(fixturePath("solverlog/log.simpleFoam_parallel_3steps"));
+    const MonitorData info = readSolverInfo(fixturePath("postProcessing/airFoil2D/solverInfo"));
     QCOMPARE(d.rowCount, 3);
     QCOMPARE(d.columnTitles, info.columnTitles);
     for (int k = 1; k <= d.columnCount; ++k)
@@ -250,7 +224,7 @@ void TestSolverLog::cutMidStepThenFollowed() {
     QTemporaryDir tmp;
     const QString path = tmp.filePath("log.simpleFoam");
     const QByteArray cut = [] {
-        QFile f(fixture("solverlog/log.simpleFoam_cut_mid_step"));
+        QFile f(fixturePath("solverlog/log.simpleFoam_cut_mid_step"));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }();
     QVERIFY(writeFile(path, cut));
@@ -258,15 +232,15 @@ void TestSolverLog::cutMidStepThenFollowed() {
     MonitorData d;
     QVERIFY(s.read(d).ok);
     QCOMPARE(d.rowCount, 3);
-    const QByteArray whole = gunzip(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"));
+    const QByteArray whole = gunzipFile(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"));
     QVERIFY(whole.startsWith(cut));
     const qsizetype step5 = whole.indexOf("\nTime = 5\n");
-    QVERIFY(appendFile(path, whole.mid(cut.size(), step5 + 10 - cut.size())));
+    QVERIFY(writeFile(path, whole.mid(cut.size(), step5 + 10 - cut.size()), true));
     const SourceLook look = s.look(d);
     QCOMPARE(look.kind, SourceLook::appended);
     QCOMPARE(look.before, 3);
     QCOMPARE(look.added, 1);
-    const MonitorData info = readSolverInfo(fixture("postProcessing/airFoil2D/solverInfo"));
+    const MonitorData info = readSolverInfo(fixturePath("postProcessing/airFoil2D/solverInfo"));
     for (int k = 1; k <= d.columnCount; ++k)
         QCOMPARE(d.rawSeries.column(k)[4], info.rawSeries.column(k)[4]);
 }
@@ -298,7 +272,7 @@ void TestSolverLog::whichFilesAreLogs() {
     for (const char* n : {"log.", "logs", "run.log", "Log.simpleFoam", "mylog.txt", ""})
         QVERIFY2(!isSolverLogName(n), n);
     QTemporaryDir tmp;
-    QVERIFY(QFile::copy(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"),
+    QVERIFY(QFile::copy(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"),
                         tmp.filePath("log.simpleFoam.gz")));
     QVERIFY(writeFile(tmp.filePath("log.blockMesh"), "Creating block mesh topology\nEnd\n"));
     QVERIFY(writeFile(tmp.filePath("log.checkMesh"), "Time = 0\n\nMesh OK.\n\nEnd\n"));
@@ -338,14 +312,16 @@ void TestSolverLog::followedLog() {
     QCOMPARE(table(d), QString("Time (s),p\n1,0.5"));
     QCOMPARE(s.look(d).kind, SourceLook::unchanged);
 
-    QVERIFY(appendFile(path, step(3, "0.125") + "Time = 4\nGAMG:  Solving for p, Init"));
+    QVERIFY(writeFile(path, step(3, "0.125") + "Time = 4\nGAMG:  Solving for p, Init", true));
     SourceLook look = s.look(d);
     QCOMPARE(look.kind, SourceLook::appended);
     QCOMPARE(look.added, 2);
-    QVERIFY(appendFile(path, "ial residual = 0.0625, Final residual = 0, No Iterations 1\n"));
+    QVERIFY(writeFile(path, "ial residual = 0.0625, Final residual = 0, No Iterations 1\n", true));
     QCOMPARE(s.look(d).kind, SourceLook::unchanged); // step 4 is still open
-    QVERIFY(appendFile(path, "smoothSolver:  Solving for k, Initial residual = 2, Final "
-                             "residual = 0, No Iterations 1\nEnd\n"));
+    QVERIFY(writeFile(path,
+                      "smoothSolver:  Solving for k, Initial residual = 2, Final "
+                      "residual = 0, No Iterations 1\nEnd\n",
+                      true));
     look = s.look(d); // a field first solved in step 4: the columns change
     QCOMPARE(look.kind, SourceLook::reread);
     QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.125,0\n4,0.0625,2"));
@@ -366,13 +342,13 @@ void TestSolverLog::followedLog() {
     // A compressed log is read whole once and not looked at again.
     QTemporaryDir gzDir;
     const QString gzPath = gzDir.filePath("log.simpleFoam.gz");
-    QVERIFY(QFile::copy(fixture("postProcessing/airFoil2D/log.simpleFoam.gz"), gzPath));
+    QVERIFY(QFile::copy(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"), gzPath));
     QFile::setPermissions(gzPath, QFile::ReadOwner | QFile::WriteOwner);
     SolverLogSource g({gzPath.toStdString()}, "log.simpleFoam.gz");
     MonitorData gd;
     QVERIFY(g.read(gd).ok);
     QCOMPARE(gd.rowCount, 2000);
-    QVERIFY(appendFile(gzPath, "garbage"));
+    QVERIFY(writeFile(gzPath, "garbage", true));
     QCOMPARE(g.look(gd).kind, SourceLook::unchanged);
     QCOMPARE(gd.rowCount, 2000);
 }

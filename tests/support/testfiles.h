@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QString>
 
+#include <zlib.h>
+
 namespace velmora {
 
 // Writes `bytes` as the whole file (or at its end with `append`), making its
@@ -31,6 +33,31 @@ inline QString fixturePath(const QString& relative) {
 
 inline QByteArray fixtureBytes(const QString& relative) {
     return fileBytes(fixturePath(relative));
+}
+
+// The whole text of a gzip file; empty when it cannot be read.
+inline QByteArray gunzipFile(const QString& path) {
+    QByteArray out;
+    gzFile f = gzopen(path.toLocal8Bit().constData(), "rb");
+    if (!f) return out;
+    char buf[65536];
+    int n = 0;
+    while ((n = gzread(f, buf, sizeof buf)) > 0)
+        out.append(buf, n);
+    gzclose(f);
+    return out;
+}
+
+// The lines of a function-object .dat file up to data row `rows`, header included.
+inline QByteArray firstRows(const QByteArray& dat, int rows) {
+    qsizetype at = 0;
+    for (int n = 0; at < dat.size() && n < rows;) {
+        if (dat[at] != '#') ++n;
+        at = dat.indexOf('\n', at) + 1;
+    }
+    while (at < dat.size() && dat[at] == '#')
+        at = dat.indexOf('\n', at) + 1;
+    return dat.left(at);
 }
 
 } // namespace velmora
