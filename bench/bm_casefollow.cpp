@@ -74,8 +74,9 @@ void appendTails() {
 
 // Runs the event loop until the follower's reads are in.
 void waitForReads(velmora::CaseFollower& f) {
+    QEventLoop loop; // waits for events without spinning
     while (f.reading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
 double processCpuSeconds() {
