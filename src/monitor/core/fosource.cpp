@@ -601,6 +601,10 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     SourceLook out;
     out.before = data.rowCount;
     const auto rereadAll = [&] {
+        if (wholeReadsByCaller()) {
+            out.kind = SourceLook::mustReread;
+            return out;
+        }
         const SourceReadResult r = read(data, sep);
         out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
         out.message = r.message;

@@ -48,6 +48,7 @@ class FoSource : public SeriesSource {
     // Leave room in the series for rows still to come (a followed run), so that
     // appended rows seldom move them.
     void setGrowthRoom(bool on) override { growthRoom_ = on; }
+    std::vector<std::string> files() const override { return listFiles(); }
     // Threads that parse a source of one file kind: 0 chooses (two for a file
     // of 4 MiB and more), 1 one pass, 2 two halves whatever the size. force.dat
     // and moment.dat are always parsed side by side. The values are the same.

@@ -48,7 +48,7 @@ FoWatchLook FoWatch::look() {
         FoWatchReport report;
         report.label = s.label();
         readOrLook(s, report);
-        sayOnce(report);
+        said_.sayOnce(report);
         out.reports.push_back(std::move(report));
     }
     // Nothing to follow is said once, until what is said changes.
@@ -62,7 +62,7 @@ void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
         const SourceReadResult r = s.source->read(s.data, sep_);
         if (r.ok) {
             s.read = true;
-            analyse(s, false, report);
+            analyseSource(s, false, boxes_, sep_, dateText_, report);
         } else {
             report.messages.push_back(r.message);
         }
@@ -76,16 +76,17 @@ void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
         report.messages.push_back(l.message);
         break;
     case SourceLook::appended:
-        analyse(s, s.analysedRows == l.before, report);
+        analyseSource(s, s.analysedRows == l.before, boxes_, sep_, dateText_, report);
         break;
     case SourceLook::reread:
-        analyse(s, false, report);
+    case SourceLook::mustReread: // not asked for here: the look reads it again itself
+        analyseSource(s, false, boxes_, sep_, dateText_, report);
         break;
     }
 }
 
-void FoWatch::sayOnce(FoWatchReport& report) {
-    std::string& last = lastMessage_[report.label];
+void SaidOnce::sayOnce(FoWatchReport& report) {
+    std::string& last = last_[report.label];
     for (const auto& m : report.messages) {
         if (m != last) report.newMessages.push_back(m);
         last = m;
@@ -94,14 +95,17 @@ void FoWatch::sayOnce(FoWatchReport& report) {
     if (report.changed) last.clear();
 }
 
-void FoWatch::analyse(FoWatchSource& s, bool appended, FoWatchReport& report) {
+void analyseSource(FoWatchSource& s, bool appended, const MonitorBoxTexts& boxes,
+                   const Separators& sep,
+                   const std::function<std::string(const std::string&)>& dateText,
+                   FoWatchReport& report) {
     MonitorData& d = s.data;
     d.csvFileName = s.name();
     d.csvStem = s.name();
-    d.csvFileDate = dateText_ ? dateText_(s.newestFile()) : std::string();
+    d.csvFileDate = dateText ? dateText(s.newestFile()) : std::string();
     const AnalysisOutcome out = appended && s.analysedRows > 0
-                                    ? extendAnalysis(d, s.analysedRows, boxes_, sep_)
-                                    : analyseDataSet(d, boxes_, sep_);
+                                    ? extendAnalysis(d, s.analysedRows, boxes, sep)
+                                    : analyseDataSet(d, boxes, sep);
     report.messages.insert(report.messages.end(), out.messages.begin(), out.messages.end());
     if (out.analysed()) {
         s.analysedRows = d.rowCount;
@@ -116,20 +120,23 @@ void FoWatch::analyse(FoWatchSource& s, bool appended, FoWatchReport& report) {
     }
 }
 
-bool FoWatch::allWithinBand(int k) const {
-    if (sources_.empty() || k < 0 || k > 4) return false;
-    for (const FoWatchSource& s : sources_) {
-        const MonitorData& d = s.data;
-        if (s.analysedRows == 0 || s.analysedRows != d.rowCount) return false;
-        const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
-        const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
-        if (first > last) return false;
-        for (int c = first; c <= last; ++c) {
-            const std::int16_t b = d.bandIndex.at(c, d.rowCount);
-            if (b < 0 || b > k) return false;
-        }
+bool withinBand(const FoWatchSource& s, int k) {
+    const MonitorData& d = s.data;
+    if (k < 0 || k > 4 || s.analysedRows == 0 || s.analysedRows != d.rowCount) return false;
+    const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
+    const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
+    if (first > last) return false;
+    for (int c = first; c <= last; ++c) {
+        const std::int16_t b = d.bandIndex.at(c, d.rowCount);
+        if (b < 0 || b > k) return false;
     }
     return true;
+}
+
+bool FoWatch::allWithinBand(int k) const {
+    return !sources_.empty() &&
+           std::all_of(sources_.begin(), sources_.end(),
+                       [k](const FoWatchSource& s) { return withinBand(s, k); });
 }
 
 } // namespace velmora

@@ -54,6 +54,30 @@ struct FoWatchLook {
     std::string newMessage;             // `message` when it is news (said once until it changes)
 };
 
+// Says each source's messages once: a message is news when it is not the last
+// one said for that source, and after new results every message is news again.
+class SaidOnce {
+  public:
+    // Fills report.newMessages from report.messages.
+    void sayOnce(FoWatchReport& report);
+
+  private:
+    std::map<std::string, std::string> last_; // by label: the last message said
+};
+
+// Analyses `s` after its rows changed: over the appended rows only when
+// `appended` and it was analysed before, else in full. Fills the source's text,
+// ranges and title width and the report (messages, changed, analysis).
+void analyseSource(FoWatchSource& s, bool appended, const MonitorBoxTexts& boxes,
+                   const Separators& sep,
+                   const std::function<std::string(const std::string&)>& dateText,
+                   FoWatchReport& report);
+
+// True when `s` is analysed over all its rows, has at least one analysed series,
+// and every analysed series lies within range k (0..4: band k or a smaller one)
+// at its last iteration. A zero trend is within no range.
+bool withinBand(const FoWatchSource& s, int k);
+
 class FoWatch {
   public:
     // The date text of a file's modification time, as the results header shows it.
@@ -86,8 +110,6 @@ class FoWatch {
 
   private:
     void readOrLook(FoWatchSource& s, FoWatchReport& report);
-    void analyse(FoWatchSource& s, bool appended, FoWatchReport& report);
-    void sayOnce(FoWatchReport& report);
 
     std::string path_;
     MonitorBoxTexts boxes_;
@@ -97,8 +119,8 @@ class FoWatch {
     bool growthRoom_;
     bool found_ = false;
     std::vector<FoWatchSource> sources_;
-    std::map<std::string, std::string> lastMessage_; // by label: the last message said
-    std::string lastNone_;                           // the last "nothing found" said
+    SaidOnce said_;
+    std::string lastNone_; // the last "nothing found" said
 };
 
 } // namespace velmora

@@ -26,6 +26,9 @@ struct SourceLook {
         appended,  // `added` rows after the `before` rows the data set held
         reread,    // read again from the start (a file shrank, was replaced, or a restart began)
         failed,    // could not be read; `message` says why, the data set is as it was read last
+        // It must be read again from the start, and the caller reads it (see
+        // setWholeReadsByCaller): the data set is as it was.
+        mustReread,
     } kind = unchanged;
     std::int32_t before = 0;
     std::int32_t added = 0;
@@ -46,6 +49,14 @@ class SeriesSource {
     virtual std::string newestFile() const = 0;
     // Leave room in the series for rows still to come (a followed run).
     virtual void setGrowthRoom(bool on) = 0;
+    // The files a whole read would read now.
+    virtual std::vector<std::string> files() const = 0;
+
+    // A look that finds that the source must be read again from the start
+    // leaves the data set as it is and says mustReread, so that the caller can
+    // read a new source into a data set of its own (a window keeps showing the
+    // old one meanwhile). Off by default: the look reads it again itself.
+    void setWholeReadsByCaller(bool on) { wholeReadsByCaller_ = on; }
 
     // Reads the whole source into `data` as the result-file ingestion does
     // (series, rowCount, rowsRead, csvKind, columnTitles, columnCount). The
@@ -56,6 +67,12 @@ class SeriesSource {
     // Adds to `data` (which holds what this source read) the rows written since
     // the last read or look, or reads the whole source again when it must.
     virtual SourceLook look(MonitorData& data, const Separators& sep) = 0;
+
+  protected:
+    bool wholeReadsByCaller() const { return wholeReadsByCaller_; }
+
+  private:
+    bool wholeReadsByCaller_ = false;
 };
 
 struct SourcesFound {

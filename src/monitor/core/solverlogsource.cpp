@@ -366,6 +366,10 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     SourceLook out;
     out.before = data.rowCount;
     const auto rereadAll = [&] {
+        if (wholeReadsByCaller()) {
+            out.kind = SourceLook::mustReread;
+            return out;
+        }
         const SourceReadResult r = read(data);
         out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
         out.message = r.message;
@@ -404,6 +408,7 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     const std::size_t rows = last.parser.times().size();
     if (rows == lastRowsGiven_) return out;
     if (lastRowsGiven_ == 0 || last.parser.fields().size() != lastFieldsGiven_) {
+        if (wholeReadsByCaller()) return rereadAll();
         publish(data);
         out.kind = SourceLook::reread;
         return out;

@@ -39,6 +39,7 @@ class SolverLogSource : public SeriesSource {
     std::string newestFile() const override;
     // Leave room in the series for rows still to come (a followed run).
     void setGrowthRoom(bool on) override { growthRoom_ = on; }
+    std::vector<std::string> files() const override { return paths_; }
 
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,

@@ -1,0 +1,206 @@
+// A case followed from the windows, on the user-interface thread's side:
+// - BM_FollowLookUiThread: one look that finds 1 000 rows appended to a forces
+//   source of ROWS rows: the new bytes read, the analysis extended, the new
+//   results text, the signals, all on the calling (user-interface) thread;
+// - BM_RereadEventLoopStall: a reread of the same source (its file cut back by
+//   1 000 rows) while the event loop runs a 5 ms timer: the longest lateness of
+//   the timer (counter max_stall_ms) and the wall time of the reread;
+// - BM_IdleFollowCpu: three idle sources (the airFoil2D forces, coefficients
+//   and residuals of the test fixtures) looked at every second, as the window's look timer does,
+//   for 5 seconds: the process CPU over that time as a share of one core (counter cpu_share).
+// The forces files (ROWS + 1 000 rows; ROWS 1 000 000 unless
+// VELMORA_BENCH_ROWS says otherwise) are written into the temporary folder by
+// tool_fodat_gen beside this program.
+#include "monitor/ui/casefollower.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const velmora::Separators kDot{".", ","};
+const velmora::MonitorBoxTexts kBoxes{"50", "500", {"1", "2", "4", "8", "16"}};
+const std::int32_t kAppended = 1000;
+
+fs::path benchDir;
+std::int32_t allRows = 0; // ROWS + kAppended
+
+struct Tail {
+    fs::path path;
+    std::uintmax_t cut = 0; // size with ROWS rows
+    std::string rest;       // the last kAppended rows
+};
+Tail tails[2];
+
+std::string readFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Where the last `rows` lines of a text begin.
+std::size_t lastLines(const std::string& text, std::int32_t rows) {
+    std::size_t at = text.size();
+    for (std::int32_t n = 0; n <= rows && at > 0; ++n)
+        at = text.rfind('\n', at - 1);
+    return at + 1;
+}
+
+void cutTails() {
+    for (const Tail& t : tails)
+        fs::resize_file(t.path, t.cut);
+}
+
+void appendTails() {
+    for (const Tail& t : tails) {
+        std::ofstream out(t.path, std::ios::binary | std::ios::app);
+        out << t.rest;
+    }
+}
+
+// Runs the event loop until the follower's reads are in.
+void waitForReads(velmora::CaseFollower& f) {
+    while (f.reading())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+double processCpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+void BM_FollowLookUiThread(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        cutTails();
+        auto f = std::make_unique<velmora::CaseFollower>(benchDir.string(), kBoxes, kDot, nullptr);
+        f->start();
+        waitForReads(*f);
+        appendTails();
+        state.ResumeTiming();
+        f->look();
+        state.PauseTiming();
+        if (f->reading() || f->count() != 1 || f->source(0).rows() != allRows)
+            state.SkipWithError("rows not extended on this thread");
+        f.reset();
+        state.ResumeTiming();
+    }
+}
+
+void BM_RereadEventLoopStall(benchmark::State& state) {
+    double worst = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        appendTails();
+        velmora::CaseFollower f(benchDir.string(), kBoxes, kDot, nullptr);
+        f.start();
+        waitForReads(f);
+        cutTails(); // shrunk: read again from the start
+        QTimer tick;
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(5);
+        QElapsedTimer since;
+        qint64 stall = 0;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            stall = std::max(stall, since.elapsed() - 5);
+            since.start();
+        });
+        state.ResumeTiming();
+        since.start();
+        tick.start();
+        f.look();
+        waitForReads(f);
+        state.PauseTiming();
+        tick.stop();
+        if (f.source(0).rows() != allRows - kAppended) state.SkipWithError("not read again");
+        worst = std::max(worst, static_cast<double>(stall));
+        state.ResumeTiming();
+    }
+    state.counters["max_stall_ms"] = worst;
+}
+
+void BM_IdleFollowCpu(benchmark::State& state) {
+    const fs::path idle = benchDir / "idle";
+    double share = 0;
+    for (auto _ : state) {
+        velmora::CaseFollower f(idle.string(), kBoxes, kDot, nullptr);
+        f.start();
+        waitForReads(f);
+        if (f.count() != 3) state.SkipWithError("not three sources");
+        QTimer look;
+        look.setInterval(1000);
+        QObject::connect(&look, &QTimer::timeout, &f, &velmora::CaseFollower::look);
+        look.start();
+        const double cpu0 = processCpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        share = (processCpuSeconds() - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
+    }
+    state.counters["cpu_share"] = share;
+}
+
+BENCHMARK(BM_FollowLookUiThread)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(BM_RereadEventLoopStall)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_IdleFollowCpu)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+// Three idle sources of an ordinary run: the airFoil2D forces, coefficients
+// and residuals (2 000 iterations each) in a case nobody writes to.
+void writeIdleCase(const fs::path& folder) {
+    const fs::path from = fs::path(VELMORA_FIXTURES) / "postProcessing" / "airFoil2D";
+    fs::create_directories(folder / "postProcessing");
+    for (const char* fo : {"forces", "forceCoeffs", "solverInfo"})
+        fs::copy(from / fo, folder / "postProcessing" / fo, fs::copy_options::recursive);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const char* rowsEnv = std::getenv("VELMORA_BENCH_ROWS");
+    const long rows = rowsEnv ? std::atol(rowsEnv) : 1000000;
+    allRows = static_cast<std::int32_t>(rows + kAppended);
+    benchDir = fs::temp_directory_path() / "velmora_bm_casefollow";
+    fs::remove_all(benchDir);
+    const auto gen = fs::absolute(argv[0]).parent_path() / "tool_fodat_gen";
+    const std::string cmd =
+        "'" + gen.string() + "' " + std::to_string(allRows) + " '" + benchDir.string() + "'";
+    if (std::system(cmd.c_str()) != 0) {
+        std::fprintf(stderr, "could not generate %s\n", benchDir.c_str());
+        return 1;
+    }
+    fs::remove(benchDir / "forces.csv"); // the case holds only its function-object output
+    const fs::path folder = benchDir / "postProcessing" / "forces" / "0";
+    const char* names[2] = {"force.dat", "moment.dat"};
+    for (int i = 0; i < 2; ++i) {
+        tails[i].path = folder / names[i];
+        const std::string text = readFile(tails[i].path);
+        const std::size_t at = lastLines(text, kAppended);
+        tails[i].cut = at;
+        tails[i].rest = text.substr(at);
+    }
+    writeIdleCase(benchDir / "idle");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fs::remove_all(benchDir);
+    return 0;
+}

@@ -1,0 +1,265 @@
+#include "monitor/core/followedcase.h"
+
+#include "monitor/core/sweepwatch.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+bool isCase(const std::string& folder) {
+    return isCaseFolder(folder);
+}
+
+namespace {
+
+std::uint64_t bytesOf(const std::vector<std::string>& files) {
+    std::uint64_t n = 0;
+    for (const auto& f : files) {
+        std::error_code ec;
+        const auto size = fs::file_size(f, ec);
+        if (!ec) n += size;
+    }
+    return n;
+}
+
+// What a reader filled: the rows a new analysis starts from.
+void copyRows(const MonitorData& from, MonitorData& to) {
+    to.csvFileName = from.csvFileName;
+    to.csvStem = from.csvStem;
+    to.csvFileDate = from.csvFileDate;
+    to.rowCount = from.rowCount;
+    to.rowsRead = from.rowsRead;
+    to.csvKind = from.csvKind;
+    to.sourceFormat = from.sourceFormat;
+    to.columnTitles = from.columnTitles;
+    to.columnCount = from.columnCount;
+    to.rawSeries = from.rawSeries;
+    to.keepWindowAt = from.keepWindowAt;
+    to.roomRows = from.roomRows;
+}
+
+} // namespace
+
+void SourceRead::run() {
+    if (readWhole_ && !work_.read) {
+        const SourceReadResult r = work_.source->read(work_.data, sep_);
+        if (!r.ok) {
+            report_.messages.push_back(r.message);
+            bytesRead_.store(bytes_, std::memory_order_relaxed);
+            return;
+        }
+        work_.read = true;
+    } else if (from_) {
+        copyRows(*from_, work_.data);
+        from_ = nullptr; // the copy is analysed again if the parameters change once more
+        work_.read = true;
+    }
+    analyseSource(work_, false, boxes_, sep_, dateText_, report_);
+    bytesRead_.store(bytes_, std::memory_order_relaxed);
+}
+
+FollowedCase::FollowedCase(std::string casePath, MonitorBoxTexts boxes, Separators sep,
+                           FoWatch::DateText dateText)
+    : path_(std::move(casePath)), boxes_(std::move(boxes)), sep_(std::move(sep)),
+      dateText_(std::move(dateText)) {}
+
+FollowedNews FollowedCase::look() {
+    FollowedNews news;
+    if (ended_ || caseGone(news)) return news;
+    SourcesFound found = findSources(path_);
+    const std::size_t known = sources_.size();
+    for (auto& f : found.sources) {
+        const bool seen = std::any_of(sources_.begin(), sources_.end(), [&](const auto& s) {
+            return s->format_ == f->format() && s->label_ == f->label();
+        });
+        if (!seen) join(std::move(f), news);
+    }
+    // Nothing to follow (the solver has not started) is said once, until it changes.
+    if (sources_.empty() && found.message != lastNone_) news.messages.push_back(found.message);
+    lastNone_ = sources_.empty() ? found.message : std::string();
+    for (std::size_t i = 0; i < known; ++i)
+        lookAt(i, news);
+    checkStop(news);
+    return news;
+}
+
+bool FollowedCase::caseGone(FollowedNews& news) {
+    std::error_code ec;
+    std::string message;
+    if (!fs::is_directory(path_, ec))
+        message = "Can not find the case " + path_ + ": following has ended";
+    else if (fs::directory_iterator it(path_, ec); ec)
+        message = "Can not read the case " + path_ + ": " + ec.message() + ": following has ended";
+    if (message.empty()) return false;
+    ended_ = true;
+    stopLine_.clear();
+    news.ended = true;
+    news.messages.push_back(std::move(message));
+    return true;
+}
+
+void FollowedCase::join(std::unique_ptr<SeriesSource> found, FollowedNews& news) {
+    auto s = std::make_unique<FollowedSource>();
+    s->name_ = found->name();
+    s->label_ = found->label();
+    s->kind_ = found->kind();
+    s->format_ = found->format();
+    found->setGrowthRoom(true);
+    found->setWholeReadsByCaller(true);
+    s->w_.source = std::move(found);
+    sources_.push_back(std::move(s));
+    const std::size_t i = sources_.size() - 1;
+    news.joined.push_back(i);
+    news.reads.push_back(wholeRead(i));
+}
+
+void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
+    FollowedSource& s = *sources_[i];
+    if (s.reading_) return;
+    // Never read in full (its first read failed): read whole again.
+    if (!s.w_.read) {
+        news.reads.push_back(wholeRead(i));
+        return;
+    }
+    FoWatchReport report;
+    report.label = s.label_;
+    const SourceLook l = s.w_.source->look(s.w_.data, sep_);
+    switch (l.kind) {
+    case SourceLook::unchanged:
+        break;
+    case SourceLook::failed:
+        report.messages.push_back(l.message);
+        break;
+    case SourceLook::appended:
+        analyseSource(s.w_, s.w_.analysedRows == l.before, boxes_, sep_, dateText_, report);
+        news.extended.push_back(i);
+        break;
+    case SourceLook::reread: // only when the source reads again itself, which it is told not to
+    case SourceLook::mustReread:
+        news.reads.push_back(wholeRead(i));
+        break;
+    }
+    say(report, news);
+}
+
+std::unique_ptr<SourceRead> FollowedCase::wholeRead(std::size_t i) {
+    FollowedSource& s = *sources_[i];
+    auto r = std::make_unique<SourceRead>();
+    r->index_ = i;
+    r->readWhole_ = true;
+    r->bytes_ = bytesOf(s.w_.source->files());
+    r->work_.source = std::move(s.w_.source);
+    r->boxes_ = boxes_;
+    r->parmsGeneration_ = parmsGeneration_;
+    r->sep_ = sep_;
+    r->dateText_ = dateText_;
+    s.reading_ = true;
+    running_.push_back(r.get());
+    return r;
+}
+
+std::unique_ptr<SourceRead> FollowedCase::newAnalysis(std::size_t i) {
+    FollowedSource& s = *sources_[i];
+    auto r = std::make_unique<SourceRead>();
+    r->index_ = i;
+    r->readWhole_ = false;
+    r->from_ = &s.w_.data;
+    // Its reader goes along for the name and the date; nobody looks with it meanwhile.
+    r->work_.source = std::move(s.w_.source);
+    r->boxes_ = boxes_;
+    r->parmsGeneration_ = parmsGeneration_;
+    r->sep_ = sep_;
+    r->dateText_ = dateText_;
+    s.reading_ = true;
+    running_.push_back(r.get());
+    return r;
+}
+
+FollowedNews FollowedCase::apply(const MonitorBoxTexts& boxes) {
+    FollowedNews news;
+    boxes_ = boxes;
+    ++parmsGeneration_;
+    if (ended_) return news;
+    for (std::size_t i = 0; i < sources_.size(); ++i) {
+        const FollowedSource& s = *sources_[i];
+        // A source reading now is analysed with the new boxes when its read arrives.
+        if (!s.reading_ && s.w_.read) news.reads.push_back(newAnalysis(i));
+    }
+    return news;
+}
+
+FollowedNews FollowedCase::finish(std::unique_ptr<SourceRead> r) {
+    FollowedNews news;
+    std::erase(running_, r.get());
+    FollowedSource& s = *sources_.at(r->index_);
+    const bool failed = !r->work_.read;
+    // APPLY came while it ran: analysed again with the new parameters first.
+    if (!ended_ && !failed && r->parmsGeneration_ != parmsGeneration_) {
+        r->boxes_ = boxes_;
+        r->parmsGeneration_ = parmsGeneration_;
+        r->report_ = FoWatchReport();
+        r->bytesRead_.store(0, std::memory_order_relaxed);
+        running_.push_back(r.get());
+        news.reads.push_back(std::move(r));
+        return news;
+    }
+    s.reading_ = false;
+    s.w_.source = std::move(r->work_.source);
+    // Following has ended: what is shown stays as it is.
+    if (ended_) return news;
+    if (failed) {
+        s.w_.read = false; // read whole again at the next look
+    } else {
+        std::swap(s.w_.data, r->work_.data);
+        s.w_.read = true;
+        s.w_.analysedRows = r->work_.analysedRows;
+        s.w_.text = std::move(r->work_.text);
+        s.w_.ranges = std::move(r->work_.ranges);
+        s.w_.maxTitleLength = r->work_.maxTitleLength;
+        news.replaced.push_back(r->index_);
+    }
+    r->report_.label = s.label_;
+    say(r->report_, news);
+    checkStop(news);
+    return news;
+}
+
+void FollowedCase::say(FoWatchReport& report, FollowedNews& news) {
+    said_.sayOnce(report);
+    const FollowedSource& s = **std::find_if(
+        sources_.begin(), sources_.end(), [&](const auto& p) { return p->label_ == report.label; });
+    for (const auto& m : report.newMessages)
+        news.messages.push_back(s.name_ + ": " + m);
+}
+
+void FollowedCase::checkStop(FollowedNews& news) {
+    const bool holds =
+        !sources_.empty() && std::all_of(sources_.begin(), sources_.end(),
+                                         [](const auto& s) { return withinBand(s->w_, 0); });
+    if (!holds) {
+        stopLine_.clear();
+        return;
+    }
+    if (!stopLine_.empty()) return; // said already, and it has held since
+    std::string line = "Every series is within the smallest range at its last iteration:";
+    for (std::size_t i = 0; i < sources_.size(); ++i)
+        line += (i ? ", " : " ") + sources_[i]->name_ + " " +
+                std::to_string(sources_[i]->w_.data.rowCount);
+    stopLine_ = line;
+    news.stopLine = std::move(line);
+}
+
+double FollowedCase::readShare() const {
+    std::uint64_t total = 0, read = 0;
+    for (const SourceRead* r : running_) {
+        total += r->bytesToRead();
+        read += r->bytesRead();
+    }
+    return total == 0 ? 1.0 : static_cast<double>(read) / static_cast<double>(total);
+}
+
+} // namespace velmora

@@ -1,0 +1,418 @@
+// A case followed while its solver writes: sources found, joining later, rows
+// appended read and analysed in place, a restart or a cut file read whole into
+// a new data set, broken sources said once while the others go on, a case that
+// vanishes, the stop criterion said once, APPLY while a read runs, and nothing
+// in the case written. The reads are run here, in order, as the reading thread
+// of the windows runs them.
+#include "monitor/core/analysispipeline.h"
+#include "monitor/core/followedcase.h"
+#include "monitor/core/resultfile.h"
+#include "support/testfiles.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <deque>
+
+using namespace velmora;
+
+namespace {
+
+const Separators kDot{".", ","};
+const MonitorBoxTexts kDefaults{"50", "500", {"1", "2", "4", "8", "16"}};
+const std::string kDate = "13/12/2026 14:00";
+
+std::string date(const std::string&) {
+    return kDate;
+}
+
+const QString kAirfoil = "postProcessing/airFoil2D/";
+const char* const kFiles[] = {"forces/0/force.dat", "forces/0/moment.dat",
+                              "forceCoeffs/0/coefficient.dat", "solverInfo/0/solverInfo.dat"};
+
+// Gathers news; the reads are taken out and run by settle().
+void add(FollowedNews& all, FollowedNews& n) {
+    const auto append = [](auto& to, const auto& from) {
+        to.insert(to.end(), from.begin(), from.end());
+    };
+    append(all.joined, n.joined);
+    append(all.extended, n.extended);
+    append(all.replaced, n.replaced);
+    append(all.messages, n.messages);
+    if (!n.stopLine.empty()) all.stopLine = n.stopLine;
+    all.ended = all.ended || n.ended;
+}
+
+// Runs every read of `news` (and the reads their finishing hands back) to the
+// end, and gathers all the news.
+FollowedNews settle(FollowedCase& c, FollowedNews news) {
+    std::deque<std::unique_ptr<SourceRead>> todo;
+    for (auto& r : news.reads)
+        todo.push_back(std::move(r));
+    FollowedNews all;
+    add(all, news);
+    while (!todo.empty()) {
+        std::unique_ptr<SourceRead> r = std::move(todo.front());
+        todo.pop_front();
+        r->run();
+        if (r->bytesRead() != r->bytesToRead()) qFatal("a read ran without counting its bytes");
+        FollowedNews n = c.finish(std::move(r));
+        for (auto& again : n.reads)
+            todo.push_back(std::move(again));
+        add(all, n);
+    }
+    return all;
+}
+
+FollowedNews lookAndSettle(FollowedCase& c) {
+    return settle(c, c.look());
+}
+
+// The airFoil2D files cut to `rows` data rows in CASE/postProcessing.
+bool writeAirfoil(const QString& casePath, int rows, const std::vector<const char*>& files) {
+    for (const char* f : files)
+        if (!writeFile(casePath + "/postProcessing/" + f,
+                       firstRows(fixtureBytes(kAirfoil + f), rows)))
+            return false;
+    return true;
+}
+
+// The header and the first `rows` data rows of `dat`, their times from `firstTime` on
+// (a restart's file).
+QByteArray restartRows(const QByteArray& dat, int rows, int firstTime) {
+    QByteArray out;
+    for (const QByteArray& line : firstRows(dat, rows).split('\n')) {
+        if (line.isEmpty()) continue;
+        if (line.startsWith('#'))
+            out += line;
+        else
+            out += QByteArray::number(firstTime++) + line.mid(line.indexOf('\t'));
+        out += '\n';
+    }
+    return out;
+}
+
+std::size_t indexOf(const FollowedCase& c, const std::string& name) {
+    for (std::size_t i = 0; i < c.count(); ++i)
+        if (c.source(i).name() == name) return i;
+    return c.count();
+}
+
+// The results text of a result file, named and dated like a source.
+std::string resultFileText(const QString& csv, const std::string& name, const MonitorBoxTexts& b) {
+    MonitorData d;
+    if (readResultFile(d, fixturePath(csv).toStdString(), kDot).status != IngestStatus::ok)
+        return "not read";
+    d.csvFileName = name;
+    d.csvStem = name;
+    d.csvFileDate = kDate;
+    const AnalysisOutcome out = analyseDataSet(d, b, kDot);
+    return out.analysed() ? out.resultsText() : "not analysed";
+}
+
+// Every file under `folder` with its bytes.
+QMap<QString, QByteArray> snapshot(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        out.insert(p, QFileInfo(p).isDir() ? QByteArray("<folder>") : fileBytes(p));
+    }
+    return out;
+}
+
+} // namespace
+
+class TestFollowedCase : public QObject {
+    Q_OBJECT
+  private slots:
+    void sourcesJoinAndKeepTheirPlace();
+    void extendedInPlaceRereadSwapped();
+    void transientRestartMerged();
+    void brokenSourceSaidOnceOthersGoOn();
+    void vanishedCaseEndsFollowing();
+    void stopLineSaidOnceUntilItStopsHolding();
+    void applyWhileReading();
+    void caseFilesUntouched();
+    void isCaseFolders();
+};
+
+// A case whose solver has not written yet: said once. Sources join as their
+// folders appear; a source keeps its index and its data set's address.
+void TestFollowedCase::sourcesJoinAndKeepTheirPlace() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    FollowedNews n = lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(0));
+    QCOMPARE(n.messages.size(), std::size_t(1));
+    QVERIFY(lookAndSettle(c).messages.empty());
+
+    QVERIFY(writeAirfoil(cs, 600, {kFiles[0], kFiles[1]}));
+    n = lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(1));
+    QCOMPARE(n.joined, std::vector<std::size_t>{0});
+    QCOMPARE(n.replaced, std::vector<std::size_t>{0});
+    QCOMPARE(c.source(0).name(), std::string("forces"));
+    QCOMPARE(c.source(0).rows(), 600);
+    QVERIFY(c.source(0).analysed());
+    QVERIFY(!c.source(0).logAxisByDefault());
+    const MonitorData* forces = &c.source(0).data();
+
+    QVERIFY(writeAirfoil(cs, 600, {kFiles[2], kFiles[3]}));
+    n = lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(3));
+    QCOMPARE(n.joined, (std::vector<std::size_t>{1, 2}));
+    QCOMPARE(c.source(0).name(), std::string("forces"));
+    QCOMPARE(&c.source(0).data(), forces);
+    QCOMPARE(c.source(1).name(), std::string("forceCoeffs"));
+    QCOMPARE(c.source(2).name(), std::string("solverInfo"));
+    QVERIFY(c.source(2).logAxisByDefault());
+    for (std::size_t i = 0; i < 3; ++i)
+        QCOMPARE(c.source(i).rows(), 600);
+}
+
+// Rows appended in pieces are read and analysed in place (no read handed out);
+// at the end each text is that of the exported result file. A restart folder
+// and a cut file are read whole into a new data set swapped in at the same address.
+void TestFollowedCase::extendedInPlaceRereadSwapped() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeAirfoil(cs, 600, {std::begin(kFiles), std::end(kFiles)}));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(3));
+    const std::size_t f = indexOf(c, "forces");
+    const MonitorData* shown = &c.source(f).data();
+    for (int rows : {900, 1400, 2000}) {
+        QVERIFY(writeAirfoil(cs, rows, {std::begin(kFiles), std::end(kFiles)}));
+        FollowedNews n = c.look();
+        QVERIFY(n.reads.empty());
+        QCOMPARE(n.extended.size(), std::size_t(3));
+        QVERIFY(n.replaced.empty());
+        QCOMPARE(c.source(f).rows(), rows);
+    }
+    QCOMPARE(c.source(f).text(), resultFileText("monitor/airfoil_forces.csv", "forces", kDefaults));
+    QCOMPARE(c.source(indexOf(c, "forceCoeffs")).text(),
+             resultFileText("monitor/airfoil_coefficients.csv", "forceCoeffs", kDefaults));
+    QCOMPARE(c.source(indexOf(c, "solverInfo")).text(),
+             resultFileText("monitor/airfoil_residuals.csv", "solverInfo", kDefaults));
+    QVERIFY(c.look().extended.empty()); // nothing new
+
+    // The coefficients cut back to 700 rows: read whole, off the shown data set.
+    const QString coeff = cs + "/postProcessing/" + kFiles[2];
+    QVERIFY(writeFile(coeff, firstRows(fixtureBytes(kAirfoil + kFiles[2]), 700)));
+    FollowedNews n = c.look();
+    QCOMPARE(n.reads.size(), std::size_t(1));
+    const std::size_t k = indexOf(c, "forceCoeffs");
+    QVERIFY(c.source(k).reading());
+    QCOMPARE(c.source(k).rows(), 2000); // shown as it was until the read is done
+    n = settle(c, std::move(n));
+    QCOMPARE(n.replaced, std::vector<std::size_t>{k});
+    QVERIFY(!c.source(k).reading());
+    QCOMPARE(c.source(k).rows(), 700);
+    QVERIFY(c.source(k).text().find("containing 700 iterations") != std::string::npos);
+
+    // A restart of the forces at 2000 with 3 more rows: the merged history.
+    QVERIFY(writeFile(cs + "/postProcessing/forces/2000/force.dat",
+                      restartRows(fixtureBytes(kAirfoil + kFiles[0]), 3, 2001)));
+    QVERIFY(writeFile(cs + "/postProcessing/forces/2000/moment.dat",
+                      restartRows(fixtureBytes(kAirfoil + kFiles[1]), 3, 2001)));
+    n = lookAndSettle(c);
+    QCOMPARE(n.replaced, std::vector<std::size_t>{f});
+    QCOMPARE(&c.source(f).data(), shown);
+    QCOMPARE(c.source(f).rows(), 2003);
+}
+
+// The transient cavity with its restart (start times 0 and 1, 200 steps each):
+// followed from the first part, the second part's folder makes it read whole,
+// merged into 400 rows; the gzip logs are one more source.
+void TestFollowedCase::transientRestartMerged() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("cavity");
+    const QString from = fixturePath("transient/cavity/");
+    QVERIFY(
+        writeFile(cs + "/system/controlDict", fixtureBytes("transient/cavity/system/controlDict")));
+    QVERIFY(writeFile(cs + "/postProcessing/solverInfo/0/solverInfo.dat",
+                      fileBytes(from + "postProcessing/solverInfo/0/solverInfo.dat")));
+    QVERIFY(writeFile(cs + "/log.pisoFoam.gz", fileBytes(from + "log.pisoFoam.gz")));
+    FollowedCase c(cs.toStdString(), {"10", "50", {"1", "2", "4", "8", "16"}}, kDot, date);
+    lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(2));
+    const std::size_t s = indexOf(c, "solverInfo");
+    const std::size_t log = indexOf(c, "log.pisoFoam");
+    QVERIFY(s < c.count() && log < c.count());
+    QCOMPARE(c.source(s).rows(), 200);
+    QCOMPARE(c.source(log).format(), SourceFormat::solverLog);
+    QVERIFY(c.source(log).logAxisByDefault());
+
+    QVERIFY(writeFile(cs + "/postProcessing/solverInfo/1/solverInfo.dat",
+                      fileBytes(from + "postProcessing/solverInfo/1/solverInfo.dat")));
+    QVERIFY(
+        writeFile(cs + "/log.pisoFoam.restart.gz", fileBytes(from + "log.pisoFoam.restart.gz")));
+    const FollowedNews n = lookAndSettle(c);
+    QCOMPARE(n.replaced.size(), std::size_t(2));
+    QCOMPARE(c.source(s).rows(), 400);
+    const MonitorData& d = c.source(s).data();
+    int ux = 0;
+    for (int k = 1; k <= d.columnCount; ++k)
+        if (d.columnTitles[static_cast<std::size_t>(k)] == "Ux") ux = k;
+    QVERIFY(ux > 0);
+    QCOMPARE(d.rawSeries.at(1, 400), 2.0);
+    QCOMPARE(d.rawSeries.at(ux, 400), 1.344830e-03);
+    QCOMPARE(d.rawSeries.at(ux, 200), 3.335470e-03);
+}
+
+// A source with a broken file says so once (until it changes or gives
+// results); the others go on being extended.
+void TestFollowedCase::brokenSourceSaidOnceOthersGoOn() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeAirfoil(cs, 600, {kFiles[2]}));
+    QVERIFY(writeFile(cs + "/postProcessing/solverInfo/0/solverInfo.dat",
+                      "# no columns here\n1 2 3\n"));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    FollowedNews n = lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(2));
+    const std::size_t broken = indexOf(c, "solverInfo");
+    QCOMPARE(n.messages.size(), std::size_t(1));
+    QVERIFY(QString::fromStdString(n.messages[0]).startsWith("solverInfo: "));
+    QCOMPARE(c.source(broken).rows(), 0);
+    for (int rows : {700, 800}) {
+        QVERIFY(writeAirfoil(cs, rows, {kFiles[2]}));
+        n = lookAndSettle(c);
+        QVERIFY(n.messages.empty());
+        QCOMPARE(c.source(indexOf(c, "forceCoeffs")).rows(), rows);
+    }
+    // Mended, it gives its rows.
+    QVERIFY(writeAirfoil(cs, 600, {kFiles[3]}));
+    n = lookAndSettle(c);
+    QVERIFY(n.messages.empty());
+    QCOMPARE(c.source(broken).rows(), 600);
+    QVERIFY(c.source(broken).analysed());
+}
+
+// A case folder that vanishes: one message, following ends, what was read stays.
+void TestFollowedCase::vanishedCaseEndsFollowing() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeAirfoil(cs, 600, {kFiles[2]}));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    lookAndSettle(c);
+    const std::string text = c.source(0).text();
+    QVERIFY(QDir(cs).removeRecursively());
+    FollowedNews n = lookAndSettle(c);
+    QVERIFY(n.ended);
+    QVERIFY(c.ended());
+    QCOMPARE(n.messages.size(), std::size_t(1));
+    QVERIFY(n.messages[0].find(cs.toStdString()) != std::string::npos);
+    QVERIFY(n.messages[0].find("following has ended") != std::string::npos);
+    n = lookAndSettle(c);
+    QVERIFY(!n.ended && n.messages.empty());
+    QCOMPARE(c.source(0).rows(), 600);
+    QCOMPARE(c.source(0).text(), text);
+    QVERIFY(c.apply(kDefaults).reads.empty());
+}
+
+// The coefficients of airFoil2D are within 1 % from iteration 729 on (default
+// windows): the line says so with the last iteration, once, and again only
+// after it stopped holding.
+void TestFollowedCase::stopLineSaidOnceUntilItStopsHolding() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeAirfoil(cs, 560, {kFiles[2]}));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    QVERIFY(lookAndSettle(c).stopLine.empty());
+    QVERIFY(c.stopLine().empty());
+    QVERIFY(writeAirfoil(cs, 800, {kFiles[2]}));
+    FollowedNews n = lookAndSettle(c);
+    QCOMPARE(n.stopLine, std::string("Every series is within the smallest range at its last "
+                                     "iteration: forceCoeffs 800"));
+    QCOMPARE(c.stopLine(), n.stopLine);
+    QVERIFY(writeAirfoil(cs, 900, {kFiles[2]}));
+    QVERIFY(lookAndSettle(c).stopLine.empty()); // still holds: not said again
+    QVERIFY(!c.stopLine().empty());
+
+    // Narrow ranges: it no longer holds; back to the defaults: said again.
+    QVERIFY(settle(c, c.apply({"50", "500", {"0.0001", "2", "4", "8", "16"}})).stopLine.empty());
+    QVERIFY(c.stopLine().empty());
+    n = settle(c, c.apply(kDefaults));
+    QCOMPARE(n.stopLine, std::string("Every series is within the smallest range at its last "
+                                     "iteration: forceCoeffs 900"));
+}
+
+// APPLY while a whole read runs: the read's data set is analysed with the new
+// parameters before it is swapped in; the others are analysed again at once.
+void TestFollowedCase::applyWhileReading() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeAirfoil(cs, 1200, {kFiles[2]}));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    lookAndSettle(c);
+    QVERIFY(writeAirfoil(cs, 1200, {kFiles[3]})); // joins: its first read is handed out
+    FollowedNews reading = c.look();
+    QCOMPARE(reading.reads.size(), std::size_t(1));
+    QVERIFY(c.reading());
+    const MonitorBoxTexts narrow{"20", "200", {"0.1", "0.5", "1", "2", "5"}};
+    FollowedNews applied = c.apply(narrow);
+    QCOMPARE(applied.reads.size(), std::size_t(1)); // the coefficients; the residuals are reading
+    reading.reads[0]->run();                        // read with the old parameters
+    FollowedNews again = c.finish(std::move(reading.reads[0]));
+    QCOMPARE(again.reads.size(), std::size_t(1));
+    QVERIFY(again.replaced.empty());
+    settle(c, std::move(again));
+    settle(c, std::move(applied));
+    QVERIFY(!c.reading());
+
+    FollowedCase fresh(cs.toStdString(), narrow, kDot, date);
+    lookAndSettle(fresh);
+    QCOMPARE(fresh.count(), std::size_t(2));
+    for (std::size_t i = 0; i < 2; ++i) {
+        QCOMPARE(c.source(i).name(), fresh.source(i).name());
+        QCOMPARE(c.source(i).text(), fresh.source(i).text());
+    }
+}
+
+// Following a case reads it and nothing else: every file and folder of the
+// case is as it was, byte for byte, after a follow with appends, a restart,
+// a cut file and APPLY.
+void TestFollowedCase::caseFilesUntouched() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeAirfoil(cs, 600, {std::begin(kFiles), std::end(kFiles)}));
+    QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
+    QVERIFY(writeFile(cs + "/log.simpleFoam.gz", fixtureBytes(kAirfoil + "log.simpleFoam.gz")));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    QMap<QString, QByteArray> before = snapshot(cs);
+    lookAndSettle(c);
+    QCOMPARE(snapshot(cs), before);
+    QVERIFY(writeAirfoil(cs, 2000, {std::begin(kFiles), std::end(kFiles)}));
+    before = snapshot(cs);
+    lookAndSettle(c);
+    settle(c, c.apply({"20", "200", {"0.1", "0.5", "1", "2", "5"}}));
+    lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(4));
+    QCOMPARE(snapshot(cs), before);
+}
+
+void TestFollowedCase::isCaseFolders() {
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("a/system/controlDict"), "x"));
+    QVERIFY(QDir().mkpath(tmp.filePath("b/postProcessing")));
+    QVERIFY(QDir().mkpath(tmp.filePath("c/system")));
+    QVERIFY(writeFile(tmp.filePath("d/postProcessing"), "a file"));
+    QVERIFY(isCase(tmp.filePath("a").toStdString()));
+    QVERIFY(isCase(tmp.filePath("b").toStdString()));
+    QVERIFY(!isCase(tmp.filePath("c").toStdString()));
+    QVERIFY(!isCase(tmp.filePath("d").toStdString()));
+    QVERIFY(!isCase(tmp.filePath("none").toStdString()));
+}
+
+QTEST_GUILESS_MAIN(TestFollowedCase)
+#include "tst_followedcase.moc"
