@@ -19,6 +19,7 @@ class HeadlessToolkit final : public Toolkit {
     int openDocument(const QString&) override { return 2; }
     bool openTextInEditor(const QString&) override { return false; }
     QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString chooseFolder(const QString&, const QString&) override { return {}; }
     QString decimalSeparator() override { return qt_.decimalSeparator(); }
     QString thousandsSeparator() override { return qt_.thousandsSeparator(); }
     QString fileDateText(const QString& path) override { return qt_.fileDateText(path); }

@@ -20,10 +20,15 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 
 namespace velmora {
 
@@ -42,6 +47,7 @@ MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& program
     setObjectName(QStringLiteral("yPlusFRM"));
     setFont(arialFont(8));
     resize(twipsToPx(kClientWidth, logicalDpiX()), twipsToPx(kClientHeight, logicalDpiY()));
+    setAcceptDrops(true);
 
     histogramArea_ = new HistogramArea(this);
     meshLogPanel_ = new MeshLogPanel(this);
@@ -214,6 +220,30 @@ void MainWindow::runActivationSteps() {
             static_cast<float>(clientHeightTwips() + state_.captionFrameTwips + state_.frameTwips);
     monitoringPanel_->move(0, 0);
     meshLogPanel_->fillClientArea(size());
+}
+
+namespace {
+// The first local folder among what is dragged; "" when there is none.
+QString droppedFolder(const QMimeData* mime) {
+    if (!mime || !mime->hasUrls()) return {};
+    for (const QUrl& url : mime->urls()) {
+        if (!url.isLocalFile()) continue;
+        const QFileInfo info(url.toLocalFile());
+        if (info.isDir()) return info.absoluteFilePath();
+    }
+    return {};
+}
+} // namespace
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (!droppedFolder(event->mimeData()).isEmpty()) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QString folder = droppedFolder(event->mimeData());
+    if (folder.isEmpty()) return;
+    event->acceptProposedAction();
+    emit folderDropped(folder);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

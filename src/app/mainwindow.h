@@ -66,12 +66,17 @@ class MainWindow : public QWidget {
     void closingResultsWindow();
     // Shutdown is complete; the program ends.
     void programEnding();
+    // A local folder was dropped on the window (its absolute path).
+    void folderDropped(const QString& path);
 
   protected:
     void setVisible(bool visible) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A local folder may be dropped: a case to follow.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void connectControls();

@@ -65,6 +65,10 @@ QString QtToolkit::saveFileName(const QString& caption, const QString& suggested
                                         filter);
 }
 
+QString QtToolkit::chooseFolder(const QString& caption, const QString& startFolder) {
+    return QFileDialog::getExistingDirectory(QApplication::activeWindow(), caption, startFolder);
+}
+
 QString QtToolkit::decimalSeparator() {
     return systemDecimalSeparator();
 }

@@ -14,6 +14,7 @@ class QtToolkit final : public Toolkit {
     bool openTextInEditor(const QString& path) override;
     QString saveFileName(const QString& caption, const QString& suggestedPath,
                          const QString& filter) override;
+    QString chooseFolder(const QString& caption, const QString& startFolder) override;
     QString decimalSeparator() override;
     QString thousandsSeparator() override;
     QString fileDateText(const QString& path) override;

@@ -65,6 +65,9 @@ class HookedToolkit final : public Toolkit {
     QString saveFileName(const QString& c, const QString& p, const QString& f) override {
         return inner.saveFileName(c, p, f);
     }
+    QString chooseFolder(const QString& c, const QString& s) override {
+        return inner.chooseFolder(c, s);
+    }
     QString decimalSeparator() override { return inner.decimalSeparator(); }
     QString thousandsSeparator() override { return inner.thousandsSeparator(); }
     QString fileDateText(const QString& path) override { return inner.fileDateText(path); }

@@ -50,6 +50,17 @@ QString ScriptedToolkit::saveFileName(const QString& caption, const QString& sug
     return saveFileAnswers.dequeue();
 }
 
+QString ScriptedToolkit::chooseFolder(const QString& caption, const QString& startFolder) {
+    folderStarts << startFolder;
+    if (folderAnswers.isEmpty()) {
+        ++unscriptedQuestions;
+        QTest::qFail(qPrintable(QStringLiteral("unscripted folder chooser: ") + caption), __FILE__,
+                     __LINE__);
+        throw std::runtime_error("unscripted folder chooser");
+    }
+    return folderAnswers.dequeue();
+}
+
 int ScriptedToolkit::openDocument(const QString& path) {
     openedDocuments << path;
     if (openDocumentResult >= 0) return openDocumentResult;

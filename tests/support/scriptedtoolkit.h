@@ -21,6 +21,7 @@ class ScriptedToolkit final : public Toolkit {
     QQueue<Answer> yesNoAnswers;
     QQueue<QString> inputAnswers;
     QQueue<QString> saveFileAnswers; // "" answers Cancel
+    QQueue<QString> folderAnswers;   // "" answers Cancel
     QString clipboard;
     QString decimal = QStringLiteral(".");
     QString thousands = QStringLiteral(",");
@@ -34,6 +35,7 @@ class ScriptedToolkit final : public Toolkit {
     QStringList inputPrompts;
     QStringList inputDefaults;
     QStringList saveFileSuggestions; // the suggested path of each save dialog
+    QStringList folderStarts;        // the start folder of each folder chooser
     QStringList openedDocuments;
     QStringList openedTexts;
     int beeps = 0;
@@ -54,6 +56,7 @@ class ScriptedToolkit final : public Toolkit {
     bool openTextInEditor(const QString& path) override;
     QString saveFileName(const QString& caption, const QString& suggestedPath,
                          const QString& filter) override;
+    QString chooseFolder(const QString& caption, const QString& startFolder) override;
     QString decimalSeparator() override { return decimal; }
     QString thousandsSeparator() override { return thousands; }
     QString fileDateText(const QString& path) override {

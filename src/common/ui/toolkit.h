@@ -31,6 +31,9 @@ class Toolkit {
     // matching `filter` ("PNG pictures (*.png)"); "" on Cancel.
     virtual QString saveFileName(const QString& caption, const QString& suggestedPath,
                                  const QString& filter) = 0;
+    // A folder, asked with a folder chooser titled `caption` that starts at
+    // `startFolder`; "" on Cancel.
+    virtual QString chooseFolder(const QString& caption, const QString& startFolder) = 0;
     // The locale's separators, asked at every use.
     virtual QString decimalSeparator() = 0;
     virtual QString thousandsSeparator() = 0;

@@ -50,6 +50,7 @@ void MonitorCycle::message(const std::string& text) {
 }
 
 void MonitorCycle::run() {
+    if (paused_) return;
     if ((flags_.monitoringOn == 0 && flags_.applyPending == 0) || flags_.cycleBusy != 0) return;
     if (app_.appDir.isEmpty()) return; // not loaded yet
     flags_.cycleBusy = 1;

@@ -48,6 +48,11 @@ class MonitorCycle : public QObject {
     CycleFlags& flags() { return flags_; }
     const CycleFlags& flags() const { return flags_; }
 
+    // While a case is followed the watched folder is not looked at and
+    // nothing is archived: every run returns at once, APPLY's included.
+    void setPaused(bool paused) { paused_ = paused; }
+    bool paused() const { return paused_; }
+
     // Replaces what archiving asks of the file system (tests put faults in).
     void setArchiveIo(ArchiveIo io) { archiveIo_ = std::move(io); }
 
@@ -95,6 +100,7 @@ class MonitorCycle : public QObject {
     QHash<QString, FileStamp> leftInFolder_;
     QSet<QString> toldArchiveFailure_;
     ArchiveIo archiveIo_;
+    bool paused_ = false;
 };
 
 } // namespace velmora

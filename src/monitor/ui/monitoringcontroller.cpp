@@ -48,6 +48,8 @@ MonitoringController::MonitoringController(MonitoringWindowParts window, const P
     connect(panel_.smaller10x(), &QPushButton::clicked, this, [this] { scaleRanges(false); });
     connect(panel_.beginMonitoring(), &QPushButton::clicked, this,
             &MonitoringController::toggleMonitoring);
+    connect(panel_.followCase(), &QPushButton::clicked, this,
+            &MonitoringController::followCaseClicked);
 }
 
 void MonitoringController::markParamsChanged() {
@@ -75,6 +77,10 @@ void MonitoringController::applyParams() {
         captions[static_cast<std::size_t>(i)] =
             QString::fromStdString(stableIterationCaption(panel_.pTB(i)->text().toStdString()));
     results_.setDotDescCaptions(captions);
+    if (following_) {
+        emit followedApplyWanted();
+        return;
+    }
     cycle_->run();
     emit replotWanted();
     cycle_->flags().applyPending = 0;
@@ -103,6 +109,12 @@ void MonitoringController::setMonitoring(bool on) {
                                          : QStringLiteral("Begin monitoring"));
     setBackground(panel_.beginMonitoring(), monitoringColour(on));
     setBackground(&window_.monitoringLabel, monitoringColour(on));
+}
+
+void MonitoringController::setFollowing(bool following) {
+    following_ = following;
+    cycle_->setPaused(following);
+    panel_.showFollowing(following);
 }
 
 void MonitoringController::toggleMonitoring() {

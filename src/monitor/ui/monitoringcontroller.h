@@ -64,6 +64,12 @@ class MonitoringController : public QObject {
     // with the help picture as ticked; while on it asks whether to turn it off.
     void monitoringLabelClicked();
 
+    // A case is followed (true) or no longer: the cycle pauses or goes on as
+    // it was, the panel's button says what a click does, and APPLY goes to
+    // the followed case instead of the data in memory.
+    void setFollowing(bool following);
+    bool following() const { return following_; }
+
     // MonParms.txt into the panel, or the defaults when it cannot be read.
     void readMonParms();
     // The panel into MonParms.txt; a failure is reported naming the file.
@@ -74,6 +80,11 @@ class MonitoringController : public QObject {
     // APPLY ran: the selected series, if any, is to be drawn again over the
     // whole file.
     void replotWanted();
+    // APPLY ran while a case is followed: its sources are to be analysed
+    // again with the panel's parameters.
+    void followedApplyWanted();
+    // "Follow a case..." or "Stop following" was clicked.
+    void followCaseClicked();
 
   private:
     void setMonitoring(bool on);
@@ -86,6 +97,7 @@ class MonitoringController : public QObject {
     MonitoringPanel& panel_;
     MonitorCycle* cycle_ = nullptr;
     std::int16_t bulkParamEdit_ = 0;
+    bool following_ = false;
 };
 
 } // namespace velmora

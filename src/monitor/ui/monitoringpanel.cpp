@@ -123,6 +123,11 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
     monitorLabel1_->setFont(arialFont(12, true));
     setBackground(monitorLabel1_, monitoringColour(true));
     monitorLabel1_->hide();
+    // Under the monitoring switch, in the panel's free corner.
+    followCase_ =
+        makeButton(this, QStringLiteral("FollowCase"), QString(), {9810, 1305, 1785, 495});
+    showFollowing(false);
+    followCase_->hide(); // shown by the program that can follow a case
     // Beside the scale buttons, above the help picture.
     watchedFolderLab_ =
         makeLabel(this, QStringLiteral("watchedFolderLab"), QString(), {6100, 3200, 7600, 300});
@@ -133,6 +138,11 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
 void MonitoringPanel::showWatchedFolder(const QString& path) {
     watchedFolderLab_->setText(QStringLiteral("Watched folder: ") + path);
     watchedFolderLab_->setVisible(!path.isEmpty());
+}
+
+void MonitoringPanel::showFollowing(bool following) {
+    followCase_->setText(following ? QStringLiteral("Stop following")
+                                   : QStringLiteral("Follow a case..."));
 }
 
 void MonitoringPanel::setHeightTwips(double twips) {

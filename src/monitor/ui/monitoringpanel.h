@@ -32,6 +32,9 @@ class MonitoringPanel : public QGroupBox {
     QCheckBox* showHelpimage() const { return showHelpimage_; }
     QLabel* monPic() const { return monPic_; }
     QLabel* monitorLabel1() const { return monitorLabel1_; }
+    // "Follow a case..." while no case is followed, "Stop following" while one is.
+    QPushButton* followCase() const { return followCase_; }
+    void showFollowing(bool following);
     // The watched folder's path, shown when it is not the program's own
     // folder; an empty path hides the label.
     void showWatchedFolder(const QString& path);
@@ -61,6 +64,7 @@ class MonitoringPanel : public QGroupBox {
     QCheckBox* showHelpimage_ = nullptr;
     QLabel* monPic_ = nullptr;
     QLabel* monitorLabel1_ = nullptr;
+    QPushButton* followCase_ = nullptr;
     QLabel* watchedFolderLab_ = nullptr;
     double heightTwips_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "common/ui/toolkit.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
+#include "results/core/growthrefresh.h"
 #include "results/core/logaxischoice.h"
 #include "results/core/plotstrokes.h"
 #include "results/core/readout.h"
@@ -128,6 +129,8 @@ std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
 
     const bool wholeFile = request.left == 0 && request.right == 0;
     drawnRequest_ = {v.column, v.cursor, wholeFile ? 0 : v.left, wholeFile ? 0 : v.right};
+    drawnLastIter_ = v.lastIter;
+    drawnRows_ = data().rowCount;
     const std::int32_t cursor = showCursorReadout(v.column, v.cursor);
     state_.lastPlotColumn = v.column;
     state_.lastCursorIter = cursor;
@@ -301,6 +304,23 @@ SeriesPick ResultsPlot::choose(bool draw) {
     box->setSelectionLength(0);
     if (selection().plotMouseX == 1.0F) selection().plotMouseX = 0;
     return pick;
+}
+
+void ResultsPlot::refreshGrown() {
+    ResultsWindow* w = window();
+    if (!w) return;
+    GrowthInput in;
+    in.drawn = state_.drawn && selection().selectedColumn != 0;
+    in.drawnRequest = drawnRequest_;
+    in.drawnLastIter = drawnLastIter_;
+    in.readout = state_.lastCursorIter;
+    in.rowsBefore = drawnRows_;
+    in.rowsNow = data().rowCount;
+    const GrowthPlan plan = planGrowthRefresh(in);
+    w->growScrollRanges(plan.redraw);
+    if (!plan.redraw) return;
+    const auto drawn = draw(plan.request);
+    if (drawn && drawn->cursor != plan.readout) showCursorReadout(drawn->column, plan.readout);
 }
 
 void ResultsPlot::chooseFirstSeries() {

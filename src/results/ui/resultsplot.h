@@ -58,6 +58,11 @@ class ResultsPlot : public QObject {
     // The series of the results text's selection, handed back without drawing
     // (both -1 when none matches).
     SeriesPick chooseSeries();
+    // The data set shown gained rows at its end since the last drawing: a
+    // view that reached the last iteration grows to the new one (the cursor
+    // keeps to the last iteration when it stood there), a view further back
+    // stays as drawn and nothing is painted. The scroll bars span the new rows.
+    void refreshGrown();
 
   public slots:
     // A new file is shown with its first table line selected: draw its series.
@@ -89,6 +94,9 @@ class ResultsPlot : public QObject {
     // What the drawn view was asked with (whole file: left = right = 0), so
     // that a switch of the axis draws the same view.
     ViewRequest drawnRequest_;
+    // The last iteration of the drawn view and the data set's rows then.
+    std::int32_t drawnLastIter_ = 0;
+    std::int32_t drawnRows_ = 0;
 };
 
 } // namespace velmora

@@ -9,6 +9,7 @@
 #include "results/core/picturename.h"
 #include "results/core/resultslayout.h"
 #include "results/core/resultsselection.h"
+#include "results/core/sourcerow.h"
 #include "results/ui/lineshape.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/plotmousehandler.h"
@@ -22,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -33,6 +35,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace velmora {
@@ -44,6 +47,12 @@ TwipsRect twips(const DesignRect& r) {
 }
 
 const QColor kGrey(222, 222, 222);
+
+// The source row above the results text (twips): the selector at the left,
+// the status text in the rest of the row.
+constexpr double kSourceRowHeight = 330;
+constexpr double kSourceChoiceWidth = 4995;
+constexpr double kStatusLeft = 5100;
 const QColor kYellow(255, 255, 0);
 
 QLabel* readoutLabel(PlotCanvas* parent, const QString& name, const QColor& back,
@@ -93,6 +102,7 @@ ResultsWindow::ResultsWindow(Toolkit& toolkit, const ProgramValues& app, const M
            twipsToPx(resultsDesign::innerHeight, logicalDpiY()));
     buildControls();
     buildPlotItems();
+    buildSourceRow();
 
     // The opening steps, in their order.
     memory_.sideFrameTwips =
@@ -122,6 +132,65 @@ QString ResultsWindow::caption() {
 void ResultsWindow::place(QWidget* w, const TwipsRect& r) {
     rects_.insert(w, r);
     placeTwips(w, r.left, r.top, r.width, r.height);
+    // Below the source row, pixel for pixel as without it.
+    if (rowPx_ != 0) w->move(w->x(), w->y() + rowPx_);
+}
+
+void ResultsWindow::buildSourceRow() {
+    sourceChoice_ = new QComboBox(this);
+    sourceChoice_->setObjectName(QStringLiteral("sourceChoice"));
+    sourceChoice_->setFont(arialFont(8.25, true));
+    sourceChoice_->setFocusPolicy(Qt::NoFocus); // the caret stays in the results text
+    followStatus_ = new QLabel(this);
+    followStatus_->setObjectName(QStringLiteral("followStatus"));
+    followStatus_->setFont(arialFont(8.25, true));
+    sourceChoice_->hide();
+    followStatus_->hide();
+    connect(sourceChoice_, &QComboBox::activated, this, &ResultsWindow::sourceChosen);
+}
+
+void ResultsWindow::placeSourceRow() {
+    const double width = pxToTwips(this->width(), logicalDpiX());
+    placeTwips(sourceChoice_, 0, 0, kSourceChoiceWidth, kSourceRowHeight);
+    placeTwips(followStatus_, kStatusLeft, 0, std::max(0.0, width - kStatusLeft - 60),
+               kSourceRowHeight);
+}
+
+void ResultsWindow::setSourceRowShown(bool on) {
+    const int px = on ? twipsToPx(kSourceRowHeight, logicalDpiY()) : 0;
+    if (px == rowPx_) return;
+    const int grow = px - rowPx_;
+    rowPx_ = px;
+    resize(width(), height() + grow);
+    for (auto it = rects_.cbegin(); it != rects_.cend(); ++it) {
+        auto* w = const_cast<QWidget*>(it.key());
+        placeTwips(w, it->left, it->top, it->width, it->height);
+        if (rowPx_ != 0) w->move(w->x(), w->y() + rowPx_);
+    }
+    sourceChoice_->setVisible(on);
+    followStatus_->setVisible(on);
+    placeSourceRow();
+}
+
+void ResultsWindow::showSourceRow(const SourceRow& row) {
+    {
+        const QSignalBlocker quiet(sourceChoice_);
+        const auto& items = row.items();
+        // Items keep their places: texts change, new ones join at the end.
+        while (sourceChoice_->count() > static_cast<int>(items.size()))
+            sourceChoice_->removeItem(sourceChoice_->count() - 1);
+        for (int i = 0; i < static_cast<int>(items.size()); ++i) {
+            const QString text =
+                QString::fromStdString(sourceItemText(items[static_cast<std::size_t>(i)]));
+            if (i < sourceChoice_->count())
+                sourceChoice_->setItemText(i, text);
+            else
+                sourceChoice_->addItem(text);
+        }
+        sourceChoice_->setCurrentIndex(row.shown().value_or(-1));
+    }
+    followStatus_->setText(QString::fromStdString(row.status()));
+    setSourceRowShown(row.visible());
 }
 
 void ResultsWindow::buildControls() {
@@ -434,6 +503,7 @@ void ResultsWindow::resizeResults() {
     setLeft(c_.yellowR, l.yellowRLeft);
 
     layoutPlotItems();
+    if (rowPx_ != 0) placeSourceRow();
     if (selection_.selectedColumn != 0) emit replotWanted();
 }
 
@@ -467,6 +537,18 @@ void ResultsWindow::SetToAllData() {
     // Each bar's own ends, read back; the right one settles at rowCount.
     lPbScroll_->setHPos(lPbScroll_->HMin());
     rPbScroll_->setHPos(rPbScroll_->HMax());
+}
+
+void ResultsWindow::growScrollRanges(bool rightToEnd) {
+    if (!lPbScroll_ || !rPbScroll_) return;
+    const MonitorData& d = *data_;
+    const ScrollRange whole = wholeDataScrollRange(d.rowCount, d.orsiIters, d.maIters);
+    for (cStdScrollBar* bar : {lPbScroll_, rPbScroll_}) {
+        const std::int32_t pos = bar->HPos();
+        setRange(*bar, whole);
+        bar->setHPos(pos);
+    }
+    if (rightToEnd) rPbScroll_->setHPos(rPbScroll_->HMax());
 }
 
 void ResultsWindow::startOpenCsvTimer() {
@@ -574,7 +656,8 @@ void ResultsWindow::unload() {
     memory_.savedResultsTop = topTwips();
     memory_.savedResultsLeft = leftTwips();
     memory_.savedResultsWidth = widthTwips();
-    memory_.savedResultsHeight = heightTwips();
+    // The designed window's height: the source row is added at each showing.
+    memory_.savedResultsHeight = heightTwips() - pxToTwips(rowPx_, logicalDpiY());
     // Released at each closing; the next opening makes new ones.
     delete lPbScroll_;
     delete rPbScroll_;

@@ -22,6 +22,7 @@
 #include <utility>
 
 class QCheckBox;
+class QComboBox;
 class QImage;
 class QLabel;
 class QPushButton;
@@ -56,6 +57,7 @@ struct PlotControls {
 
 struct ProgramValues;
 struct ResultsSelection;
+class SourceRow;
 struct MonitorData;
 struct ResultsWindowMemory;
 class PlotMouseHandler;
@@ -92,6 +94,16 @@ class ResultsWindow : public QWidget {
     LogAxisChoices& logAxisChoices() { return logAxisChoices_; }
     // Shows the check box checked or not; hidden, the window is as designed.
     void showLogAxisBox(bool visible, bool checked);
+
+    // The row above the results text while a case is followed: the source
+    // selector and the status text. Shown, the window grows by the row and
+    // every designed control moves down by it, unchanged; hidden, the window
+    // is as designed.
+    void showSourceRow(const SourceRow& row);
+    QComboBox* sourceChoice() const { return sourceChoice_; }
+    QLabel* followStatus() const { return followStatus_; }
+    // The row's height in pixels while it shows, else 0.
+    int sourceRowPx() const { return rowPx_; }
 
     // The data set shown (swapped through the holder) and what is chosen in it.
     const MonitorData& dataSet() const { return *data_; }
@@ -144,6 +156,9 @@ class ResultsWindow : public QWidget {
     // Both scroll bars to the whole data range: the left bar at its first
     // position, the right bar at its last (rowCount).
     void SetToAllData();
+    // The data set gained rows: both bars span the whole data again, each
+    // keeping its position; with `rightToEnd` the right bar moves to the new end.
+    void growScrollRanges(bool rightToEnd);
     int setToAllDataCount() const { return setToAllDataCount_; }
     // True once the closing steps have run (the window is on its way out).
     bool isUnloaded() const { return unloaded_; }
@@ -181,6 +196,8 @@ class ResultsWindow : public QWidget {
     void replotWanted();
     // The axis in decades is wanted on or off (the key L, or the check box).
     void logAxisWanted(bool inDecades);
+    // The user chose another source in the selector.
+    void sourceChosen(int index);
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -193,6 +210,10 @@ class ResultsWindow : public QWidget {
     void layoutPlotItems();
     void unload();
     void buildControls();
+    void buildSourceRow();
+    // The row shown or hidden: the window's height and the designed controls follow.
+    void setSourceRowShown(bool on);
+    void placeSourceRow();
     void buildPlotItems();
     void attachScrollBars();
     // The size Timer1000 watches: the outer size, or 0 × 0 while minimised.
@@ -219,6 +240,9 @@ class ResultsWindow : public QWidget {
     QWidget* rPB_ = nullptr;
     PlotCanvas* plot_ = nullptr;
     QCheckBox* logAxisBox_ = nullptr;
+    QComboBox* sourceChoice_ = nullptr;
+    QLabel* followStatus_ = nullptr;
+    int rowPx_ = 0;
     LogAxisChoices logAxisChoices_;
     PlotControls c_;
     cStdScrollBar* lPbScroll_ = nullptr;

@@ -1,6 +1,15 @@
 #include "results/ui/resultswindowholder.h"
 
+#include "common/ui/rgbcolour.h"
+#include "monitor/core/resultstable.h"
+#include "results/core/growthrefresh.h"
+#include "results/core/serieschoice.h"
 #include "results/ui/resultswindow.h"
+#include "results/ui/richtextbox.h"
+
+#include "series/core/monitordata.h"
+
+#include <QScrollBar>
 
 namespace velmora {
 
@@ -33,6 +42,8 @@ ResultsWindow* ResultsWindowHolder::ensure() {
         };
         a.chooseSeries = [this] { return plot_.chooseSeries(); };
         a.mainWindow = [this] { return mainWindow_.data(); };
+        connect(window_, &ResultsWindow::sourceChosen, this, &ResultsWindowHolder::sourceChosen);
+        window_->showSourceRow(sourceRow_);
         emit windowCreated(window_);
     }
     return window_;
@@ -44,6 +55,65 @@ void ResultsWindowHolder::setDataSet(const MonitorData& data) {
     if (!w || w->isUnloaded()) return;
     w->setDataSet(data);
     if (!plot_.replotSelected()) w->clearPlot(); // nothing of the old data set stays
+}
+
+void ResultsWindowHolder::showNewDataSet(const MonitorData& data, const QString& text,
+                                         const std::vector<ColouredRange>& ranges,
+                                         std::int16_t maxTitleLength) {
+    data_ = &data;
+    ResultsWindow* w = ensure();
+    w->setDataSet(data);
+    w->clearPlot();
+    selection_.selectedColumn = 0;
+    // The width the source's table was written with: the series choice reads it.
+    selection_.maxTitleLength = maxTitleLength;
+    RichTextBox* box = w->rTB();
+    box->setText(text);
+    box->applyRanges(ranges);
+    w->markNewResults();
+    w->startOpenCsvTimer();
+    w->showNormalAndRaise();
+    // The first character of the first table line's title.
+    box->setSelectionStart(data.headerLength + 2);
+    box->setSelectionLength(1);
+    w->focusResultsText();
+    plot_.chooseFirstSeries();
+}
+
+void ResultsWindowHolder::showSourceRow() {
+    ResultsWindow* w = window();
+    if (w && !w->isUnloaded()) w->showSourceRow(sourceRow_);
+}
+
+void ResultsWindowHolder::refreshGrown(const QString& text,
+                                       const std::vector<ColouredRange>& ranges,
+                                       std::int16_t maxTitleLength) {
+    ResultsWindow* w = window();
+    if (!w || w->isUnloaded()) return;
+    selection_.maxTitleLength = maxTitleLength;
+    RichTextBox* box = w->rTB();
+    const std::u32string before = box->text().toStdU32String();
+    const std::u32string after = text.toStdU32String();
+    const auto moved = [&](std::int32_t at) { return samePlaceInText(before, after, at); };
+    const int vertical = box->verticalScrollBar()->value();
+    const int horizontal = box->horizontalScrollBar()->value();
+    const std::int32_t caret = box->selectionStart();
+    const std::int32_t caretLength = box->selectionLength();
+
+    box->setText(text);
+    box->applyRanges(ranges);
+    ResultsSelection& s = selection_;
+    if (s.highlightLength > 0) {
+        s.highlightStart = moved(s.highlightStart);
+        box->setSelectionStart(s.highlightStart);
+        box->setSelectionLength(s.highlightLength);
+        box->setSelectionBackground(toQColor(currentChoiceColour));
+    }
+    box->setSelectionStart(moved(caret));
+    box->setSelectionLength(caretLength);
+    box->verticalScrollBar()->setValue(vertical);
+    box->horizontalScrollBar()->setValue(horizontal);
+    plot_.refreshGrown();
 }
 
 ResultsWindow* ResultsWindowHolder::window() const {

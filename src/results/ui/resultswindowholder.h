@@ -4,12 +4,17 @@
 // (placedOnce, the saved rectangle, Timer1000's memory, the plot's state).
 
 #include "common/ui/panelranges.h"
+#include "monitor/core/resultstable.h"
 #include "results/core/resultsselection.h"
+#include "results/core/sourcerow.h"
 #include "results/ui/resultsplot.h"
 #include "results/ui/resultswindowmemory.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <vector>
 
 namespace velmora {
 
@@ -50,12 +55,35 @@ class ResultsWindowHolder : public QObject {
     ResultsSelection& selection() { return selection_; }
     const ResultsSelection& selection() const { return selection_; }
 
+    // The source row of a followed case (hidden without one). The window
+    // shows it whenever it is open; showSourceRow() after each change.
+    SourceRow& sourceRow() { return sourceRow_; }
+    const SourceRow& sourceRow() const { return sourceRow_; }
+    void showSourceRow();
+
+    // Shows `data` with its results text as a new file is shown: the window
+    // opens (or comes back to the normal state), its plot is cleared, the
+    // text replaced, the view reset once the header shows, the first table
+    // line's title selected and its series drawn. `data` must outlive its showing.
+    void showNewDataSet(const MonitorData& data, const QString& text,
+                        const std::vector<ColouredRange>& ranges, std::int16_t maxTitleLength);
+
+    // The data set shown gained rows and has a new results text: text and
+    // plot refresh in place. The text's scroll position, the caret and the
+    // title highlight stay (on the same line and place of it); the plot
+    // follows ResultsPlot::refreshGrown. No window is opened, raised or
+    // focused: a closed window stays closed.
+    void refreshGrown(const QString& text, const std::vector<ColouredRange>& ranges,
+                      std::int16_t maxTitleLength);
+
     ResultsWindowMemory& memory() { return memory_; }
     const ResultsWindowMemory& memory() const { return memory_; }
 
   signals:
     // A new window was created (connect its signals here).
     void windowCreated(ResultsWindow* window);
+    // The user chose source `index` in the source row.
+    void sourceChosen(int index);
 
   private:
     Toolkit& toolkit_;
@@ -64,6 +92,7 @@ class ResultsWindowHolder : public QObject {
     PanelRangesReader panel_;
     ResultsSelection selection_;
     ResultsWindowMemory memory_;
+    SourceRow sourceRow_;
     QPointer<ResultsWindow> window_;
     QPointer<QWidget> mainWindow_;
     ResultsPlot plot_;
