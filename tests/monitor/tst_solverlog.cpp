@@ -82,6 +82,10 @@ class TestSolverLog : public QObject {
     void restartLogsMergedByFirstTime();
     void whichFilesAreLogs();
     void followedLog();
+    void markersAnywhereInTheText_data();
+    void markersAnywhereInTheText();
+    void stepsAcrossBlocks_data();
+    void stepsAcrossBlocks();
 };
 
 // The log and solverInfo.dat of one run hold the same numbers: the data sets
@@ -351,6 +355,120 @@ void TestSolverLog::followedLog() {
     QVERIFY(writeFile(gzPath, "garbage", true));
     QCOMPARE(g.look(gd).kind, SourceLook::unchanged);
     QCOMPARE(gd.rowCount, 2000);
+}
+
+// Lines that matter are found by their markers alone: a step's line at the
+// very start of the text, "Time = " inside other lines or after a blank, an
+// 'S' with an 'f' eight bytes on that is no solve, two solves on one line, a
+// step line that is none, "End" with blanks after it and a line that only
+// starts with "End". The text is parsed whole and in two parts cut at every
+// byte (the part line carried as the reader carries it), so every marker is
+// also cut and found at every place of the vector search.
+void TestSolverLog::markersAnywhereInTheText_data() {
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("LF") << QByteArray("\n");
+    QTest::newRow("CR LF") << QByteArray("\r\n");
+    QTest::newRow("CR") << QByteArray("\r");
+}
+
+void TestSolverLog::markersAnywhereInTheText() {
+    QFETCH(QByteArray, lineEnd);
+    const QByteArrayList lines{
+        "Time = 1",
+        "smoothSolver:  Solving for Ux, Initial residual = 0.5, Final residual = 0.01, No "
+        "Iterations 2",
+        "Solving fur Uz, Initial residual = 9, Final residual = 0, No Iterations 1",
+        "ExecutionTime = 0.03 s  ClockTime = 0 s",
+        "\tTime = 7",
+        "  Time = 8",
+        "Time = 2 Solving for Uy, Initial residual = 0.125, Final residual = 0, No Iterations 1",
+        "GAMG:  Solving for p, Initial residual = 0.25, Final residual = 0.001, No Iterations 9; "
+        "Solving for k, Initial residual = 7, Final residual = 0, No Iterations 1",
+        "Ending soon",
+        "Sum of forces",
+        "Time = 2 s",
+        "GAMG:  Solving for p, Initial residual = 0.0625, Final residual = 0, No Iterations 1",
+        "End \t ",
+        "Time = 3",
+        "smoothSolver:  Solving for k, Initial residual = 2, Final residual = 0, No Iterations 1",
+        "End"};
+    const QByteArray text = lines.join(lineEnd) + lineEnd;
+    const auto check = [](const SolverLogParser& parser, const QByteArray& how) {
+        QVERIFY2(parser.times() == (std::vector<double>{1, 2, 3}), how);
+        QVERIFY2(parser.fields() == (std::vector<std::string>{"Ux", "Uy", "p", "k"}), how);
+        QVERIFY2(parser.residuals() ==
+                     (std::vector<std::vector<double>>{
+                         {0.5, 0, 0}, {0.125, 0, 0}, {0.25, 0.0625, 0}, {0, 0, 2}}),
+                 how);
+    };
+    for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+        SolverLogParser parser;
+        const std::size_t used = parser.parse(std::string_view(text.data(), std::size_t(cut)));
+        const QByteArray rest = text.mid(qsizetype(used));
+        QCOMPARE(parser.parse(std::string_view(rest.data(), std::size_t(rest.size()))),
+                 std::size_t(rest.size()));
+        check(parser, "cut at " + QByteArray::number(cut));
+        if (QTest::currentTestFailed()) return;
+    }
+    // Lines before it of every length: the markers at every offset of a 32-byte search.
+    for (int n = 0; n < 40; ++n) {
+        SolverLogParser parser;
+        const QByteArray shifted = QByteArray(n, 'x') + lineEnd + text;
+        QCOMPARE(parser.parse(std::string_view(shifted.data(), std::size_t(shifted.size()))),
+                 std::size_t(shifted.size()));
+        check(parser, "after " + QByteArray::number(n) + " bytes");
+    }
+}
+
+// A log of several blocks (plain and gzip, LF and CR LF), its steps of every
+// length, so the blocks end inside every kind of line and marker.
+void TestSolverLog::stepsAcrossBlocks_data() {
+    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<QByteArray>("lineEnd");
+    QTest::newRow("plain LF") << false << QByteArray("\n");
+    QTest::newRow("plain CR LF") << false << QByteArray("\r\n");
+    QTest::newRow("gzip LF") << true << QByteArray("\n");
+}
+
+void TestSolverLog::stepsAcrossBlocks() {
+    QFETCH(bool, compressed);
+    QFETCH(QByteArray, lineEnd);
+    constexpr int steps = 9000;
+    QByteArray text = kBanner;
+    for (int i = 1; i <= steps; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        text += "Time = " + n + lineEnd + "GAMG:  Solving for p, Initial residual = " + n +
+                ", Final residual = 0, No Iterations 1" + lineEnd + QByteArray(i % 101, '-') +
+                lineEnd + "smoothSolver:  Solving for Ux, Initial residual = " + n +
+                "e-3, Final residual = 0, No Iterations 1" + lineEnd + "ExecutionTime = " + n +
+                " s  ClockTime = 0 s" + lineEnd + lineEnd;
+    }
+    text += "End" + lineEnd;
+    QVERIFY(text.size() > 1500000);
+    QTemporaryDir tmp;
+    QString path = tmp.filePath("log.someFoam");
+    if (compressed) {
+        path += ".gz";
+        gzFile f = gzopen(path.toLocal8Bit().constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(gzwrite(f, text.constData(), unsigned(text.size())), int(text.size()));
+        QCOMPARE(gzclose(f), Z_OK);
+    } else {
+        QVERIFY(writeFile(path, text));
+    }
+    const MonitorData d = readLog(path);
+    QCOMPARE(d.rowCount, steps);
+    QCOMPARE(d.columnTitles, (std::vector<std::string>{"", "Time (s)", "p", "Ux"}));
+    for (int i = 1; i <= steps; ++i) {
+        const auto r = std::size_t(i);
+        if (d.rawSeries.column(1)[r] != i || d.rawSeries.column(2)[r] != i ||
+            d.rawSeries.column(3)[r] != i / 1000.0)
+            QFAIL(qPrintable(QString("row %1: %2, %3, %4")
+                                 .arg(i)
+                                 .arg(d.rawSeries.column(1)[r])
+                                 .arg(d.rawSeries.column(2)[r])
+                                 .arg(d.rawSeries.column(3)[r])));
+    }
 }
 
 QTEST_APPLESS_MAIN(TestSolverLog)

@@ -31,6 +31,11 @@ class SolverLogParser {
     // is left. Returns the bytes taken, up to and including the last line end.
     std::size_t parse(std::string_view text);
 
+    // Room for `steps` stored steps in every series, those of fields still to
+    // come included: a long log's series then grow without being moved (fresh
+    // memory is costly to touch, and room never written costs nothing).
+    void reserveSteps(std::size_t steps);
+
     // The stored steps: their times, and per field (in order of first solve)
     // the Initial residual in each step, 0 in the steps before the field's
     // first solve and where the residual is not a finite number.
@@ -44,8 +49,8 @@ class SolverLogParser {
     std::optional<double> firstTime() const { return firstTime_; }
 
   private:
-    // `holdsS`: the line holds an 'S', so it may be a "Solving for" line.
-    void line(std::string_view l, bool holdsS);
+    void line(std::string_view l);
+    const char* markedLineAt(const char* s, const char* last);
     void solveLine(std::string_view l, std::size_t at);
     void closeStep();
 
@@ -54,6 +59,7 @@ class SolverLogParser {
     std::vector<std::vector<double>> residuals_;
     bool solves_ = false;
     std::optional<double> firstTime_;
+    std::size_t roomSteps_ = 0;
 
     // The open step: its time and the first solve of each field in it.
     bool open_ = false;

@@ -24,6 +24,8 @@ namespace {
 // is still in the processor's cache when it is parsed; blocks of 4 MiB made a
 // whole read of a large log 1.6 times as costly (fresh pages and cache misses).
 constexpr std::size_t blockBytes = std::size_t(256) << 10;
+// Room for the part line a block ends with, carried to the next block.
+constexpr std::size_t carriedBytes = std::size_t(4) << 10;
 // Bytes kept of the start of a followed log; a log whose start changed was
 // replaced and is read again.
 constexpr std::size_t headBytes = 256;
@@ -80,10 +82,13 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         held -= used;
     };
     const auto room = [&] {
-        // Grown only for a line longer than a block, and then doubled: a
-        // buffer resized by the few bytes of each carried part line would be
-        // copied and cleared at every block.
-        if (buffer.size() < held + block) buffer.resize(std::max(buffer.size() * 2, held + block));
+        // First a block and room for a carried part line of a few kilobytes;
+        // grown only for a longer line, and then doubled: a buffer resized by
+        // the few bytes of each carried part line would be copied and cleared
+        // at every block.
+        if (buffer.size() < held + block)
+            buffer.resize(buffer.empty() ? block + carriedBytes
+                                         : std::max(buffer.size() * 2, held + block));
         return buffer.data() + held;
     };
     if (gzip) {
@@ -205,9 +210,29 @@ std::string SolverLogSource::newestFile() const {
 SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
     std::uint64_t total = 0, taken = 0;
     std::string reason;
+    // Once the first block is parsed, its steps per byte give the room the
+    // rest of a plain log needs.
+    std::error_code ec;
+    const std::uint64_t size = log.gzip ? 0 : fs::file_size(log.path, ec);
+    std::uint64_t parsed = 0;
+    const std::size_t stepsBefore = log.parser.times().size();
+    bool roomGiven = ec || size <= from;
     const bool ok = readBlocks(
         log.path, log.gzip, from, std::numeric_limits<std::uint64_t>::max(),
-        [&](std::string_view text) { return log.parser.parse(text); }, total, taken, reason);
+        [&](std::string_view text) {
+            const std::size_t used = log.parser.parse(text);
+            parsed += used;
+            const std::size_t steps = log.parser.times().size() - stepsBefore;
+            if (!roomGiven && steps > 0) {
+                roomGiven = true;
+                const double share =
+                    double(size - from) / double(std::max<std::uint64_t>(parsed, 1));
+                log.parser.reserveSteps(stepsBefore + static_cast<std::size_t>(std::min(
+                                                          double(steps) * share * 1.1 + 16, 1e9)));
+            }
+            return used;
+        },
+        total, taken, reason);
     if (!ok) return {false, "Can not read " + log.path + ": " + reason};
     log.size = total;
     log.consumed = taken; // a last line without its end is read again later
