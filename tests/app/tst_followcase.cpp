@@ -106,6 +106,7 @@ class TestFollowCase : public QObject {
     void selectorRefreshAndApply();
     void droppedFolder();
     void vanishedCase();
+    void stopCriterionInTheRow();
 };
 
 void TestFollowCase::followByTheButtonAndStop() {
@@ -259,6 +260,27 @@ void TestFollowCase::vanishedCase() {
     const QString said = c.w()->followStatus()->text();
     c.follower()->look();
     QCOMPARE(c.w()->followStatus()->text(), said);
+}
+
+void TestFollowCase::stopCriterionInTheRow() {
+    CaseSession c;
+    // Ranges so wide that every series lies within the smallest one.
+    c.s->panel().pTB(0)->setText(QStringLiteral("100000"));
+    c.s->panel().pTB(1)->setText(QStringLiteral("200000"));
+    c.s->panel().pTB(2)->setText(QStringLiteral("400000"));
+    c.s->panel().pTB(3)->setText(QStringLiteral("800000"));
+    c.s->panel().pTB(4)->setText(QStringLiteral("1600000"));
+    c.s->panel().applyMONparms()->click();
+    c.toolkit.messages.clear(); // APPLY's own, on the empty data set in memory
+    QVERIFY(c.following().follow(c.casePath));
+    QVERIFY(c.settled());
+    c.look();
+    const QString said = c.w()->followStatus()->text();
+    QVERIFY2(said.startsWith(QStringLiteral("Every series is within the smallest range")),
+             qPrintable(said));
+    QCOMPARE(said, c.follower()->statusText());
+    QVERIFY(c.toolkit.messages.isEmpty()); // in the row, never in a box
+    c.grab(QStringLiteral("case-6-stop-criterion.png"));
 }
 
 QTEST_MAIN(TestFollowCase)
