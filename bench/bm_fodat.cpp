@@ -14,6 +14,7 @@
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
 
+#include <atomic>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -79,6 +80,24 @@ void BM_DatRead(benchmark::State& state) {
     }
 }
 
+// The same read telling its progress, as a followed case's read does.
+void BM_DatReadTold(benchmark::State& state) {
+    auto found = velmora::findFoSources((benchDir / "postProcessing" / "forces").string());
+    if (found.sources.size() != 1) {
+        state.SkipWithError("no source");
+        return;
+    }
+    std::atomic<std::uint64_t> told{0};
+    found.sources[0].setReadProgress(
+        [&](std::uint64_t b) { told.fetch_add(b, std::memory_order_relaxed); });
+    for (auto _ : state) {
+        velmora::MonitorData data;
+        const auto r = found.sources[0].read(data, kDot);
+        if (!r.ok || data.rowCount != allRows || told.load() == 0) state.SkipWithError("not read");
+        benchmark::DoNotOptimize(data.rawSeries.column(2).data());
+    }
+}
+
 void BM_FullAnalysis(benchmark::State& state) {
     for (auto _ : state) {
         velmora::FoWatch w(benchDir.string(), kBoxes, kDot, nullptr, false);
@@ -116,6 +135,11 @@ BENCHMARK(BM_CsvIngest)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 BENCHMARK(BM_DatRead)
+    ->Unit(benchmark::kMillisecond)
+    ->MinTime(3)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
+BENCHMARK(BM_DatReadTold)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(3)
     ->UseRealTime()

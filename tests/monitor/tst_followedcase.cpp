@@ -17,6 +17,7 @@
 #include <QTest>
 
 #include <deque>
+#include <mutex>
 
 using namespace velmora;
 
@@ -141,6 +142,8 @@ class TestFollowedCase : public QObject {
     void applyWhileReading();
     void caseFilesUntouched();
     void isCaseFolders();
+    void readProgressToldAsItGoes_data();
+    void readProgressToldAsItGoes();
 };
 
 // A case whose solver has not written yet: said once. Sources join as their
@@ -438,6 +441,82 @@ void TestFollowedCase::isCaseFolders() {
     QVERIFY(!isCase(tmp.filePath("c").toStdString()));
     QVERIFY(!isCase(tmp.filePath("d").toStdString()));
     QVERIFY(!isCase(tmp.filePath("none").toStdString()));
+}
+
+// About 10 MiB of rows, for a read long enough to tell its progress on the way.
+QByteArray largeCoefficients() {
+    const QByteArray dat = fixtureBytes(kAirfoil + "forceCoeffs/0/coefficient.dat");
+    QByteArray out;
+    QList<QByteArray> rows;
+    for (const QByteArray& line : dat.split('\n')) {
+        if (line.startsWith('#'))
+            out += line + '\n';
+        else if (!line.isEmpty())
+            rows.push_back(line.mid(line.indexOf('\t')));
+    }
+    for (int t = 1; out.size() < (10 << 20); ++t)
+        out += QByteArray::number(t) + rows[t % rows.size()] + '\n';
+    return out;
+}
+
+QByteArray largeLog() {
+    QByteArray out = "Starting time loop\n\n";
+    for (int t = 1; out.size() < (10 << 20); ++t)
+        out += "Time = " + QByteArray::number(t) +
+               "\n\nsmoothSolver:  Solving for Ux, Initial residual = 0.5, Final residual = "
+               "0.01, No Iterations 2\nExecutionTime = 0.03 s  ClockTime = 0 s\n\n";
+    return out;
+}
+
+void TestFollowedCase::readProgressToldAsItGoes_data() {
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("function object")
+        << "postProcessing/forceCoeffs/0/coefficient.dat" << largeCoefficients();
+    QTest::newRow("solver log") << "log.simpleFoam" << largeLog();
+}
+
+// A whole read tells the bytes it parsed while it runs, not only at its end,
+// and a followed case's read share moves with them.
+void TestFollowedCase::readProgressToldAsItGoes() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, bytes);
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
+    QVERIFY(writeFile(cs + "/" + file, bytes));
+    const auto size = static_cast<std::uint64_t>(bytes.size());
+
+    SourcesFound found = findSources(cs.toStdString());
+    QCOMPARE(found.sources.size(), std::size_t(1));
+    std::mutex m; // the two halves of a large file are parsed side by side
+    std::vector<std::uint64_t> told;
+    std::uint64_t sum = 0;
+    found.sources[0]->setReadProgress([&](std::uint64_t b) {
+        const std::lock_guard lock(m);
+        sum += b;
+        told.push_back(sum);
+    });
+    MonitorData d;
+    QVERIFY(found.sources[0]->read(d, kDot).ok);
+    QVERIFY(d.rowCount > 50000);
+    // Told within the first half, not only at the end of each parsing thread's half.
+    const bool midway = std::any_of(told.begin(), told.end(),
+                                    [&](std::uint64_t t) { return t > 0 && t < size * 45 / 100; });
+    QVERIFY2(midway, "no progress was told before the read's end");
+    QVERIFY(!told.empty());
+    QVERIFY(told.back() <= size);
+    QVERIFY(told.back() >= size - 4096); // all but the header lines
+
+    // A followed case shows the share of a read in flight from the same count.
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    FollowedNews news = c.look();
+    QCOMPARE(news.reads.size(), std::size_t(1));
+    QCOMPARE(c.readShare(), 0.0);
+    news.reads[0]->run();
+    QCOMPARE(c.readShare(), 1.0);
+    settle(c, c.finish(std::move(news.reads[0])));
+    QCOMPARE(c.source(0).data().rowCount, d.rowCount);
 }
 
 QTEST_GUILESS_MAIN(TestFollowedCase)

@@ -46,7 +46,11 @@ void copyRows(const MonitorData& from, MonitorData& to) {
 
 void SourceRead::run() {
     if (readWhole_ && !work_.read) {
+        work_.source->setReadProgress([this](std::uint64_t bytes) {
+            bytesRead_.fetch_add(bytes, std::memory_order_relaxed);
+        });
         const SourceReadResult r = work_.source->read(work_.data, sep_);
+        work_.source->setReadProgress({});
         if (!r.ok) {
             report_.messages.push_back(r.message);
             bytesRead_.store(bytes_, std::memory_order_relaxed);
@@ -261,7 +265,8 @@ double FollowedCase::readShare() const {
     std::uint64_t total = 0, read = 0;
     for (const SourceRead* r : running_) {
         total += r->bytesToRead();
-        read += r->bytesRead();
+        // A file that grew since the read was handed out gives more bytes.
+        read += std::min(r->bytesRead(), r->bytesToRead());
     }
     return total == 0 ? 1.0 : static_cast<double>(read) / static_cast<double>(total);
 }

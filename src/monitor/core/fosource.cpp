@@ -76,24 +76,59 @@ std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std:
 // Below this many bytes of rows a second thread costs more than it saves.
 constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
 
+// A whole read's progress is told after this many bytes parsed.
+constexpr std::size_t progressBytes = std::size_t(4) << 20;
+
+// parseFoRows in pieces of progressBytes that end at a line end, each told to
+// `progress` when parsed: the row loop itself stays as fast as it is.
+FoRowsParsed parseFoRowsTold(std::string_view text, std::size_t from, const FoLayout& layout,
+                             const FoRowSink& sink, std::int64_t firstRow, std::int64_t maxRows,
+                             const Separators& sep, const SeriesSource::ReadProgress& progress) {
+    if (!progress) return parseFoRows(text, from, layout, sink, firstRow, maxRows, sep);
+    FoRowsParsed out;
+    for (std::size_t at = from; at < text.size() && out.rows < maxRows;) {
+        std::size_t end = text.size();
+        if (end - at > progressBytes) {
+            const auto nl = text.find('\n', at + progressBytes);
+            if (nl != std::string_view::npos) end = nl + 1;
+        }
+        const auto part = parseFoRows(text.substr(0, end), at, layout, sink, firstRow + out.rows,
+                                      maxRows - out.rows, sep);
+        out.rows += part.rows;
+        if (part.consumed > 0) out.consumed = part.consumed;
+        progress(end - at);
+        if (part.consumed < end) break; // the end of the text, or maxRows rows
+        at = end;
+    }
+    return out;
+}
+
 // parseFoRows of every row, the rows after the line end nearest the middle
 // parsed by a second thread: each row depends on its own line only.
 FoRowsParsed parseFoRowsInTwo(std::string_view text, std::size_t from, const FoLayout& layout,
-                              const FoRowSink& sink, std::int64_t firstRow, const Separators& sep) {
+                              const FoRowSink& sink, std::int64_t firstRow, const Separators& sep,
+                              const SeriesSource::ReadProgress& progress) {
     constexpr auto all = std::numeric_limits<std::int64_t>::max();
     std::size_t split = from + (text.size() - from) / 2;
     const auto nl = text.find('\n', split);
     if (nl == std::string_view::npos || nl + 1 >= text.size())
-        return parseFoRows(text, from, layout, sink, firstRow, all, sep);
+        return parseFoRowsTold(text, from, layout, sink, firstRow, all, sep, progress);
     split = nl + 1;
     const std::string_view head = text.substr(0, split);
     const std::int64_t headRows = countFoRows(head, from);
     FoRowsParsed first;
     FoRowsParsed tail;
     if (!runOnTwoThreads(
-            [&] { first = parseFoRows(head, from, layout, sink, firstRow, headRows, sep); },
-            [&] { tail = parseFoRows(text, split, layout, sink, firstRow + headRows, all, sep); }))
-        return parseFoRows(text, from, layout, sink, firstRow, all, sep); // no thread to be had
+            [&] {
+                first =
+                    parseFoRowsTold(head, from, layout, sink, firstRow, headRows, sep, progress);
+            },
+            [&] {
+                tail = parseFoRowsTold(text, split, layout, sink, firstRow + headRows, all, sep,
+                                       progress);
+            }))
+        return parseFoRowsTold(text, from, layout, sink, firstRow, all, sep,
+                               progress); // no thread to be had
     FoRowsParsed out;
     out.rows = first.rows + tail.rows;
     out.consumed = tail.consumed > 0 ? tail.consumed : first.consumed;
@@ -531,10 +566,12 @@ void FoSource::parse(WholeRead& w, MonitorData& data, const Separators& sep) con
             const bool split = w.streams.size() == 1 &&
                                (parseThreads_ == 0 ? text.size() - f.consumed >= parallelParseBytes
                                                    : parseThreads_ >= 2);
-            const auto parsed =
-                split ? parseFoRowsInTwo(text, f.consumed, f.layout, sink, cursor + 1, sep)
-                      : parseFoRows(text, f.consumed, f.layout, sink, cursor + 1,
-                                    std::numeric_limits<std::int64_t>::max(), sep);
+            const auto parsed = split
+                                    ? parseFoRowsInTwo(text, f.consumed, f.layout, sink, cursor + 1,
+                                                       sep, readProgress())
+                                    : parseFoRowsTold(text, f.consumed, f.layout, sink, cursor + 1,
+                                                      std::numeric_limits<std::int64_t>::max(), sep,
+                                                      readProgress());
             for (const int k : f.unfilled)
                 std::fill_n(data.rawSeries.column(k).data() + cursor + 1, parsed.rows, 0.0);
             f.consumed = parsed.rows > 0 ? parsed.consumed : f.consumed;

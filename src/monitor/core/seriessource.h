@@ -9,6 +9,7 @@
 #include "series/core/monitordata.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,12 @@ class SeriesSource {
     // old one meanwhile). Off by default: the look reads it again itself.
     void setWholeReadsByCaller(bool on) { wholeReadsByCaller_ = on; }
 
+    // Called by a whole read with the bytes it parsed since its last call,
+    // every few MiB and at the end of each file, for a progress shown while it
+    // runs. It may be called from two parsing threads at once. Empty: none.
+    using ReadProgress = std::function<void(std::uint64_t bytes)>;
+    void setReadProgress(ReadProgress progress) { readProgress_ = std::move(progress); }
+
     // Reads the whole source into `data` as the result-file ingestion does
     // (series, rowCount, rowsRead, csvKind, columnTitles, columnCount). The
     // system's available memory is asked when `availableMemory` is 0. On
@@ -70,9 +77,11 @@ class SeriesSource {
 
   protected:
     bool wholeReadsByCaller() const { return wholeReadsByCaller_; }
+    const ReadProgress& readProgress() const { return readProgress_; }
 
   private:
     bool wholeReadsByCaller_ = false;
+    ReadProgress readProgress_;
 };
 
 struct SourcesFound {

@@ -26,6 +26,8 @@ namespace {
 constexpr std::size_t blockBytes = std::size_t(256) << 10;
 // Room for the part line a block ends with, carried to the next block.
 constexpr std::size_t carriedBytes = std::size_t(4) << 10;
+// A read's progress is told after this many bytes parsed.
+constexpr std::uint64_t progressBytes = std::uint64_t(4) << 20;
 // Bytes kept of the start of a followed log; a log whose start changed was
 // replaced and is read again.
 constexpr std::size_t headBytes = 256;
@@ -217,11 +219,19 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
     std::uint64_t parsed = 0;
     const std::size_t stepsBefore = log.parser.times().size();
     bool roomGiven = ec || size <= from;
+    // Progress in bytes of the file: a compressed log's share is told at its end.
+    std::uint64_t untold = 0;
+    const auto tell = [&](std::uint64_t bytes) {
+        untold += bytes;
+        if (readProgress() && untold > 0) readProgress()(untold);
+        untold = 0;
+    };
     const bool ok = readBlocks(
         log.path, log.gzip, from, std::numeric_limits<std::uint64_t>::max(),
         [&](std::string_view text) {
             const std::size_t used = log.parser.parse(text);
             parsed += used;
+            if (!log.gzip && (untold += used) >= progressBytes) tell(0);
             const std::size_t steps = log.parser.times().size() - stepsBefore;
             if (!roomGiven && steps > 0) {
                 roomGiven = true;
@@ -234,6 +244,12 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
         },
         total, taken, reason);
     if (!ok) return {false, "Can not read " + log.path + ": " + reason};
+    if (log.gzip) {
+        const std::uint64_t packed = fs::file_size(log.path, ec);
+        tell(ec || packed < from ? 0 : packed - from);
+    } else {
+        tell(0);
+    }
     log.size = total;
     log.consumed = taken; // a last line without its end is read again later
     return {true, {}};
