@@ -4,6 +4,7 @@
 // must be refused with a message naming the file.
 #include "histogram/casewriter.h"
 #include "histogram/core/casehistogram.h"
+#include "histogram/core/facearea.h"
 #include "histogram/core/foamcase.h"
 #include "histogram/core/yplushistogram.h"
 #include "histogram/yplusreference.h"
@@ -105,6 +106,8 @@ class TestCaseReader : public QObject {
     void areaBeyondDoubles();
     void wallsNearTheEndOfManyFaces_data();
     void wallsNearTheEndOfManyFaces();
+    void tinyFacesNearTheDegenerateLimit_data();
+    void tinyFacesNearTheDegenerateLimit();
 };
 
 void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
@@ -516,6 +519,27 @@ void TestCaseReader::wallsNearTheEndOfManyFaces() {
     QVERIFY2(read.ok(), read.error.c_str());
     compareAreas(read.faces->area, kShapeAreas);
     QVERIFY((read.faces->yPlus == std::vector<double>{0.5, 1.5, 10, 25, 400}));
+}
+
+// A face is degenerate (area 0) when its triangles' magnitudes add up to less
+// than 1e-150: for a square of side s they add up to 2 s^2, its area is s^2.
+void TestCaseReader::tinyFacesNearTheDegenerateLimit_data() {
+    QTest::addColumn<double>("side");
+    QTest::addColumn<double>("area");
+    QTest::newRow("1e-74: far above") << 1e-74 << 1e-148;
+    QTest::newRow("1e-75: area below 1e-149, triangles above 1e-150") << 1e-75 << 1e-150;
+    QTest::newRow("7.2e-76: triangles just above") << 7.2e-76 << 5.184e-151;
+    QTest::newRow("7e-76: triangles just below") << 7e-76 << 0.0;
+    QTest::newRow("6e-76: degenerate") << 6e-76 << 0.0;
+}
+
+void TestCaseReader::tinyFacesNearTheDegenerateLimit() {
+    QFETCH(double, side);
+    QFETCH(double, area);
+    const Vec3 square[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+    const double got = foamFaceArea(4, [&](std::size_t k) { return square[k]; });
+    QVERIFY2(std::abs(got - area) <= 1e-14 * area,
+             qPrintable(QString("%1 instead of %2").arg(got, 0, 'g', 17).arg(area, 0, 'g', 17)));
 }
 
 QTEST_GUILESS_MAIN(TestCaseReader)

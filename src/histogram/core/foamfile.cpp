@@ -378,7 +378,7 @@ bool FoamFile::readLabel(std::int64_t& v) {
 
 namespace {
 template <class Raw>
-bool appendRaw(ByteSource& src, std::uint64_t n, std::vector<std::int64_t>& out) {
+bool appendRaw(ByteSource& src, std::uint64_t n, BulkVector<std::int64_t>& out) {
     while (n > 0) {
         if (src.ensure(sizeof(Raw)) < sizeof(Raw)) return false;
         const auto inBuf = static_cast<std::uint64_t>(src.end() - src.cur()) / sizeof(Raw);
@@ -396,7 +396,7 @@ bool appendRaw(ByteSource& src, std::uint64_t n, std::vector<std::int64_t>& out)
 }
 } // namespace
 
-bool FoamFile::readLabels(std::uint64_t n, std::vector<std::int64_t>& out) {
+bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::int64_t>& out) {
     if (!ok()) return false;
     if (header_.binary) {
         const bool got = header_.labelBytes == 4 ? appendRaw<std::int32_t>(src_, n, out)
@@ -422,6 +422,37 @@ bool FoamFile::readScalar(double& v) {
         if (!src_.readValue(v)) return fail("the file ends inside a list");
     }
     if (!std::isfinite(v)) return fail("a number is not finite");
+    return true;
+}
+
+bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
+    if (!ok()) return false;
+    if (!header_.binary || header_.scalarBytes != 8) {
+        for (std::uint64_t i = 0; i < n; ++i) {
+            double v = 0;
+            if (!readScalar(v)) return false;
+            out.push_back(v);
+        }
+        return true;
+    }
+    while (n > 0) {
+        if (src_.ensure(sizeof(double)) < sizeof(double))
+            return fail("the file ends inside a list");
+        const auto inBuf = static_cast<std::uint64_t>(src_.end() - src_.cur()) / sizeof(double);
+        const auto take = static_cast<std::size_t>(std::min(n, inBuf));
+        const char* p = src_.cur();
+        for (std::size_t i = 0; i < take; ++i) {
+            double v;
+            std::memcpy(&v, p + i * sizeof(double), sizeof(double));
+            if (!std::isfinite(v)) {
+                src_.advance((i + 1) * sizeof(double));
+                return fail("a number is not finite");
+            }
+            out.push_back(v);
+        }
+        src_.advance(take * sizeof(double));
+        n -= take;
+    }
     return true;
 }
 

@@ -6,8 +6,11 @@
 // as a message naming the file; every read after a failure returns false.
 
 #include "common/core/bytesource.h"
+#include "series/core/columnseries.h"
 
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -69,9 +72,27 @@ class FoamFile {
     bool readLabel(std::int64_t& v);
     bool readScalar(double& v);
     // Appends the next n labels of a flat list to `out`.
-    bool readLabels(std::uint64_t n, std::vector<std::int64_t>& out);
+    bool readLabels(std::uint64_t n, BulkVector<std::int64_t>& out);
+    // Appends the next n scalars of a binary flat list to `out`.
+    bool readScalars(std::uint64_t n, std::vector<double>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
     bool readVector(double v[3]);
+    // Binary: steps over `gap` vector items and reads the next one, in place
+    // while the buffer holds them (millions of points are read this way).
+    bool readVectorAfter(std::uint64_t gap, double v[3]) {
+        constexpr std::size_t vb = 3 * sizeof(double);
+        if (header_.binary && header_.scalarBytes == 8 && ok() &&
+            gap < static_cast<std::uint64_t>(src_.end() - src_.cur()) / vb) {
+            const auto skip = static_cast<std::size_t>(gap) * vb;
+            std::memcpy(v, src_.cur() + skip, vb);
+            // A number that is not finite is refused by the item-wise read below.
+            if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) {
+                src_.advance(skip + vb);
+                return true;
+            }
+        }
+        return skipFlatItems(gap, 3 * header_.scalarBytes) && readVector(v);
+    }
     // Steps over n flat items (labels or scalars) of the current list.
     bool skipFlatItems(std::uint64_t n, int itemBytes);
     // Steps over n items that each hold exactly one ")" in ASCII (faces,

@@ -90,12 +90,14 @@ bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLis
     if (!f.readListStart(nOffsets)) return false;
     const std::int64_t nFaces = nOffsets == 0 ? 0 : static_cast<std::int64_t>(nOffsets) - 1;
     // Offsets of each range's faces and the one after: ranges that touch share an offset.
-    std::vector<std::vector<std::int64_t>> offs(ranges.size());
+    std::vector<BulkVector<std::int64_t>> offs(ranges.size());
     std::int64_t pos = 0, last = 0;
     for (std::size_t r = 0; r < ranges.size(); ++r) {
         const FaceRange& range = ranges[r];
         if (range.start + range.count > nFaces)
             return f.fail("a patch lies beyond the " + std::to_string(nFaces) + " faces");
+        // The count is the file's claim: a corrupt one reserves a bounded amount.
+        offs[r].reserve(std::min(static_cast<std::size_t>(range.count) + 2, std::size_t{1} << 24));
         std::int64_t i = range.start;
         if (i == pos - 1 && pos > 0) {
             offs[r].push_back(last);
@@ -200,14 +202,15 @@ namespace {
 // points is a count, not a search (an eighth of a byte per point of the mesh).
 class UsedPoints {
   public:
-    UsedPoints(const std::vector<std::int64_t>& labels, std::int64_t size)
-        : bits_(static_cast<std::size_t>((size + 63) / 64)), before_(bits_.size() + 1) {
+    UsedPoints(const BulkVector<std::int64_t>& labels, std::int64_t size) {
+        bits_.assign(static_cast<std::size_t>((size + 63) / 64), 0);
+        before_.resize(bits_.size() + 1);
         for (const std::int64_t l : labels)
             bits_[static_cast<std::size_t>(l >> 6)] |= std::uint64_t{1} << (l & 63);
         std::int64_t n = 0;
         for (std::size_t w = 0; w < bits_.size(); ++w) {
             before_[w] = n;
-            n += std::popcount(bits_[w]);
+            n += bitCount(bits_[w]);
         }
         before_.back() = n;
     }
@@ -215,7 +218,7 @@ class UsedPoints {
     std::int64_t position(std::int64_t label) const {
         const auto w = static_cast<std::size_t>(label >> 6);
         const std::uint64_t below = (std::uint64_t{1} << (label & 63)) - 1;
-        return before_[w] + std::popcount(bits_[w] & below);
+        return before_[w] + bitCount(bits_[w] & below);
     }
     // Calls f(label) for each used label in ascending order while it returns true.
     template <class F> bool forEach(F&& f) const {
@@ -226,13 +229,22 @@ class UsedPoints {
     }
 
   private:
-    std::vector<std::uint64_t> bits_;
-    std::vector<std::int64_t> before_;
+    // The set bits of a word, without the library call that std::popcount
+    // becomes where the processor's instruction is not assumed.
+    static std::int64_t bitCount(std::uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return static_cast<std::int64_t>((x * 0x0101010101010101u) >> 56);
+    }
+
+    BulkVector<std::uint64_t> bits_;
+    BulkVector<std::int64_t> before_;
 };
 
 } // namespace
 
-bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>& points,
+bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>& points,
                     std::string& error) {
     FoamFile f(path);
     auto done = [&](bool ok) {
@@ -254,13 +266,12 @@ bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>
     points.clear();
     reserveLarge(points, used.count());
     const bool binary = f.header().binary;
-    const int vb = 3 * f.header().scalarBytes;
     std::int64_t pos = 0;
     const bool ok = used.forEach([&](std::int64_t label) {
         const auto gap = static_cast<std::uint64_t>(label - pos);
-        if (!(binary ? f.skipFlatItems(gap, vb) : f.skipParenItems(gap))) return false;
         double v[3];
-        if (!f.readVector(v)) return false;
+        if (!(binary ? f.readVectorAfter(gap, v) : f.skipParenItems(gap) && f.readVector(v)))
+            return false;
         points.push_back(Vec3{v[0], v[1], v[2]});
         pos = label + 1;
         return true;

@@ -5,6 +5,7 @@
 // without parsing in ASCII), so memory follows the wall faces, not the mesh.
 
 #include "histogram/core/facearea.h"
+#include "series/core/columnseries.h"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +30,10 @@ struct FaceRange {
 };
 
 // Faces one after another: face i is labels[offsets[i] .. offsets[i+1]).
+// Millions of wall faces fill these: blocks aligned to huge pages.
 struct FaceLists {
-    std::vector<std::int64_t> offsets{0};
-    std::vector<std::int64_t> labels;
+    BulkVector<std::int64_t> offsets{0};
+    BulkVector<std::int64_t> labels;
     std::size_t size() const { return offsets.size() - 1; }
 };
 
@@ -44,7 +46,7 @@ bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& range
 // Reads the points that `faces` use from a points file into `points`, in
 // ascending label order, and turns every face label into the position of its
 // point there. Fails when a label is negative or beyond the file's points.
-bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>& points,
+bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>& points,
                     std::string& error);
 
 } // namespace velmora
