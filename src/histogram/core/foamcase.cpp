@@ -270,7 +270,7 @@ bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
     if (!readFacePoints(foamFilePath(join(mesh, "points")), faces, points, error)) return false;
     reserveLarge(areas, areas.size() + faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
-        const std::int64_t* f = faces.labels.data() + faces.offsets[i];
+        const std::uint32_t* f = faces.labels.data() + faces.offsets[i];
         const auto n = static_cast<std::size_t>(faces.offsets[i + 1] - faces.offsets[i]);
         const double area =
             foamFaceArea(n, [&](std::size_t k) { return points[static_cast<std::size_t>(f[k])]; });

@@ -378,7 +378,8 @@ bool FoamFile::readLabel(std::int64_t& v) {
 
 namespace {
 template <class Raw>
-bool appendRaw(ByteSource& src, std::uint64_t n, BulkVector<std::int64_t>& out) {
+bool appendRaw(ByteSource& src, std::uint64_t n, BulkVector<std::uint32_t>& out,
+               LabelRange& range) {
     while (n > 0) {
         if (src.ensure(sizeof(Raw)) < sizeof(Raw)) return false;
         const auto inBuf = static_cast<std::uint64_t>(src.end() - src.cur()) / sizeof(Raw);
@@ -387,7 +388,8 @@ bool appendRaw(ByteSource& src, std::uint64_t n, BulkVector<std::int64_t>& out) 
         for (std::size_t i = 0; i < take; ++i) {
             Raw x;
             std::memcpy(&x, p + i * sizeof(Raw), sizeof(Raw));
-            out.push_back(x);
+            range.add(x);
+            out.push_back(static_cast<std::uint32_t>(x));
         }
         src.advance(take * sizeof(Raw));
         n -= take;
@@ -396,17 +398,18 @@ bool appendRaw(ByteSource& src, std::uint64_t n, BulkVector<std::int64_t>& out) 
 }
 } // namespace
 
-bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::int64_t>& out) {
+bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, LabelRange& range) {
     if (!ok()) return false;
     if (header_.binary) {
-        const bool got = header_.labelBytes == 4 ? appendRaw<std::int32_t>(src_, n, out)
-                                                 : appendRaw<std::int64_t>(src_, n, out);
+        const bool got = header_.labelBytes == 4 ? appendRaw<std::int32_t>(src_, n, out, range)
+                                                 : appendRaw<std::int64_t>(src_, n, out, range);
         return got || fail("the file ends inside a list");
     }
     for (std::uint64_t i = 0; i < n; ++i) {
         std::int64_t v = 0;
         if (!parseInt(v)) return false;
-        out.push_back(v);
+        range.add(v);
+        out.push_back(static_cast<std::uint32_t>(v));
     }
     return true;
 }

@@ -8,6 +8,7 @@
 #include "common/core/bytesource.h"
 #include "series/core/columnseries.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,16 @@ struct FoamToken {
 
 // The path of `path` as it is, or with ".gz" when only the compressed file exists.
 std::string foamFilePath(const std::string& path);
+
+// The smallest and largest of the labels read.
+struct LabelRange {
+    std::int64_t lo = INT64_MAX;
+    std::int64_t hi = INT64_MIN;
+    void add(std::int64_t v) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+};
 
 class FoamFile {
   public:
@@ -71,8 +82,10 @@ class FoamFile {
     // One item of a flat list of labels or scalars.
     bool readLabel(std::int64_t& v);
     bool readScalar(double& v);
-    // Appends the next n labels of a flat list to `out`.
-    bool readLabels(std::uint64_t n, BulkVector<std::int64_t>& out);
+    // Appends the next n labels of a flat list to `out`, widening `range` by
+    // each; a label outside 0 .. 2^32 - 1 is stored cut to 32 bits, so the
+    // caller refuses labels by their range before using them.
+    bool readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, LabelRange& range);
     // Appends the next n scalars of a binary flat list to `out`.
     bool readScalars(std::uint64_t n, std::vector<double>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.

@@ -84,6 +84,17 @@ bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std:
 
 namespace {
 
+bool readFaceLabels(FoamFile& f, std::uint64_t n, FaceLists& out) {
+    LabelRange range{out.lowestLabel, out.highestLabel};
+    if (out.labels.empty()) range = LabelRange{};
+    const bool ok = f.readLabels(n, out.labels, range);
+    if (!out.labels.empty()) {
+        out.lowestLabel = range.lo;
+        out.highestLabel = range.hi;
+    }
+    return ok;
+}
+
 bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists& out) {
     const int lb = f.header().labelBytes;
     std::uint64_t nOffsets = 0;
@@ -132,8 +143,7 @@ bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLis
         if (!f.skipFlatItems(static_cast<std::uint64_t>(o.front() - at), lb)) return false;
         // A range's labels lie together: one read for all of them.
         const auto base = static_cast<std::int64_t>(out.labels.size());
-        if (!f.readLabels(static_cast<std::uint64_t>(o.back() - o.front()), out.labels))
-            return false;
+        if (!readFaceLabels(f, static_cast<std::uint64_t>(o.back() - o.front()), out)) return false;
         for (std::size_t k = 1; k < o.size(); ++k)
             out.offsets.push_back(base + o[k] - o.front());
         at = o.back();
@@ -167,7 +177,7 @@ bool readListFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists&
         for (std::int64_t i = 0; i < range.count; ++i) {
             std::uint64_t n = 0;
             if (!f.readListStart(n)) return false;
-            if (!f.readLabels(n, out.labels) || !f.closeList()) return false;
+            if (!readFaceLabels(f, n, out) || !f.closeList()) return false;
             out.offsets.push_back(static_cast<std::int64_t>(out.labels.size()));
         }
         pos = range.start + range.count;
@@ -202,10 +212,10 @@ namespace {
 // points is a count, not a search (an eighth of a byte per point of the mesh).
 class UsedPoints {
   public:
-    UsedPoints(const BulkVector<std::int64_t>& labels, std::int64_t size) {
+    UsedPoints(const BulkVector<std::uint32_t>& labels, std::int64_t size) {
         bits_.assign(static_cast<std::size_t>((size + 63) / 64), 0);
         before_.resize(bits_.size() + 1);
-        for (const std::int64_t l : labels)
+        for (const std::uint32_t l : labels)
             bits_[static_cast<std::size_t>(l >> 6)] |= std::uint64_t{1} << (l & 63);
         std::int64_t n = 0;
         for (std::size_t w = 0; w < bits_.size(); ++w) {
@@ -256,11 +266,14 @@ bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>&
     if (!f.readListStart(nPoints)) return done(false);
     std::int64_t size = 0; // the largest label used, plus one
     if (!faces.labels.empty()) {
-        const auto [lo, hi] = std::minmax_element(faces.labels.begin(), faces.labels.end());
-        if (*lo < 0 || *hi >= static_cast<std::int64_t>(nPoints))
-            return done(f.fail("a wall face uses point " + std::to_string(*lo < 0 ? *lo : *hi) +
+        const std::int64_t lo = faces.lowestLabel, hi = faces.highestLabel;
+        if (lo < 0 || hi >= static_cast<std::int64_t>(nPoints))
+            return done(f.fail("a wall face uses point " + std::to_string(lo < 0 ? lo : hi) +
                                ", but the file holds " + std::to_string(nPoints) + " points"));
-        size = *hi + 1;
+        if (hi > std::int64_t{UINT32_MAX})
+            return done(f.fail("a wall face uses point " + std::to_string(hi) +
+                               ", beyond the points this program reads"));
+        size = hi + 1;
     }
     const UsedPoints used(faces.labels, size);
     points.clear();
@@ -278,7 +291,7 @@ bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>&
     });
     if (!ok) return done(false);
     for (auto& label : faces.labels)
-        label = used.position(label);
+        label = static_cast<std::uint32_t>(used.position(label));
     return done(true);
 }
 
