@@ -388,6 +388,11 @@ void TestCaseReader::badInputs_data() {
                                                << "fewpoints"
                                                << "constant/polyMesh/points"
                                                << "a wall face uses point";
+    // A 64-bit label a real mesh cannot hold: refused before any memory follows it.
+    QTest::newRow("point label beyond 32 bits") << "ascii"
+                                                << "biglabel"
+                                                << "constant/polyMesh/points"
+                                                << "beyond the points this program reads";
     // With a uniform field value, a corrupt count would otherwise be filled in.
     QTest::newRow("patch beyond the faces") << "ascii"
                                             << "hugepatch"
@@ -454,6 +459,16 @@ void TestCaseReader::badInputs() {
         replace(c + "/constant/polyMesh/points", "FoamFile", "FoamFil");
     } else if (how == "fewpoints") {
         replace(c + "/constant/polyMesh/points", "\n25012\n(", "\n12\n(");
+    } else if (how == "biglabel") {
+        // The first label of lowerWall's first face (face 24480), and points enough for it.
+        const std::string faces = c + "/constant/polyMesh/faces";
+        std::string text = readText(faces);
+        std::size_t at = text.find("\n(\n") + 2;
+        for (int i = 0; i < 24480; ++i)
+            at = text.find('\n', at) + 1;
+        at = text.find('(', at) + 1;
+        writeText(faces, text.replace(at, text.find(' ', at) - at, "4294967296"));
+        replace(c + "/constant/polyMesh/points", "\n25012\n(", "\n5000000000\n(");
     } else if (how == "nan") {
         replace(field, "\n0.695463\n", "\nnan\n");
     }
