@@ -74,13 +74,14 @@ void appendTails() {
 
 // Runs the event loop until the follower's reads are in.
 void waitForReads(velmora::CaseFollower& f) {
+    QEventLoop loop; // waits for events without spinning
     while (f.reading())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
 }
 
-double processCpuSeconds() {
+double cpuSeconds(int who) {
     rusage u{};
-    getrusage(RUSAGE_SELF, &u);
+    getrusage(who, &u);
     return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
            static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
 }
@@ -104,7 +105,7 @@ void BM_FollowLookUiThread(benchmark::State& state) {
 }
 
 void BM_RereadEventLoopStall(benchmark::State& state) {
-    double worst = 0;
+    double worst = 0, uiCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
         appendTails();
@@ -124,8 +125,10 @@ void BM_RereadEventLoopStall(benchmark::State& state) {
         state.ResumeTiming();
         since.start();
         tick.start();
+        const double cpu0 = cpuSeconds(RUSAGE_THREAD);
         f.look();
         waitForReads(f);
+        uiCpu = std::max(uiCpu, cpuSeconds(RUSAGE_THREAD) - cpu0);
         state.PauseTiming();
         tick.stop();
         if (f.source(0).rows() != allRows - kAppended) state.SkipWithError("not read again");
@@ -133,6 +136,7 @@ void BM_RereadEventLoopStall(benchmark::State& state) {
         state.ResumeTiming();
     }
     state.counters["max_stall_ms"] = worst;
+    state.counters["max_ui_cpu_ms"] = uiCpu * 1000; // from the look to the swap
 }
 
 void BM_IdleFollowCpu(benchmark::State& state) {
@@ -147,13 +151,13 @@ void BM_IdleFollowCpu(benchmark::State& state) {
         look.setInterval(1000);
         QObject::connect(&look, &QTimer::timeout, &f, &velmora::CaseFollower::look);
         look.start();
-        const double cpu0 = processCpuSeconds();
+        const double cpu0 = cpuSeconds(RUSAGE_SELF);
         QElapsedTimer wall;
         wall.start();
         QEventLoop loop;
         QTimer::singleShot(5000, &loop, &QEventLoop::quit);
         loop.exec();
-        share = (processCpuSeconds() - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
+        share = (cpuSeconds(RUSAGE_SELF) - cpu0) / (static_cast<double>(wall.elapsed()) / 1000.0);
     }
     state.counters["cpu_share"] = share;
 }

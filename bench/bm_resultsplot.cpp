@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QMouseEvent>
+#include <QString>
 
 #include <benchmark/benchmark.h>
 
@@ -180,6 +181,38 @@ void BM_ReadoutPlacement(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReadoutPlacement)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+
+// A followed source of 1 M iterations gained 1 000 rows: the window's
+// refresh in place (new results text with its colours, the highlight and
+// scroll kept, and the plot), for a view at the last iteration, which grows
+// and is drawn again, and for a zoomed view further back, which keeps its
+// picture. Each iteration first draws the view at 1 M rows, untimed.
+void refreshGrown(benchmark::State& state, bool atEnd) {
+    const std::int32_t before = 1000000, after = before + 1000;
+    PlotFixture& f = fixture(after);
+    const QString text = QStringLiteral("From CSV file: 'solverInfo' containing 1001000 "
+                                        "iterations.\r\n  Ux   0.002205_48%at400i\r\n");
+    const std::vector<ColouredRange> ranges;
+    for (auto _ : state) {
+        state.PauseTiming();
+        f.data.rowCount = before;
+        if (atEnd)
+            f.holder->plot().replotSeries({2, before, 0, 0});
+        else
+            f.holder->plot().replotSeries({2, 300000, 200000, 400000});
+        f.data.rowCount = after;
+        state.ResumeTiming();
+        f.holder->refreshGrown(text, ranges, 20);
+    }
+}
+void BM_RefreshGrownAtEnd(benchmark::State& state) {
+    refreshGrown(state, true);
+}
+void BM_RefreshGrownZoomedBack(benchmark::State& state) {
+    refreshGrown(state, false);
+}
+BENCHMARK(BM_RefreshGrownAtEnd)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshGrownZoomedBack)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -18,7 +18,9 @@ MonitoringWindowParts monitoringParts(MainWindow& window) {
 Program::Program(Toolkit& toolkit, const QString& programFolder)
     : window(toolkit, state, programFolder),
       holder(toolkit, state, data, [this] { return panelRanges(*window.monitoringPanel()); }),
-      view(holder), monitoring(monitoringParts(window), state, data, toolkit, view) {
+      view(holder, data), monitoring(monitoringParts(window), state, data, toolkit, view),
+      following(toolkit, state,
+                {monitoring, *window.monitoringPanel(), holder, *window.csvLookTimer(), data}) {
     QObject::connect(&window, &MainWindow::readMonParmsRequested, &monitoring,
                      &MonitoringController::readMonParms);
     QObject::connect(&window, &MainWindow::monitoringClicked, &monitoring,
@@ -32,6 +34,9 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
                      &ResultsPlot::chooseFirstSeries);
     QObject::connect(&monitoring, &MonitoringController::replotWanted, &holder.plot(),
                      &ResultsPlot::replotSelected);
+    // A case folder dropped on the main window is followed.
+    QObject::connect(&window, &MainWindow::folderDropped, &following, &CaseFollowing::follow);
+    view.setOwnShown([this] { following.ownDataShown(); });
 }
 
 Program::~Program() = default;

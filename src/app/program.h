@@ -1,11 +1,12 @@
 #pragma once
 // The program put together: the window values, the monitoring data set, the
 // main window, the results-window holder and its view, the monitoring
-// controller, and the connections between them. main(), the window tests and
-// the help-picture tool all build the program through this one class, so they
-// run the same wiring.
+// controller, the following of a case, and the connections between them. main(), the window tests
+// and the help-picture tool all build the program through this one class, so they run the same
+// wiring.
 
 #include "app/appstate.h"
+#include "app/casefollowing.h"
 #include "app/mainwindow.h"
 #include "app/resultswindowview.h"
 #include "monitor/ui/monitoringcontroller.h"
@@ -31,6 +32,7 @@ class Program {
     ResultsWindowHolder holder;
     ResultsWindowView view;
     MonitoringController monitoring;
+    CaseFollowing following;
 };
 
 } // namespace velmora

@@ -6,7 +6,14 @@
 
 namespace velmora {
 
+void ResultsWindowView::showOwn() {
+    if (&holder_.dataSet() == &own_) return;
+    holder_.setDataSet(own_);
+    if (ownShown_) ownShown_();
+}
+
 void ResultsWindowView::openAndClearPlot() {
+    showOwn();
     holder_.ensure()->clearPlot();
     holder_.selection().selectedColumn = 0;
 }
@@ -20,6 +27,7 @@ void ResultsWindowView::setMaxTitleLength(std::int16_t width) {
 }
 
 void ResultsWindowView::replaceText(const QString& text) {
+    showOwn();
     holder_.ensure()->rTB()->setText(text);
 }
 

@@ -3,13 +3,21 @@
 
 #include "monitor/ui/resultsview.h"
 
+#include <functional>
+
 namespace velmora {
 
+struct MonitorData;
 class ResultsWindowHolder;
 
 class ResultsWindowView final : public ResultsView {
   public:
-    explicit ResultsWindowView(ResultsWindowHolder& holder) : holder_(holder) {}
+    // `own` is the monitoring cycle's data set: whatever the window showed
+    // before (a followed case's source), the cycle's steps show `own`, and
+    // `ownShown` hears of the switch.
+    ResultsWindowView(ResultsWindowHolder& holder, const MonitorData& own)
+        : holder_(holder), own_(own) {}
+    void setOwnShown(std::function<void()> ownShown) { ownShown_ = std::move(ownShown); }
 
     void openAndClearPlot() override;
     std::int16_t maxTitleLength() const override;
@@ -22,7 +30,11 @@ class ResultsWindowView final : public ResultsView {
     void setDotDescCaptions(const std::array<QString, 5>& captions) override;
 
   private:
+    void showOwn();
+
     ResultsWindowHolder& holder_;
+    const MonitorData& own_;
+    std::function<void()> ownShown_;
 };
 
 } // namespace velmora

@@ -133,6 +133,7 @@ class TestFollowedCase : public QObject {
   private slots:
     void sourcesJoinAndKeepTheirPlace();
     void extendedInPlaceRereadSwapped();
+    void halfWrittenLineWaits();
     void transientRestartMerged();
     void brokenSourceSaidOnceOthersGoOn();
     void vanishedCaseEndsFollowing();
@@ -228,6 +229,31 @@ void TestFollowedCase::extendedInPlaceRereadSwapped() {
     QCOMPARE(n.replaced, std::vector<std::size_t>{f});
     QCOMPARE(&c.source(f).data(), shown);
     QCOMPARE(c.source(f).rows(), 2003);
+}
+
+// A line caught half written is read once it is complete, in place.
+void TestFollowedCase::halfWrittenLineWaits() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    const QByteArray coeff = fixtureBytes(kAirfoil + kFiles[2]);
+    const QByteArray rows600 = firstRows(coeff, 600);
+    const QByteArray line601 = firstRows(coeff, 601).mid(rows600.size());
+    QVERIFY(line601.size() > 20 && line601.endsWith('\n'));
+    const QString file = cs + "/postProcessing/" + kFiles[2];
+    QVERIFY(writeFile(file, rows600 + line601.left(15)));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    lookAndSettle(c);
+    QCOMPARE(c.source(0).rows(), 600);
+    QVERIFY(writeFile(file, line601.mid(15, 5), true));
+    FollowedNews n = c.look();
+    QVERIFY(n.reads.empty() && n.extended.empty());
+    QCOMPARE(c.source(0).rows(), 600);
+    QVERIFY(writeFile(file, line601.mid(20), true));
+    n = c.look();
+    QVERIFY(n.reads.empty());
+    QCOMPARE(n.extended, std::vector<std::size_t>{0});
+    QCOMPARE(c.source(0).rows(), 601);
+    QCOMPARE(c.source(0).data().rawSeries.at(1, 601), 601.0);
 }
 
 // The transient cavity with its restart (start times 0 and 1, 200 steps each):

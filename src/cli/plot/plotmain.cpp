@@ -111,7 +111,7 @@ int titlePosition(const QString& text, int headerLength, int line) {
 // draws it and the view reset of openCSVtimer runs.
 void showAsNewFile(ResultsWindowHolder& holder, const Shown& s, int line,
                    const std::optional<std::pair<int, int>>& size) {
-    ResultsWindowView view(holder);
+    ResultsWindowView view(holder, *s.data);
     view.openAndClearPlot();
     ResultsWindow* w = holder.ensure();
     if (size) w->setPlotSizePx(size->first, size->second);

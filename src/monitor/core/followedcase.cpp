@@ -210,7 +210,10 @@ FollowedNews FollowedCase::finish(std::unique_ptr<SourceRead> r) {
     s.reading_ = false;
     s.w_.source = std::move(r->work_.source);
     // Following has ended: what is shown stays as it is.
-    if (ended_) return news;
+    if (ended_) {
+        news.spent = std::move(r);
+        return news;
+    }
     if (failed) {
         s.w_.read = false; // read whole again at the next look
     } else {
@@ -225,6 +228,7 @@ FollowedNews FollowedCase::finish(std::unique_ptr<SourceRead> r) {
     r->report_.label = s.label_;
     say(r->report_, news);
     checkStop(news);
+    news.spent = std::move(r);
     return news;
 }
 

@@ -95,6 +95,9 @@ struct FollowedNews {
     std::vector<std::string> messages; // news for the user, each said once
     std::string stopLine;              // the stop criterion began to hold: what to say
     bool ended = false;                // the case is gone or unreadable: following has ended
+    // A read finished with, holding the data set it replaced: freeing a
+    // million rows takes long enough to be done away from the event loop.
+    std::unique_ptr<SourceRead> spent;
 };
 
 class FollowedCase {

@@ -13,6 +13,7 @@ BackgroundJobs::~BackgroundJobs() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
         queue_.clear();
+        done_.clear();
     }
     wake_.notify_one();
     worker_.join();
@@ -38,15 +39,27 @@ void BackgroundJobs::serve() {
             queue_.pop_front();
         }
         job.work();
-        // Posted to this object: dropped with it when it is destroyed first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, done = std::move(job.done)] {
-                --pending_;
-                if (done) done();
-            },
-            Qt::QueuedConnection);
+        // Handed over through the lock, so that what the job wrote is seen by
+        // the thread that takes it (whatever the event queue does); the call
+        // is posted to this object and dropped with it when it goes first.
+        {
+            std::lock_guard lock(mutex_);
+            done_.push_back(std::move(job.done));
+        }
+        QMetaObject::invokeMethod(this, &BackgroundJobs::deliver, Qt::QueuedConnection);
     }
+}
+
+void BackgroundJobs::deliver() {
+    std::function<void()> done;
+    {
+        std::lock_guard lock(mutex_);
+        if (done_.empty()) return;
+        done = std::move(done_.front());
+        done_.pop_front();
+    }
+    --pending_;
+    if (done) done();
 }
 
 } // namespace velmora

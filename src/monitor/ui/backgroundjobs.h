@@ -35,10 +35,12 @@ class BackgroundJobs : public QObject {
         std::function<void()> done;
     };
     void serve();
+    void deliver(); // the next job done, on this object's thread
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
+    std::deque<std::function<void()>> done_; // ran; their `done` not yet called
     bool stopping_ = false;
     int pending_ = 0;
     std::thread worker_; // last: started when the rest is ready

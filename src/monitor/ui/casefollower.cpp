@@ -68,7 +68,15 @@ void CaseFollower::finished(SourceRead* read) {
     std::unique_ptr<SourceRead> done = std::move(*it);
     inFlight_.erase(it);
     if (inFlight_.empty()) progressTimer_.stop();
-    take(case_.finish(std::move(done)));
+    FollowedNews news = case_.finish(std::move(done));
+    // The data set swapped out (hundreds of MiB for a million rows) is freed
+    // on the reading thread: freeing it here would stall the event loop. A
+    // job dropped unrun frees it where it is dropped.
+    if (news.spent)
+        jobs_.post([spent = std::shared_ptr<SourceRead>(
+                        std::move(news.spent))]() mutable { spent.reset(); },
+                   nullptr);
+    take(std::move(news));
     tickProgress();
 }
 

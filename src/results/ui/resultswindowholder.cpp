@@ -88,8 +88,23 @@ void ResultsWindowHolder::showSourceRow() {
 void ResultsWindowHolder::refreshGrown(const QString& text,
                                        const std::vector<ColouredRange>& ranges,
                                        std::int16_t maxTitleLength) {
+    if (refreshText(text, ranges, maxTitleLength)) plot_.refreshGrown();
+}
+
+void ResultsWindowHolder::refreshReplaced(const QString& text,
+                                          const std::vector<ColouredRange>& ranges,
+                                          std::int16_t maxTitleLength) {
+    if (!refreshText(text, ranges, maxTitleLength)) return;
     ResultsWindow* w = window();
-    if (!w || w->isUnloaded()) return;
+    w->markNewResults();
+    w->startOpenCsvTimer();
+    if (!plot_.replotSelected()) w->clearPlot(); // nothing of the old data set stays
+}
+
+bool ResultsWindowHolder::refreshText(const QString& text, const std::vector<ColouredRange>& ranges,
+                                      std::int16_t maxTitleLength) {
+    ResultsWindow* w = window();
+    if (!w || w->isUnloaded()) return false;
     selection_.maxTitleLength = maxTitleLength;
     RichTextBox* box = w->rTB();
     const std::u32string before = box->text().toStdU32String();
@@ -113,7 +128,7 @@ void ResultsWindowHolder::refreshGrown(const QString& text,
     box->setSelectionLength(caretLength);
     box->verticalScrollBar()->setValue(vertical);
     box->horizontalScrollBar()->setValue(horizontal);
-    plot_.refreshGrown();
+    return true;
 }
 
 ResultsWindow* ResultsWindowHolder::window() const {

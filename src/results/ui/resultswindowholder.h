@@ -75,6 +75,12 @@ class ResultsWindowHolder : public QObject {
     // focused: a closed window stays closed.
     void refreshGrown(const QString& text, const std::vector<ColouredRange>& ranges,
                       std::int16_t maxTitleLength);
+    // The data set shown was replaced by a new one at the same place (read
+    // again, or analysed with new parameters): the text refreshes as above,
+    // the view resets to the whole data once the header shows and the
+    // selected series is drawn again over the whole file, as after APPLY.
+    void refreshReplaced(const QString& text, const std::vector<ColouredRange>& ranges,
+                         std::int16_t maxTitleLength);
 
     ResultsWindowMemory& memory() { return memory_; }
     const ResultsWindowMemory& memory() const { return memory_; }
@@ -86,6 +92,11 @@ class ResultsWindowHolder : public QObject {
     void sourceChosen(int index);
 
   private:
+    // The new text in place of the old, keeping the scroll position, the
+    // caret and the title highlight; false when no window is open.
+    bool refreshText(const QString& text, const std::vector<ColouredRange>& ranges,
+                     std::int16_t maxTitleLength);
+
     Toolkit& toolkit_;
     const ProgramValues& app_;
     const MonitorData* data_;
