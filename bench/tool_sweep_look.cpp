@@ -6,7 +6,8 @@
 // their first ROWS rows (default 1000). A sweep watch and N single-case watches
 // read them once; then each round appends K rows (default 20) to every file and
 // times one look of the sweep and the N single looks, alternating which goes
-// first. Prints the medians and their ratio.
+// first. Prints the medians and their ratio, and whether after every round
+// each case's texts in the sweep are those of its single watch.
 #include "common/core/threadpool.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/monparms.h"
@@ -120,6 +121,7 @@ int main(int argc, char** argv) {
     });
 
     std::vector<double> tWhole, tSingle;
+    int differing = 0; // cases whose texts differ from their single watch's, summed over rounds
     std::size_t rows = static_cast<std::size_t>(start);
     for (int r = 0; r < rounds; ++r) {
         for (const auto& p : casePaths)
@@ -146,6 +148,15 @@ int main(int argc, char** argv) {
             lookSingle();
             lookWhole();
         }
+        // The sweep keeps less of each source; its texts must not differ.
+        for (std::size_t c = 0; c < single.size(); ++c) {
+            const auto& a = whole.cases()[c].watch->sources();
+            const auto& b = single[c]->sources();
+            bool same = a.size() == b.size();
+            for (std::size_t i = 0; same && i < a.size(); ++i)
+                same = a[i].text == b[i].text && a[i].data.rowCount == b[i].data.rowCount;
+            if (!same) ++differing;
+        }
     }
     std::printf("cases %d x 3 sources, %d rows at the start, %d added per look, %zu pool "
                 "threads + caller\n",
@@ -156,6 +167,8 @@ int main(int argc, char** argv) {
     std::printf("look with new rows (median of %d): sweep %.2f ms, single cases summed %.2f ms, "
                 "ratio %.2f\n",
                 rounds, w, s, w / s);
+    std::printf("texts of the sweep and the single watches after each round: %s\n",
+                differing == 0 ? "the same" : "DIFFERENT");
     fs::remove_all(sweep);
-    return 0;
+    return differing == 0 ? 0 : 1;
 }

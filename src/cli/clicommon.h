@@ -47,6 +47,13 @@ std::string fileDateText(const std::string& path);
 std::string colourLines(const std::vector<ColouredRange>& ranges);
 // The line that names a function-object source before its results text.
 std::string sourceLine(const std::string& label);
+
+// Memory freed by this process stays with it, for its next blocks: many
+// sources read and analysed one after the other (a sweep of cases) each free
+// blocks of about the size the next one asks for, and memory returned to the
+// system comes back as fresh pages, whose first touch costs more than the
+// work done in them.
+void keepFreedMemory();
 // A folder, a .dat file or a solver log: OpenFOAM's own output rather than a result file.
 bool isFunctionObjectPath(const std::string& path);
 // Reads a result file (CSV export) into `data` for analyseDataSet, with the

@@ -13,6 +13,10 @@
 #include <cstring>
 #include <filesystem>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace velmora::cli {
 
 Separators systemSeparators() {
@@ -75,6 +79,15 @@ std::string colourLines(const std::vector<ColouredRange>& ranges) {
 
 std::string sourceLine(const std::string& label) {
     return "==> " + label + " <==\r\n";
+}
+
+void keepFreedMemory() {
+#if defined(__GLIBC__)
+    // Blocks up to the largest the allocator keeps in its heap come from it,
+    // and its top is not given back below 256 MiB.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+#endif
 }
 
 bool isFunctionObjectPath(const std::string& path) {

@@ -68,6 +68,7 @@ int analyseCases(const std::vector<std::string>& paths, const MonitorBoxTexts& b
                  const Separators& sep, bool colours) {
     ThreadPool pool;
     SweepWatch watch(paths, boxes, sep, fileDateText, false, pool);
+    if (watch.several()) keepFreedMemory();
     const SweepLook look = watch.look();
     for (const auto& m : look.messages)
         printError(m);

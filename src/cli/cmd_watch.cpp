@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cmath>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -27,14 +28,25 @@
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace velmora::cli {
 
 namespace {
 
 std::atomic<bool> stopRequested{false};
+// Written to by the signal handler, so the pause between looks ends at once,
+// whichever thread the signal interrupted.
+int wakeFds[2] = {-1, -1};
 
 extern "C" void requestStop(int) {
     stopRequested.store(true);
+    if (wakeFds[1] >= 0) {
+        const char byte = 1;
+        [[maybe_unused]] const auto n = write(wakeFds[1], &byte, 1);
+    }
 }
 
 int usageError() {
@@ -65,14 +77,23 @@ std::string changedTexts(const SweepWatch& watch, const SweepLook& look) {
     return out;
 }
 
-// Waits up to `seconds`, or less when a stop is asked for.
+// Waits up to `seconds`, or less when a stop is asked for: asleep until then
+// (waking every few milliseconds to ask would cost more than an idle look).
 void pause(double seconds) {
     using clock = std::chrono::steady_clock;
     const auto until = clock::now() + std::chrono::duration_cast<clock::duration>(
                                           std::chrono::duration<double>(seconds));
-    while (!stopRequested.load() && clock::now() < until)
-        std::this_thread::sleep_for(
-            std::min<clock::duration>(std::chrono::milliseconds(20), until - clock::now()));
+    while (!stopRequested.load()) {
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(until - clock::now());
+        if (left.count() <= 0) return;
+        if (wakeFds[0] < 0) { // no pipe to be had: ask now and then
+            std::this_thread::sleep_for(
+                std::min<clock::duration>(std::chrono::milliseconds(20), left));
+            continue;
+        }
+        pollfd p{wakeFds[0], POLLIN, 0};
+        poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 1 << 30)));
+    }
 }
 
 } // namespace
@@ -135,6 +156,7 @@ int runWatch(int argc, char** argv) {
         }
     }
 
+    if (pipe2(wakeFds, O_CLOEXEC | O_NONBLOCK) != 0) wakeFds[0] = wakeFds[1] = -1;
     struct sigaction sa {};
     sa.sa_handler = requestStop;
     sigemptyset(&sa.sa_mask);
@@ -143,6 +165,7 @@ int runWatch(int argc, char** argv) {
 
     ThreadPool pool;
     SweepWatch watch(casePaths, boxes, sep, fileDateText, true, pool);
+    if (watch.several()) keepFreedMemory();
     while (!stopRequested.load()) {
         const SweepLook look = watch.look();
         for (const auto& m : look.messages)

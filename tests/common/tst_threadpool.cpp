@@ -2,6 +2,7 @@
 // on more than one thread when there are workers, batch after batch on the
 // same threads; a job's exception reaches the caller after the others ran.
 #include "common/core/threadpool.h"
+#include "common/core/twothreads.h"
 
 #include <QTest>
 
@@ -21,6 +22,7 @@ class TestThreadPool : public QObject {
     void everyJobOnceBatchAfterBatch_data();
     void everyJobOnceBatchAfterBatch();
     void exceptionAfterTheOthers();
+    void noThreadStartedInsideABusyPool();
 };
 
 void TestThreadPool::everyJobOnceBatchAfterBatch_data() {
@@ -72,6 +74,33 @@ void TestThreadPool::exceptionAfterTheOthers() {
     ran = 0;
     pool.forEach(10, [&](std::size_t) { ran.fetch_add(1); });
     QCOMPARE(ran.load(), 10);
+}
+
+// The jobs of a batch that every thread of the pool works on do their work in
+// one pass (each job would otherwise start a thread of its own); a batch of
+// one job leaves the other cores free for it; the thread starts threads again
+// afterwards.
+void TestThreadPool::noThreadStartedInsideABusyPool() {
+    const auto twoThreadsIn = [](unsigned workers, std::size_t jobs) {
+        ThreadPool pool(workers);
+        std::atomic<int> twoThreads{0};
+        std::atomic<int> sides{0};
+        pool.forEach(jobs, [&](std::size_t) {
+            if (runOnTwoThreads([&] { sides.fetch_add(1); }, [&] { sides.fetch_add(1); }))
+                twoThreads.fetch_add(1);
+        });
+        // Both sides ran where two threads were had; a refusal runs neither.
+        return sides.load() == 2 * twoThreads.load() ? twoThreads.load() : -1;
+    };
+    QCOMPARE(twoThreadsIn(2, 50), 0);
+    QCOMPARE(twoThreadsIn(2, 1), 1);
+    // After a busy batch this thread starts threads as before.
+    QVERIFY(runOnTwoThreads([] {}, [] {}));
+    {
+        const NoSecondThread oneThread;
+        QVERIFY(!runOnTwoThreads([] {}, [] {}));
+    }
+    QVERIFY(runOnTwoThreads([] {}, [] {}));
 }
 
 QTEST_GUILESS_MAIN(TestThreadPool)

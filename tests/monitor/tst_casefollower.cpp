@@ -64,6 +64,7 @@ class TestCaseFollower : public QObject {
   private slots:
     void readsArriveAndSwapIn();
     void applyDuringReread();
+    void stopLineShownWhileItHolds();
     void vanishedCaseEnds();
 };
 
@@ -132,6 +133,29 @@ void TestCaseFollower::applyDuringReread() {
     QCOMPARE(f.source(0).rows(), 1200);
     QCOMPARE(texts(f), textsOnOneThread(cs, kNarrow));
     QVERIFY(texts(f) != textsOnOneThread(cs, kDefaults));
+}
+
+// The stop criterion's line stands in the status while it holds and goes when
+// it no longer does (the coefficients of airFoil2D are within 1 % from
+// iteration 729 on with the default windows).
+void TestCaseFollower::stopLineShownWhileItHolds() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeRows(cs, "forceCoeffs/0/coefficient.dat", 800));
+    CaseFollower f(cs.toStdString(), kDefaults, kDot, date);
+    QSignalSpy status(&f, &CaseFollower::statusChanged);
+    f.start();
+    QTRY_VERIFY(!f.reading());
+    const QString line = "Every series is within the smallest range at its last iteration: "
+                         "forceCoeffs 800";
+    QTRY_COMPARE(f.statusText(), line);
+    QVERIFY(status.count() >= 1);
+    f.apply({"50", "500", {"0.0001", "2", "4", "8", "16"}});
+    QTRY_VERIFY(!f.reading());
+    QTRY_COMPARE(f.statusText(), QString());
+    f.apply(kDefaults);
+    QTRY_VERIFY(!f.reading());
+    QTRY_COMPARE(f.statusText(), line);
 }
 
 void TestCaseFollower::vanishedCaseEnds() {

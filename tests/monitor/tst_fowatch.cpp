@@ -73,13 +73,20 @@ class TestFoWatch : public QObject {
 void TestFoWatch::appendedPiecesEqualFullAnalysis_data() {
     QTest::addColumn<MonitorBoxTexts>("parameters");
     QTest::addColumn<int>("firstRows");
-    QTest::newRow("defaults") << boxes("50", "500", {"1", "2", "4", "8", "16"}) << 560;
+    // As a watch of many cases keeps its sources: no growth room, and of the
+    // derived series only the rows the next extension reads.
+    QTest::addColumn<bool>("asInASweep");
+    QTest::newRow("defaults") << boxes("50", "500", {"1", "2", "4", "8", "16"}) << 560 << false;
     // Starts with a shrunk ORSI window ("You wanted"): analysed in full until
     // the rows allow the window asked for, extended from then on.
     QTest::newRow("ma 20 orsi 200, shrunk first")
-        << boxes("20", "200", {"0.1", "0.5", "1", "2", "5"}) << 150;
+        << boxes("20", "200", {"0.1", "0.5", "1", "2", "5"}) << 150 << false;
     QTest::newRow("ma 100 orsi 1000")
-        << boxes("100", "1000", {"0.01", "0.1", "1", "10", "50"}) << 1100;
+        << boxes("100", "1000", {"0.01", "0.1", "1", "10", "50"}) << 1100 << false;
+    QTest::newRow("defaults, in a sweep")
+        << boxes("50", "500", {"1", "2", "4", "8", "16"}) << 560 << true;
+    QTest::newRow("ma 20 orsi 200, shrunk first, in a sweep")
+        << boxes("20", "200", {"0.1", "0.5", "1", "2", "5"}) << 150 << true;
 }
 
 // The airFoil2D files are written into a case in random pieces that cut lines
@@ -89,6 +96,7 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis_data() {
 void TestFoWatch::appendedPiecesEqualFullAnalysis() {
     QFETCH(MonitorBoxTexts, parameters);
     QFETCH(int, firstRows);
+    QFETCH(bool, asInASweep);
     QTemporaryDir tmp;
     const QString pp = tmp.filePath("case/postProcessing/");
     std::vector<QByteArray> full;
@@ -100,6 +108,10 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis() {
     }
     const auto date = [](const std::string&) { return std::string(kDate); };
     FoWatch watch(tmp.filePath("case").toStdString(), parameters, kDot, date, true);
+    if (asInASweep) {
+        watch.setGrowthRoom(false);
+        watch.setAllRowsKept(false);
+    }
 
     std::mt19937 rng(firstRows);
     std::uniform_int_distribution<int> piece(1, 60000);
@@ -115,6 +127,13 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis() {
             QCOMPARE(s.data.rowCount, fresh.sources()[i].data.rowCount);
             QCOMPARE(s.text, fresh.sources()[i].text);
             QVERIFY(s.ranges == fresh.sources()[i].ranges);
+            // The bands at the last iteration (what the summary and
+            // --until-band read).
+            const MonitorData& d = s.data;
+            const MonitorData& f = fresh.sources()[i].data;
+            for (int c = firstAnalysedColumn(d.csvKind, d.columnCount);
+                 c <= lastAnalysedColumn(d.csvKind, d.columnCount); ++c)
+                QCOMPARE(d.bandIndex.at(c, d.rowCount), f.bandIndex.at(c, f.rowCount));
             // New results come from an analysis, and only then.
             const FoWatchReport& r = look.reports[i];
             QCOMPARE(r.changed, r.analysis != FoWatchReport::Analysis::none);
@@ -136,6 +155,9 @@ void TestFoWatch::appendedPiecesEqualFullAnalysis() {
              resultFileText("monitor/airfoil_coefficients.csv", "forceCoeffs", parameters));
     QCOMPARE(s[1].text, resultFileText("monitor/airfoil_forces.csv", "forces", parameters));
     QCOMPARE(s[2].text, resultFileText("monitor/airfoil_residuals.csv", "solverInfo", parameters));
+    // In a sweep the trend's early rows are gone.
+    for (const auto& source : s)
+        QCOMPARE(source.data.maSeries.firstRow() > 0, asInASweep);
 }
 
 // A look says how it analysed: the first read and a file cut back (the run

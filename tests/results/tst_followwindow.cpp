@@ -223,6 +223,9 @@ void TestFollowWindow::zoomedViewFurtherBackStays() {
     ResultsWindow* w = f.w();
     const std::int16_t column = f.s->holder.selection().selectedColumn;
     QVERIFY(column != 0);
+    // The size watch's first tick lays a new window out (as designed), before
+    // anything is zoomed.
+    QTest::qWait(1100);
     f.plot().replotSeries({0, 0, 150, 400}); // a zoom further back
     f.plot().showCursorReadout(column, 300);
     RichTextBox* box = w->rTB();
@@ -237,6 +240,19 @@ void TestFollowWindow::zoomedViewFurtherBackStays() {
     const QString textBefore = box->text();
     const int leftBar = w->lPBscroll()->HPos(), rightBar = w->rPBscroll()->HPos();
     f.grab(QStringLiteral("follow-4-zoomed-600.png"));
+
+    // The row going and coming back is no resize by the user: the size watch
+    // leaves the zoom as it is.
+    SourceRow& row = f.s->holder.sourceRow();
+    row.setVisible(false);
+    f.s->holder.showSourceRow();
+    QTest::qWait(1100);
+    QCOMPARE(f.leftLab(), left);
+    QCOMPARE(f.rightLab(), right);
+    row.setVisible(true);
+    f.s->holder.showSourceRow();
+    QTest::qWait(1100);
+    QCOMPARE(f.rightLab(), right);
 
     f.growTo(coeffs, 1000);
     QVERIFY(box->text() != textBefore);

@@ -71,17 +71,36 @@ bool sameBits(const std::vector<T, A>& a, const std::vector<T, A>& b) {
     return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
 }
 
+// The rows both series hold (a series may have dropped its first rows), bit
+// for bit, and the same last row.
+template <typename S> bool sameRows(const S& a, const S& b, int c, std::int32_t rows) {
+    if (a.column(c).size() != a.heldRows(rows) || b.column(c).size() != b.heldRows(rows))
+        return false;
+    const std::int32_t first = std::max(a.firstRow(), b.firstRow());
+    const auto tail = [&](const S& s) {
+        const auto& col = s.column(c);
+        return std::vector<typename S::Column::value_type>(col.begin() + (first - s.firstRow()),
+                                                           col.end());
+    };
+    return sameBits(tail(a), tail(b));
+}
+
 // First difference between two analysed data sets, or empty.
 std::string firstDifference(const MonitorData& a, const MonitorData& b) {
+    if (a.rowCount != b.rowCount) return "rowCount";
+    const std::int32_t rows = a.rowCount;
     for (int c = 1; c <= a.columnCount; ++c) {
         const std::string col = " column " + std::to_string(c);
-        if (!sameBits(a.maSeries.column(c), b.maSeries.column(c))) return "maSeries" + col;
+        if (!sameRows(a.maSeries, b.maSeries, c, rows)) return "maSeries" + col;
         if (!isAnalysedColumn(a.csvKind, c, a.columnCount)) continue;
-        if (!sameBits(a.windowMin.column(c), b.windowMin.column(c))) return "windowMin" + col;
-        if (!sameBits(a.windowMax.column(c), b.windowMax.column(c))) return "windowMax" + col;
-        if (!sameBits(a.windowMinAt.column(c), b.windowMinAt.column(c))) return "windowMinAt" + col;
-        if (!sameBits(a.windowMaxAt.column(c), b.windowMaxAt.column(c))) return "windowMaxAt" + col;
-        if (!sameBits(a.bandIndex.column(c), b.bandIndex.column(c))) return "bandIndex" + col;
+        if (!sameRows(a.windowMin, b.windowMin, c, rows)) return "windowMin" + col;
+        if (!sameRows(a.windowMax, b.windowMax, c, rows)) return "windowMax" + col;
+        if (a.keepWindowAt != b.keepWindowAt) return "keepWindowAt";
+        if (a.keepWindowAt && !sameRows(a.windowMinAt, b.windowMinAt, c, rows))
+            return "windowMinAt" + col;
+        if (a.keepWindowAt && !sameRows(a.windowMaxAt, b.windowMaxAt, c, rows))
+            return "windowMaxAt" + col;
+        if (!sameRows(a.bandIndex, b.bandIndex, c, rows)) return "bandIndex" + col;
     }
     if (!sameBits(a.warmupSum, b.warmupSum)) return "warmupSum";
     if (a.firstBandIter != b.firstBandIter) return "firstBandIter";
@@ -418,22 +437,30 @@ void TestStability::extensionEqualsFullAnalysis_data() {
     QTest::addColumn<int>("orsiIters");
     QTest::addColumn<int>("rows");
     QTest::addColumn<int>("roomRows");
-    QTest::newRow("ma 2 orsi 0") << 2 << 0 << 60 << 0;
-    QTest::newRow("ma 2 orsi 1") << 2 << 1 << 80 << 0;
-    QTest::newRow("ma 5 orsi 7") << 5 << 7 << 300 << 0;
-    QTest::newRow("ma 13 orsi 64, room") << 13 << 64 << 1000 << 4000;
-    QTest::newRow("ma 50 orsi 500, room") << 50 << 500 << 3000 << 5000;
-    QTest::newRow("ma 50 orsi 37") << 50 << 37 << 2000 << 0;
+    // Only the rows an extension reads kept after each step (a sweep's sources).
+    QTest::addColumn<bool>("onlyNeededRows");
+    QTest::newRow("ma 2 orsi 0") << 2 << 0 << 60 << 0 << false;
+    QTest::newRow("ma 2 orsi 1") << 2 << 1 << 80 << 0 << false;
+    QTest::newRow("ma 5 orsi 7") << 5 << 7 << 300 << 0 << false;
+    QTest::newRow("ma 13 orsi 64, room") << 13 << 64 << 1000 << 4000 << false;
+    QTest::newRow("ma 50 orsi 500, room") << 50 << 500 << 3000 << 5000 << false;
+    QTest::newRow("ma 50 orsi 37") << 50 << 37 << 2000 << 0 << false;
+    QTest::newRow("ma 2 orsi 0, needed rows") << 2 << 0 << 60 << 0 << true;
+    QTest::newRow("ma 5 orsi 7, needed rows") << 5 << 7 << 300 << 0 << true;
+    QTest::newRow("ma 50 orsi 37, needed rows") << 50 << 37 << 2000 << 0 << true;
+    QTest::newRow("ma 50 orsi 500, needed rows") << 50 << 500 << 3000 << 0 << true;
 }
 
 // A file analysed once and then extended over appended pieces of random size
 // (single rows among them) gives what one analysis of all its rows gives:
-// every series, band table and cell, and the results table text.
+// every series, band table and cell, and the results table text. When only the
+// rows an extension reads are kept, those rows are the full analysis's.
 void TestStability::extensionEqualsFullAnalysis() {
     QFETCH(int, maIters);
     QFETCH(int, orsiIters);
     QFETCH(int, rows);
     QFETCH(int, roomRows);
+    QFETCH(bool, onlyNeededRows);
     const auto th = BandThresholds::fromBoxTexts(kDefaultBoxes, kDot);
     QVERIFY(th);
     const auto titled = [](MonitorData& d) {
@@ -459,6 +486,7 @@ void TestStability::extensionEqualsFullAnalysis() {
         grown.sizeDerived(
             [&](int k) { return isAnalysedColumn(DataKind::residuals, k, grown.columnCount); });
         runStabilityAnalysis(grown, kDot, *th);
+        if (onlyNeededRows) keepRowsForExtension(grown);
         titled(grown);
         std::uniform_int_distribution<int> piece(1, std::max(1, rows / 7));
         int pieces = 0;
@@ -467,12 +495,25 @@ void TestStability::extensionEqualsFullAnalysis() {
             for (int k = 1; k <= grown.columnCount; ++k) {
                 grown.rawSeries.resizeColumn(k, to);
                 const auto& src = cols[static_cast<std::size_t>(k) - 1];
+                // Row n + 1 on, where the column holds it (it may hold only its last rows).
                 std::copy(src.begin() + n, src.begin() + to,
-                          grown.rawSeries.column(k).begin() + n + 1);
+                          grown.rawSeries.column(k).begin() + (n + 1 - grown.rawSeries.firstRow()));
             }
             grown.rowCount = to;
             QVERIFY(extendStabilityAnalysis(grown, n, kDot, *th));
+            if (onlyNeededRows) keepRowsForExtension(grown);
             n = to;
+        }
+        if (onlyNeededRows) {
+            // At most twice the windows before the last row are held.
+            QVERIFY(grown.maSeries.firstRow() > 0);
+            QVERIFY(grown.maSeries.heldRows(grown.rowCount) <=
+                    2 * static_cast<std::size_t>(orsiIters + 1));
+            QVERIFY(grown.rawSeries.firstRow() > 0);
+            QVERIFY(grown.rawSeries.heldRows(grown.rowCount) <=
+                    2 * static_cast<std::size_t>(maIters));
+            QVERIFY(grown.windowMin.heldRows(grown.rowCount) <= 2);
+            QCOMPARE(grown.bandIndex.firstRow(), grown.windowMin.firstRow());
         }
         QVERIFY(pieces >= 2 || first == rows);
         const std::string diff = firstDifference(grown, full);

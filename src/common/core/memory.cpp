@@ -1,6 +1,8 @@
 #include "common/core/memory.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -62,7 +64,9 @@ void releaseZeroed([[maybe_unused]] void* p, [[maybe_unused]] std::size_t bytes)
 #endif
 }
 
-std::uint64_t availableMemoryBytes() {
+namespace {
+
+std::uint64_t systemAvailableMemory() {
     std::ifstream meminfo("/proc/meminfo");
     std::string key;
     std::uint64_t kb = 0;
@@ -76,6 +80,25 @@ std::uint64_t availableMemoryBytes() {
         return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 #endif
     return 0;
+}
+
+} // namespace
+
+std::uint64_t availableMemoryBytes() {
+    // Asked before every read of a source, hundreds in a row for a sweep of
+    // cases: an answer of the last 100 ms is given again.
+    using clock = std::chrono::steady_clock;
+    static std::atomic<std::int64_t> askedAt{0};
+    static std::atomic<std::uint64_t> lastAnswer{0};
+    const std::int64_t now =
+        std::chrono::duration_cast<std::chrono::milliseconds>(clock::now().time_since_epoch())
+            .count();
+    const std::uint64_t last = lastAnswer.load();
+    if (last != 0 && now - askedAt.load() < 100) return last;
+    const std::uint64_t answer = systemAvailableMemory();
+    lastAnswer.store(answer);
+    askedAt.store(now);
+    return answer;
 }
 
 } // namespace velmora

@@ -1,7 +1,10 @@
 #include "common/core/threadpool.h"
 
+#include "common/core/twothreads.h"
+
 #include <atomic>
 #include <exception>
+#include <optional>
 
 namespace velmora {
 
@@ -9,6 +12,7 @@ struct ThreadPool::Batch {
     std::size_t n = 0;
     const std::function<void(std::size_t)>* job = nullptr;
     std::atomic<std::size_t> next{0};
+    bool shared = false; // workers take part: every core is busy with its jobs
     std::mutex errorMutex;
     std::exception_ptr error;
 };
@@ -34,6 +38,8 @@ ThreadPool::~ThreadPool() {
 }
 
 void ThreadPool::drain(Batch& batch) {
+    std::optional<NoSecondThread> oneThread;
+    if (batch.shared) oneThread.emplace();
     for (std::size_t i = batch.next++; i < batch.n; i = batch.next++) {
         try {
             (*batch.job)(i);
@@ -67,7 +73,8 @@ void ThreadPool::forEach(std::size_t n, const std::function<void(std::size_t)>& 
     Batch batch;
     batch.n = n;
     batch.job = &job;
-    if (n > 1 && !threads_.empty()) {
+    batch.shared = n > 1 && !threads_.empty();
+    if (batch.shared) {
         {
             std::lock_guard lock(mutex_);
             batch_ = &batch;

@@ -6,7 +6,19 @@
 
 namespace velmora {
 
+namespace {
+thread_local int secondThreadRefused = 0;
+} // namespace
+
+NoSecondThread::NoSecondThread() {
+    ++secondThreadRefused;
+}
+NoSecondThread::~NoSecondThread() {
+    --secondThreadRefused;
+}
+
 bool runOnTwoThreads(const std::function<void()>& here, const std::function<void()>& there) {
+    if (secondThreadRefused > 0) return false;
     std::exception_ptr failure;
     std::thread second;
     try {

@@ -12,4 +12,15 @@ namespace velmora {
 // work its own way (usually one pass on this thread).
 bool runOnTwoThreads(const std::function<void()>& here, const std::function<void()>& there);
 
+// While one lives on a thread, runOnTwoThreads there finds no thread to be had:
+// the jobs of a pool that keeps every core busy already run their work in one
+// pass, instead of starting a thread each (hundreds for a sweep of cases).
+class NoSecondThread {
+  public:
+    NoSecondThread();
+    ~NoSecondThread();
+    NoSecondThread(const NoSecondThread&) = delete;
+    NoSecondThread& operator=(const NoSecondThread&) = delete;
+};
+
 } // namespace velmora

@@ -8,6 +8,10 @@ namespace velmora {
 AnalysisOutcome analyseDataSet(MonitorData& data, const MonitorBoxTexts& boxes,
                                const Separators& sep, const AnalysisOptions& options) {
     AnalysisOutcome out;
+    if (data.rawSeries.firstRow() > 0) {
+        out.allRowsNeeded = true;
+        return out;
+    }
     if (options.buildHeader) {
         ResultsHeaderOutcome header = DoResultsHeader(data, boxes, sep);
         out.messages = std::move(header.messages);

@@ -39,6 +39,9 @@ struct AnalysisOutcome {
     // The analysis went on over appended rows only (extendAnalysis), rather
     // than running again in full.
     bool extended = false;
+    // Nothing was done: the data set holds only its last rows
+    // (keepRowsForExtension) and a full analysis needs them all read again.
+    bool allRowsNeeded = false;
     // Texts to show, in this order, each in a message box with an OK button.
     std::vector<std::string> messages;
     // A new header was built: the results text is to be replaced by `header`

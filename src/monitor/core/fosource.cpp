@@ -1,5 +1,6 @@
 #include "monitor/core/fosource.h"
 
+#include "common/core/folderlisting.h"
 #include "common/core/memory.h"
 #include "common/core/timename.h"
 #include "common/core/twothreads.h"
@@ -41,13 +42,59 @@ DataKind kindOf(FoFileRole role) {
     return DataKind::residuals;
 }
 
+using ByteBlock = std::vector<char, BulkAllocator<char>>;
+
+// Blocks of earlier reads kept by each thread for its next ones. The first
+// touch of fresh memory costs about as much as parsing the numbers in it (and
+// slows the first pass over it too): a watch of many cases reads hundreds of
+// files one after the other into blocks of about the same size. Only blocks
+// up to a size that many small files reach are kept, a few per thread.
+class SpareBlocks {
+  public:
+    ByteBlock take(std::size_t bytes) {
+        // The smallest block that holds the bytes, else none.
+        auto best = blocks_.end();
+        for (auto it = blocks_.begin(); it != blocks_.end(); ++it)
+            if (it->capacity() >= bytes &&
+                (best == blocks_.end() || it->capacity() < best->capacity()))
+                best = it;
+        if (best == blocks_.end()) return {};
+        ByteBlock b = std::move(*best);
+        blocks_.erase(best);
+        return b;
+    }
+    void giveBack(ByteBlock&& b) {
+        if (b.capacity() == 0 || b.capacity() > keptBlockBytes) return;
+        if (blocks_.size() == keptBlocks) blocks_.erase(blocks_.begin());
+        blocks_.push_back(std::move(b));
+    }
+
+  private:
+    static constexpr std::size_t keptBlocks = 8;
+    static constexpr std::size_t keptBlockBytes = std::size_t(16) << 20;
+    std::vector<ByteBlock> blocks_;
+};
+
+thread_local SpareBlocks spareBlocks;
+
 // Bytes of a file, read once into memory that is not cleared first (large
-// blocks in huge pages: the first touch of fresh memory costs about as much as
-// parsing the numbers in it).
+// blocks in huge pages); the block goes back to this thread's spare ones.
 struct Bytes {
-    std::vector<char, BulkAllocator<char>> data;
+    ByteBlock data;
     std::size_t size = 0;
     std::string_view view() const { return {data.data(), size}; }
+
+    Bytes() = default;
+    Bytes(Bytes&&) noexcept = default;
+    Bytes& operator=(Bytes&& o) noexcept {
+        spareBlocks.giveBack(std::move(data));
+        data = std::move(o.data);
+        size = o.size;
+        return *this;
+    }
+    Bytes(const Bytes&) = delete;
+    Bytes& operator=(const Bytes&) = delete;
+    ~Bytes() { spareBlocks.giveBack(std::move(data)); }
 };
 
 // Reads bytes [from, from + count) of a file; nullopt with the system's reason.
@@ -59,6 +106,7 @@ std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std:
         return std::nullopt;
     }
     Bytes b;
+    b.data = spareBlocks.take(static_cast<std::size_t>(count) + 1);
     b.data.resize(static_cast<std::size_t>(count) + 1);
     bool ok = from == 0 || std::fseek(f, static_cast<long>(from), SEEK_SET) == 0;
     while (ok && b.size < count) {
@@ -129,13 +177,10 @@ struct Entry {
 // Files of the known kinds in one folder, each with its role.
 std::vector<Entry> filesIn(const fs::path& folder, double folderTime) {
     std::vector<Entry> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec)) continue;
-        const std::string n = it->path().filename().string();
-        if (const auto c = classifyFoFileName(n))
-            out.push_back({it->path().string(), c->role, folderTime, c->appendedTime});
+    for (const FolderEntry& e : listFolder(folder)) {
+        if (!e.isFile) continue;
+        if (const auto c = classifyFoFileName(e.name))
+            out.push_back({e.path.string(), c->role, folderTime, c->appendedTime});
     }
     return out;
 }
@@ -145,13 +190,11 @@ std::vector<Entry> filesIn(const fs::path& folder, double folderTime) {
 // with an appended start time (those were written later), by that time.
 std::vector<Entry> filesOfFunctionObject(const fs::path& folder) {
     std::vector<Entry> all;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code dec;
-        if (!it->is_directory(dec)) continue;
-        const auto t = timeFolderValue(it->path().filename().string());
+    for (const FolderEntry& e : listFolder(folder)) {
+        if (!e.isFolder) continue;
+        const auto t = timeFolderValue(e.name);
         if (!t) continue;
-        auto f = filesIn(it->path(), *t);
+        auto f = filesIn(e.path, *t);
         all.insert(all.end(), f.begin(), f.end());
     }
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
@@ -164,12 +207,10 @@ std::vector<Entry> filesOfFunctionObject(const fs::path& folder) {
 }
 
 bool hasTimeFolders(const fs::path& folder) {
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code dec;
-        if (it->is_directory(dec) && timeFolderValue(it->path().filename().string())) return true;
-    }
-    return false;
+    const auto entries = listFolder(folder);
+    return std::any_of(entries.begin(), entries.end(), [](const FolderEntry& e) {
+        return e.isFolder && timeFolderValue(e.name).has_value();
+    });
 }
 
 } // namespace
@@ -215,7 +256,9 @@ FoSourcesFound findFoSources(const std::string& path) {
             s.kind_ = kind;
             s.name_ = kinds.size() > 1 ? name + "-" + word : name;
             s.label_ = kinds.size() > 1 ? label + " (" + word + ")" : label;
-            if (!s.listFiles().empty()) found.sources.push_back(std::move(s));
+            // A function-object folder's kinds come from the files listed just
+            // now; a file given by name may leave its folder's kind empty.
+            if (!single || !s.listFiles().empty()) found.sources.push_back(std::move(s));
         }
     };
 
@@ -251,10 +294,8 @@ FoSourcesFound findFoSources(const std::string& path) {
 
     const auto addFunctionObjects = [&](const fs::path& pp, const std::string& prefix) {
         std::vector<fs::path> folders;
-        for (fs::directory_iterator it(pp, ec), end; !ec && it != end; it.increment(ec)) {
-            std::error_code dec;
-            if (it->is_directory(dec)) folders.push_back(it->path());
-        }
+        for (const FolderEntry& e : listFolder(pp))
+            if (e.isFolder) folders.push_back(e.path);
         std::sort(folders.begin(), folders.end());
         for (const auto& f : folders)
             make(f, false, "", f.filename().string(), prefix + f.filename().string());
@@ -672,16 +713,20 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     const auto after = static_cast<std::int32_t>(before + n);
     for (int k = 1; k <= data.columnCount; ++k)
         data.rawSeries.resizeColumn(k, after);
+    // The series may hold only their last rows (from `first` on, a watch of
+    // many cases keeps no more); moment.dat's own times are indexed the same.
+    const std::int32_t first = data.rawSeries.firstRow();
     for (std::size_t s = 0; s < streams_.size(); ++s) {
         Stream& st = streams_[s];
         File& f = st.files.back();
         if (!st.timeIsColumn1) st.time.resize(static_cast<std::size_t>(after) + 1);
-        const FoRowSink sink =
-            sinkOf(f, st.columns,
-                   st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data(), data);
-        const auto parsed = parseFoRows(added[s].view(), 0, f.layout, sink, before + 1, n, sep);
+        const FoRowSink sink = sinkOf(
+            f, st.columns,
+            st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data() + first, data);
+        const auto parsed =
+            parseFoRows(added[s].view(), 0, f.layout, sink, before + 1 - first, n, sep);
         for (const int k : f.unfilled)
-            std::fill_n(data.rawSeries.column(k).data() + before + 1, parsed.rows, 0.0);
+            std::fill_n(data.rawSeries.column(k).data() + (before + 1 - first), parsed.rows, 0.0);
         f.consumed += parsed.consumed;
     }
     data.rowCount = after;

@@ -1,6 +1,7 @@
 #include "monitor/core/fowatch.h"
 
 #include "monitor/core/analysispipeline.h"
+#include "stability/core/stability.h"
 
 #include <algorithm>
 #include <utility>
@@ -48,6 +49,7 @@ FoWatchLook FoWatch::look() {
         FoWatchReport report;
         report.label = s.label();
         readOrLook(s, report);
+        if (report.changed && !allRowsKept_) keepRowsForExtension(s.data);
         said_.sayOnce(report);
         out.reports.push_back(std::move(report));
     }
@@ -103,9 +105,20 @@ void analyseSource(FoWatchSource& s, bool appended, const MonitorBoxTexts& boxes
     d.csvFileName = s.name();
     d.csvStem = s.name();
     d.csvFileDate = dateText ? dateText(s.newestFile()) : std::string();
-    const AnalysisOutcome out = appended && s.analysedRows > 0
-                                    ? extendAnalysis(d, s.analysedRows, boxes, sep)
-                                    : analyseDataSet(d, boxes, sep);
+    AnalysisOutcome out = appended && s.analysedRows > 0
+                              ? extendAnalysis(d, s.analysedRows, boxes, sep)
+                              : analyseDataSet(d, boxes, sep);
+    if (out.allRowsNeeded) {
+        // Only the last rows are kept (a sweep) and this needs them all: the
+        // source is read again whole, as it is now.
+        const SourceReadResult r = s.source->read(d, sep);
+        if (!r.ok) {
+            report.messages.push_back(r.message);
+            s.analysedRows = 0;
+            return;
+        }
+        out = analyseDataSet(d, boxes, sep);
+    }
     report.messages.insert(report.messages.end(), out.messages.begin(), out.messages.end());
     if (out.analysed()) {
         s.analysedRows = d.rowCount;

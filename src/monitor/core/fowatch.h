@@ -96,6 +96,12 @@ class FoWatch {
     // cases watched at once then hold no reserve that is never used.
     void setGrowthRoom(bool on) { growthRoom_ = on; }
 
+    // Off, each source keeps of its derived series (trend, windows, bands) only
+    // the rows that the next extension of its analysis reads, the band at the
+    // last iteration among them: for many cases watched at once, where the
+    // series are not shown. The texts and bands are the same; on by default.
+    void setAllRowsKept(bool on) { allRowsKept_ = on; }
+
     // One look: finds the sources (the first time, or every time when
     // following), reads new ones whole and what the others gained, and analyses
     // each source whose rows changed.
@@ -117,6 +123,7 @@ class FoWatch {
     DateText dateText_;
     bool follow_;
     bool growthRoom_;
+    bool allRowsKept_ = true;
     bool found_ = false;
     std::vector<FoWatchSource> sources_;
     SaidOnce said_;

@@ -1,5 +1,6 @@
 #include "monitor/core/solverlogsource.h"
 
+#include "common/core/folderlisting.h"
 #include "monitor/core/resultfile.h"
 
 #include <zlib.h>
@@ -11,7 +12,9 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace velmora {
 
@@ -147,31 +150,68 @@ std::string headOf(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// Whether a file named like a log holds a solve: the first solve stands within
+// the first kilobytes of a solver log, so they are read first.
+bool holdsSolving(const std::string& path) {
+    bool found = false;
+    const bool gzip = gzipMagic(path);
+    for (const std::uint64_t limit : {std::uint64_t(64) << 10, std::uint64_t(firstPartBytes)}) {
+        std::uint64_t total = 0, taken = 0;
+        std::string reason;
+        readBlocks(
+            path, gzip, 0, limit,
+            [&](std::string_view text) {
+                found = found || text.find("Solving for ") != std::string_view::npos;
+                // Keep the last bytes, so a phrase cut by the block's end is found.
+                return text.size() > 16 ? text.size() - 16 : std::size_t(0);
+            },
+            total, taken, reason);
+        if (found || total < limit) break;
+    }
+    return found;
+}
+
+// What holdsSolving said of a file, by its size and time then: logs are found
+// again at every look of a followed case, and the other logs of a case
+// (log.checkMesh, log.blockMesh) are not read again while they stay as they were.
+struct SolvingVerdict {
+    std::uintmax_t size = 0;
+    fs::file_time_type modified{};
+    bool found = false;
+};
+std::mutex verdictMutex;
+std::map<std::string, SolvingVerdict> verdicts;
+
+bool holdsSolvingKnown(const std::string& path) {
+    std::error_code ec;
+    // The time before the size, as a look takes them: a write in between is
+    // seen at the next call.
+    const auto modified = fs::last_write_time(path, ec);
+    const auto size = ec ? std::uintmax_t(0) : fs::file_size(path, ec);
+    if (ec) return holdsSolving(path);
+    {
+        std::lock_guard lock(verdictMutex);
+        const auto it = verdicts.find(path);
+        if (it != verdicts.end() && it->second.size == size && it->second.modified == modified)
+            return it->second.found;
+    }
+    const bool found = holdsSolving(path);
+    std::lock_guard lock(verdictMutex);
+    if (verdicts.size() >= 65536) verdicts.clear();
+    verdicts[path] = {size, modified, found};
+    return found;
+}
+
+} // namespace
+
 std::vector<std::string> findSolverLogs(const std::string& folder) {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code fec;
-        if (!it->is_regular_file(fec) || !isSolverLogName(it->path().filename().string())) continue;
-        const std::string path = it->path().string();
-        bool found = false;
-        const bool gzip = gzipMagic(path);
-        // Found again at every look of a followed case: the first solve stands
-        // within the first kilobytes of a solver log, so they are read first.
-        for (const std::uint64_t limit : {std::uint64_t(64) << 10, std::uint64_t(firstPartBytes)}) {
-            std::uint64_t total = 0, taken = 0;
-            std::string reason;
-            readBlocks(
-                path, gzip, 0, limit,
-                [&](std::string_view text) {
-                    found = found || text.find("Solving for ") != std::string_view::npos;
-                    // Keep the last bytes, so a phrase cut by the block's end is found.
-                    return text.size() > 16 ? text.size() - 16 : std::size_t(0);
-                },
-                total, taken, reason);
-            if (found || total < limit) break;
-        }
-        if (found) out.push_back(path);
+    for (const FolderEntry& e : listFolder(folder)) {
+        if (!e.isFile || !isSolverLogName(e.name)) continue;
+        const std::string path = e.path.string();
+        if (holdsSolvingKnown(path)) out.push_back(path);
     }
     std::sort(out.begin(), out.end());
     return out;
@@ -304,7 +344,8 @@ std::vector<SolverLogSource::Run> SolverLogSource::runs() const {
     return out;
 }
 
-// Stores rows [from, to) of `log` from data-set row `at` on, into columns sized for them.
+// Stores rows [from, to) of `log` from element `at` of the columns on (data-set
+// row `at` when they hold every row), into columns sized for them.
 void SolverLogSource::store(MonitorData& data, const Log& log, std::size_t from, std::size_t to,
                             std::int32_t at) const {
     const auto& times = log.parser.times();
@@ -420,7 +461,8 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     const auto after = static_cast<std::int32_t>(before + static_cast<std::int32_t>(n));
     for (int k = 1; k <= data.columnCount; ++k)
         data.rawSeries.resizeColumn(k, after);
-    store(data, last, lastRowsGiven_, rows, before + 1);
+    // The series may hold only their last rows (a watch of many cases keeps no more).
+    store(data, last, lastRowsGiven_, rows, before + 1 - data.rawSeries.firstRow());
     lastRowsGiven_ = rows;
     data.rowCount = after;
     data.rowsRead = after;

@@ -1,5 +1,7 @@
 #include "monitor/core/sweepwatch.h"
 
+#include "common/core/folderlisting.h"
+
 #include <algorithm>
 #include <exception>
 #include <filesystem>
@@ -45,14 +47,9 @@ bool isCaseFolder(const std::string& path) {
 
 std::vector<std::string> casesInSweep(const std::string& path) {
     std::vector<std::string> out;
-    std::error_code ec;
-    for (fs::directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code dec;
-        if (it->is_directory(dec) && isCaseFolder(it->path().string()))
-            out.push_back(it->path().filename().string());
-    }
-    std::sort(out.begin(), out.end());
-    return out;
+    for (const FolderEntry& e : listFolder(path))
+        if (e.isFolder && isCaseFolder(e.path.string())) out.push_back(e.name);
+    return out; // sorted by name, as the listing is
 }
 
 bool isSweepFolder(const std::string& path) {
@@ -82,9 +79,12 @@ void SweepWatch::addCase(const std::string& name, const std::string& path) {
     c.name = name;
     c.path = path;
     c.watch = std::make_unique<FoWatch>(path, boxes_, sep_, dateText_, follow_);
-    // One case keeps the room a single watch leaves; with many, the reserve
-    // of every source together would cost more than the growing does.
+    // One case keeps the room a single watch leaves, and every row of its
+    // derived series; with many, the reserve of every source together would
+    // cost more than the growing does, and the rows that no look reads again
+    // would be most of the memory (and of the time its first touch takes).
     c.watch->setGrowthRoom(follow_ && !prefixed_);
+    c.watch->setAllRowsKept(!prefixed_);
     cases_.push_back(std::move(c));
 }
 

@@ -62,6 +62,8 @@ class SweepWatch {
     SweepLook look();
 
     const std::vector<SweepCase>& cases() const { return cases_; }
+    // More than one case is, or may be, watched (several paths, or a sweep).
+    bool several() const { return prefixed_; }
     // The line naming a source: its label, after its case's name when more
     // than one case is (or may be) watched.
     std::string heading(std::size_t caseIndex, std::size_t sourceIndex) const;

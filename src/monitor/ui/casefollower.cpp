@@ -38,7 +38,12 @@ void CaseFollower::take(FollowedNews news) {
     QString said = said_;
     for (const auto& m : news.messages)
         said = QString::fromStdString(m);
-    if (!news.stopLine.empty()) said = QString::fromStdString(news.stopLine);
+    if (!news.stopLine.empty()) said = stopSaid_ = QString::fromStdString(news.stopLine);
+    // The stop line is not left standing once it no longer holds.
+    if (case_.stopLine().empty() && !stopSaid_.isEmpty()) {
+        if (said == stopSaid_) said.clear();
+        stopSaid_.clear();
+    }
     const bool rows = !news.joined.empty() || !news.extended.empty() || !news.replaced.empty();
     if (rows) emit sourcesChanged();
     for (const std::size_t i : news.extended)

@@ -63,6 +63,7 @@ class CaseFollower : public QObject {
     FollowedCase case_;
     std::vector<std::unique_ptr<SourceRead>> inFlight_; // owned here, run on the reading thread
     QString said_;                                      // the last news
+    QString stopSaid_;                                  // the stop line said while it holds
     QString progress_;                                  // while a long read runs
     QElapsedTimer readingFor_;
     QTimer progressTimer_;

@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <tuple>
 
 namespace velmora {
 
@@ -47,13 +48,13 @@ TwipsRect twips(const DesignRect& r) {
 }
 
 const QColor kGrey(222, 222, 222);
+const QColor kYellow(255, 255, 0);
 
 // The source row above the results text (twips): the selector at the left,
 // the status text in the rest of the row.
 constexpr double kSourceRowHeight = 330;
 constexpr double kSourceChoiceWidth = 4995;
 constexpr double kStatusLeft = 5100;
-const QColor kYellow(255, 255, 0);
 
 QLabel* readoutLabel(PlotCanvas* parent, const QString& name, const QColor& back,
                      const QColor& text) {
@@ -161,12 +162,15 @@ void ResultsWindow::setSourceRowShown(bool on) {
     if (px == rowPx_) return;
     const int grow = px - rowPx_;
     rowPx_ = px;
+    const auto before = watchedSize();
     resize(width(), height() + grow);
-    for (auto it = rects_.cbegin(); it != rects_.cend(); ++it) {
-        auto* w = const_cast<QWidget*>(it.key());
-        placeTwips(w, it->left, it->top, it->width, it->height);
-        if (rowPx_ != 0) w->move(w->x(), w->y() + rowPx_);
-    }
+    // Nothing to lay out: Timer1000 is not to take the row for a resize by
+    // the user (its layout would draw a zoomed view over the whole file).
+    if (before == std::pair(memory_.lastWidth, memory_.lastHeight))
+        std::tie(memory_.lastWidth, memory_.lastHeight) = watchedSize();
+    const auto rects = rects_;
+    for (auto it = rects.cbegin(); it != rects.cend(); ++it)
+        place(const_cast<QWidget*>(it.key()), it.value());
     sourceChoice_->setVisible(on);
     followStatus_->setVisible(on);
     placeSourceRow();

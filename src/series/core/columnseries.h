@@ -95,6 +95,8 @@ concept FreshZeroAllocator = requires {
 };
 
 // One series per column; a column is either sized (rows 0..rowCount) or empty.
+// A series may hold only its last rows (firstRow..rowCount, see keepFrom):
+// element i of a column is then row firstRow + i.
 template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
   public:
     using Column = std::vector<T, Alloc>;
@@ -104,6 +106,7 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
         columns_.clear();
         columns_.resize(static_cast<std::size_t>(columnCount) + 1);
         rows_ = 0;
+        first_ = 0;
     }
     // Sizes column k to rows 0..rowCount, all 0. With ZeroedAllocator the old
     // block is released first and the new one is 0 without being written.
@@ -136,8 +139,31 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
     // has; added rows are for the writer to store (unwritten as with
     // sizeColumnForOverwrite).
     void resizeColumn(int k, std::int32_t rowCount) {
-        columns_.at(static_cast<std::size_t>(k)).resize(static_cast<std::size_t>(rowCount) + 1);
+        columns_.at(static_cast<std::size_t>(k))
+            .resize(static_cast<std::size_t>(rowCount - first_) + 1);
         rows_ = rowCount;
+    }
+    // The first row the columns hold (0 unless keepFrom dropped earlier ones).
+    std::int32_t firstRow() const { return first_; }
+    // Rows the sized columns hold: rows firstRow..rowCount.
+    std::size_t heldRows(std::int32_t rowCount) const {
+        return static_cast<std::size_t>(rowCount - first_) + 1;
+    }
+    // Drops the rows before `first` (no earlier than firstRow, no later than
+    // the last row) from every sized column: the rows kept move into a block
+    // of their size and the large one is freed, for the next series to reuse.
+    void keepFrom(std::int32_t first) {
+        if (first <= first_) return;
+        for (auto& c : columns_) {
+            if (c.empty()) continue;
+            const auto drop =
+                std::min<std::size_t>(static_cast<std::size_t>(first - first_), c.size() - 1);
+            Column kept;
+            kept.reserve(c.size() - drop);
+            kept.insert(kept.end(), c.begin() + static_cast<std::ptrdiff_t>(drop), c.end());
+            c.swap(kept);
+        }
+        first_ = first;
     }
     bool hasColumn(int k) const {
         return k >= 0 && static_cast<std::size_t>(k) < columns_.size() &&
@@ -147,10 +173,11 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
     T at(int k, std::int32_t r) const {
         if (!hasColumn(k)) return T{};
         const auto& c = columns_[static_cast<std::size_t>(k)];
-        return r >= 0 && static_cast<std::size_t>(r) < c.size() ? c[static_cast<std::size_t>(r)]
+        const std::int64_t i = std::int64_t(r) - first_;
+        return i >= 0 && static_cast<std::size_t>(i) < c.size() ? c[static_cast<std::size_t>(i)]
                                                                 : T{};
     }
-    // The whole sized column k (rows 0..rowCount), for writers and fast readers.
+    // The whole sized column k (rows firstRow..rowCount), for writers and fast readers.
     Column& column(int k) { return columns_.at(static_cast<std::size_t>(k)); }
     const Column& column(int k) const { return columns_.at(static_cast<std::size_t>(k)); }
     int columnCount() const { return static_cast<int>(columns_.size()) - 1; }
@@ -164,6 +191,7 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
   private:
     std::vector<Column> columns_;
     std::int32_t rows_ = 0;
+    std::int32_t first_ = 0;
 };
 
 } // namespace velmora

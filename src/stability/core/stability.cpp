@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <tuple>
 #include <vector>
 
 namespace velmora {
@@ -70,10 +71,8 @@ double boundaryOf(double t, const Separators& sep) {
     return std::bit_cast<double>(lo);
 }
 
-} // namespace
-
-std::optional<BandThresholds>
-BandThresholds::fromBoxTexts(const std::array<std::string, 5>& pTBtexts, const Separators& sep) {
+std::optional<BandThresholds> computedThresholds(const std::array<std::string, 5>& pTBtexts,
+                                                 const Separators& sep) {
     BandThresholds th;
     for (std::size_t k = 0; k < 5; ++k) {
         const auto t = thresholdOf(pTBtexts[k], sep);
@@ -82,6 +81,30 @@ BandThresholds::fromBoxTexts(const std::array<std::string, 5>& pTBtexts, const S
         th.boundary[k] = boundaryOf(*t, sep);
     }
     return th;
+}
+
+} // namespace
+
+std::optional<BandThresholds>
+BandThresholds::fromBoxTexts(const std::array<std::string, 5>& pTBtexts, const Separators& sep) {
+    // Every analysis asks with the same boxes (a watch of many sources, look
+    // after look), and the bisections cost more than a small analysis: the
+    // last answer of this thread is kept.
+    struct Last {
+        std::array<std::string, 5> texts;
+        Separators sep;
+        std::optional<BandThresholds> thresholds;
+        bool valid = false;
+    };
+    thread_local Last last;
+    if (last.valid && last.texts == pTBtexts && last.sep.decimal == sep.decimal &&
+        last.sep.thousands == sep.thousands)
+        return last.thresholds;
+    last.thresholds = computedThresholds(pTBtexts, sep);
+    last.texts = pTBtexts;
+    last.sep = sep;
+    last.valid = true;
+    return last.thresholds;
 }
 
 std::int16_t bandOf(double fraction, const BandThresholds& t) {
@@ -112,8 +135,18 @@ bool stabilityPreconditionsHold(const MonitorData& d) {
         d.bandJumpIter.size() < (static_cast<std::size_t>(cols) + 1) * 5 ||
         d.bandCellText.size() < (static_cast<std::size_t>(cols) + 1) * 7)
         return false;
+    // The series may hold only their last rows (a watch of many sources keeps
+    // no more): the windows and bands all from the same row.
+    const std::int32_t first = d.windowMin.firstRow();
+    const auto held = [rows](const auto& series) {
+        return series.firstRow() >= 0 && series.firstRow() <= rows;
+    };
+    if (!held(d.rawSeries) || !held(d.maSeries) || !held(d.windowMin) ||
+        d.windowMax.firstRow() != first || d.bandIndex.firstRow() != first ||
+        d.windowMinAt.firstRow() != first || d.windowMaxAt.firstRow() != first)
+        return false;
     const auto sized = [rows](const auto& series, int k) {
-        return series.hasColumn(k) && series.column(k).size() == static_cast<std::size_t>(rows) + 1;
+        return series.hasColumn(k) && series.column(k).size() == series.heldRows(rows);
     };
     for (int c = 1; c <= cols; ++c) {
         if (!sized(d.rawSeries, c) || !sized(d.maSeries, c)) return false;
@@ -154,13 +187,15 @@ void movingAverage(const double* raw, double* ma, double& warmupSum, double& tre
     trendSum = s;
 }
 
-// The same running sum carried on over rows from..rows (from > maIters).
-void extendMovingAverage(const double* raw, double* ma, double& trendSum, std::int32_t from,
-                         std::int32_t rows, int maIters) {
+// The same running sum carried on over rows from..rows (from > maIters), from
+// values that hold rows rawBase.. (raw[i] is row rawBase + i) into a trend that
+// holds rows base.. (ma[i] is row base + i).
+void extendMovingAverage(const double* raw, std::int32_t rawBase, double* ma, std::int32_t base,
+                         double& trendSum, std::int32_t from, std::int32_t rows, int maIters) {
     double s = trendSum;
     for (std::int32_t it = from; it <= rows; ++it) {
-        s = s + raw[it] - raw[it - maIters];
-        ma[it] = s / maIters;
+        s = s + raw[it - rawBase] - raw[it - maIters - rawBase];
+        ma[it - base] = s / maIters;
     }
     trendSum = s;
 }
@@ -207,6 +242,7 @@ class ColumnAnalysis {
           minQ_(static_cast<std::size_t>(d.orsiIters) + 2),
           maxQ_(static_cast<std::size_t>(d.orsiIters) + 2) {}
 
+    // Every row of a column whose derived series hold every row.
     void run(int c) {
         movingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(), d_.warmupSum[c],
                       d_.trendSum[c], d_.rowCount, d_.maIters);
@@ -215,8 +251,9 @@ class ColumnAnalysis {
 
     // Rows from..rowCount of a column analysed up to row from - 1.
     void extend(int c, std::int32_t from) {
-        extendMovingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(),
-                            d_.trendSum[c], from, d_.rowCount, d_.maIters);
+        extendMovingAverage(d_.rawSeries.column(c).data(), d_.rawSeries.firstRow(),
+                            d_.maSeries.column(c).data(), d_.maSeries.firstRow(), d_.trendSum[c],
+                            from, d_.rowCount, d_.maIters);
         if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c, from);
     }
 
@@ -231,12 +268,17 @@ class ColumnAnalysis {
     // Iterations from..rowCount (from >= orsiIters). The queues start from the
     // window that ends at from - 1: what they hold then depends only on the
     // trend values in it, so an extension continues exactly where a full pass
-    // stands. A band is seen once its first iteration is recorded.
+    // stands. A band is seen once its first iteration is recorded. The trend
+    // holds rows base.. (element i is row base + i), the window before `from`
+    // among them; the windows and bands hold rows windowBase...
     void windows(int c, std::int32_t from) {
         MonitorData& d = d_;
         const std::int32_t rows = d.rowCount;
         const std::int32_t orsi = d.orsiIters;
-        const double* v = d.maSeries.column(c).data();
+        const std::int32_t base = d.maSeries.firstRow();
+        const std::int32_t windowBase = d.windowMin.firstRow();
+        const double* const ma = d.maSeries.column(c).data();
+        const auto v = [&](std::int32_t k) { return ma[k - base]; };
         double* wMin = d.windowMin.column(c).data();
         double* wMax = d.windowMax.column(c).data();
         std::int16_t* band = d.bandIndex.column(c).data();
@@ -251,12 +293,12 @@ class ColumnAnalysis {
             seen[b] = d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] != 0;
 
         const auto push = [&](std::int32_t k) {
-            const double x = v[k];
+            const double x = v(k);
             if (std::isnan(x)) return;
-            while (!minQ.empty() && v[minQ.back()] > x)
+            while (!minQ.empty() && v(minQ.back()) > x)
                 minQ.popBack();
             minQ.pushBack(k);
-            while (!maxQ.empty() && v[maxQ.back()] < x)
+            while (!maxQ.empty() && v(maxQ.back()) < x)
                 maxQ.popBack();
             maxQ.pushBack(k);
         };
@@ -273,30 +315,31 @@ class ColumnAnalysis {
 
             double mn = 1e10;
             std::int32_t mnAt = 0;
-            if (!minQ.empty() && v[minQ.front()] < mn) {
+            if (!minQ.empty() && v(minQ.front()) < mn) {
                 mnAt = minQ.front();
-                mn = v[mnAt];
+                mn = v(mnAt);
             }
             double mx = -1e10;
             std::int32_t mxAt = 0;
-            if (!maxQ.empty() && v[maxQ.front()] > mx) {
+            if (!maxQ.empty() && v(maxQ.front()) > mx) {
                 mxAt = maxQ.front();
-                mx = v[mxAt];
+                mx = v(mxAt);
             }
-            wMin[j] = mn;
-            wMax[j] = mx;
+            const std::int32_t i = j - windowBase;
+            wMin[i] = mn;
+            wMax[i] = mx;
             if (minAt) {
-                minAt[j] = mnAt;
-                maxAt[j] = mxAt;
+                minAt[i] = mnAt;
+                maxAt[i] = mxAt;
             }
 
             std::int16_t b;
-            if (v[j] == 0) {
-                band[j] = 9999;
+            if (v(j) == 0) {
+                band[i] = 9999;
                 b = bandOfNoTrend_;
             } else {
-                b = bandOf(std::fabs(mx - mn) / std::fabs(v[j]), th_);
-                band[j] = b;
+                b = bandOf(std::fabs(mx - mn) / std::fabs(v(j)), th_);
+                band[i] = b;
             }
 
             if (j == orsi) {
@@ -326,20 +369,24 @@ bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Se
                              const BandThresholds& th) {
     const int cols = d.columnCount;
     const std::int32_t rows = d.rowCount;
+    // The window before the first new row must be among the rows kept, and
+    // the values that leave the moving average.
     if (analysedRows < d.maIters || analysedRows < d.orsiIters || analysedRows > rows ||
-        d.trendSum.size() < static_cast<std::size_t>(cols) + 1)
+        d.trendSum.size() < static_cast<std::size_t>(cols) + 1 ||
+        d.maSeries.firstRow() > std::max(1, analysedRows - d.orsiIters) ||
+        d.rawSeries.firstRow() > analysedRows + 1 - d.maIters ||
+        d.windowMin.firstRow() > analysedRows)
         return false;
     for (int c = 1; c <= cols; ++c) {
         const bool analysed = isAnalysedColumn(d.csvKind, c, cols);
         const auto grow = [&](auto& series) {
-            if (!series.hasColumn(c) ||
-                series.column(c).size() != static_cast<std::size_t>(analysedRows) + 1)
+            if (!series.hasColumn(c) || series.column(c).size() != series.heldRows(analysedRows))
                 return false;
             series.resizeColumn(c, rows);
             return true;
         };
         if (!d.rawSeries.hasColumn(c) ||
-            d.rawSeries.column(c).size() != static_cast<std::size_t>(rows) + 1 || !grow(d.maSeries))
+            d.rawSeries.column(c).size() != d.rawSeries.heldRows(rows) || !grow(d.maSeries))
             return false;
         if (!analysed) continue;
         if (!grow(d.windowMin) || !grow(d.windowMax) || !grow(d.bandIndex)) return false;
@@ -354,7 +401,9 @@ bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Se
 }
 
 void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
-    if (!stabilityPreconditionsHold(d)) return;
+    if (!stabilityPreconditionsHold(d) || d.maSeries.firstRow() != 0 ||
+        d.rawSeries.firstRow() != 0 || d.windowMin.firstRow() != 0)
+        return;
     const int cols = d.columnCount;
 
     // Columns are independent: on a large file two threads take the next
@@ -370,6 +419,30 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
     const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
     // Without a second thread this one does every column.
     if (!large || !runOnTwoThreads(work, work)) work();
+}
+
+namespace {
+
+// Rows before `first` dropped once the series hold twice the rows from it on
+// (or more), so that an extension of a few rows at every look does not copy
+// what is kept each time.
+template <typename... Series>
+void keepFromWhenLarge(std::int32_t rows, std::int32_t first, Series&... series) {
+    const auto& lead = std::get<0>(std::tie(series...));
+    const auto held = static_cast<std::int64_t>(rows) - lead.firstRow() + 1;
+    if (first <= lead.firstRow() || held <= 2 * (static_cast<std::int64_t>(rows) - first + 1))
+        return;
+    (series.keepFrom(first), ...);
+}
+
+} // namespace
+
+void keepRowsForExtension(MonitorData& d) {
+    if (d.maIters < 1 || d.orsiIters < 0) return;
+    keepFromWhenLarge(d.rowCount, d.rowCount + 1 - d.maIters, d.rawSeries);
+    keepFromWhenLarge(d.rowCount, d.rowCount - d.orsiIters, d.maSeries);
+    keepFromWhenLarge(d.rowCount, d.rowCount, d.windowMin, d.windowMax, d.windowMinAt,
+                      d.windowMaxAt, d.bandIndex);
 }
 
 } // namespace velmora

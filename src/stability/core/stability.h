@@ -67,4 +67,13 @@ void runStabilityAnalysis(MonitorData& data, const Separators& sep,
 bool extendStabilityAnalysis(MonitorData& data, std::int32_t analysedRows, const Separators& sep,
                              const BandThresholds& thresholds);
 
+// Drops from the series of an analysed data set the rows that no extension
+// reads again: of the values the moving average's window before the next row,
+// of the trend the ORSI window before the last row, of the windows and bands
+// the last row (the band at the last iteration). For a watch of many sources,
+// where nothing shows the series: the rows dropped are what most of its memory
+// would be. An extension goes on from what is kept with the same values; a
+// full analysis needs every row read again (analyseDataSet says so).
+void keepRowsForExtension(MonitorData& data);
+
 } // namespace velmora

@@ -1,0 +1,28 @@
+#pragma once
+// The entries of a folder, read again only when the folder changed. A watch
+// looks at the same folders every few seconds (hundreds of them for a sweep of
+// cases) and they seldom change: adding or removing an entry changes the
+// folder's modification time, so an unchanged time means an unchanged listing.
+// A time too close to the scan that read it is not trusted, since a change in
+// the same tick of the file system's clock would leave it as it was.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+struct FolderEntry {
+    std::string name;
+    std::filesystem::path path; // the folder's path with the name appended
+    bool isFile = false;        // a regular file (through a link too)
+    bool isFolder = false;      // a folder (through a link too)
+};
+
+using FolderEntries = std::vector<FolderEntry>;
+
+// The entries of `folder` sorted by name; empty when it cannot be read. Safe
+// to call from several threads at once.
+FolderEntries listFolder(const std::filesystem::path& folder);
+
+} // namespace velmora
