@@ -32,7 +32,7 @@ Mesh fixtureWalls(const std::string& caseFolder) {
     }
     FaceLists faces;
     readFaceRanges(mesh + "faces", ranges, faces, error);
-    std::vector<Vec3> points; // face labels become positions in it
+    BulkVector<Vec3> points; // face labels become positions in it
     readFacePoints(mesh + "points", faces, points, error);
     for (const auto& p : points)
         m.points.push_back({p.x, p.y, p.z});

@@ -4,6 +4,7 @@
 // must be refused with a message naming the file.
 #include "histogram/casewriter.h"
 #include "histogram/core/casehistogram.h"
+#include "histogram/core/facearea.h"
 #include "histogram/core/foamcase.h"
 #include "histogram/core/yplushistogram.h"
 #include "histogram/yplusreference.h"
@@ -105,6 +106,8 @@ class TestCaseReader : public QObject {
     void areaBeyondDoubles();
     void wallsNearTheEndOfManyFaces_data();
     void wallsNearTheEndOfManyFaces();
+    void tinyFacesNearTheDegenerateLimit_data();
+    void tinyFacesNearTheDegenerateLimit();
 };
 
 void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
@@ -385,6 +388,11 @@ void TestCaseReader::badInputs_data() {
                                                << "fewpoints"
                                                << "constant/polyMesh/points"
                                                << "a wall face uses point";
+    // A 64-bit label a real mesh cannot hold: refused before any memory follows it.
+    QTest::newRow("point label beyond 32 bits") << "ascii"
+                                                << "biglabel"
+                                                << "constant/polyMesh/points"
+                                                << "beyond the points this program reads";
     // With a uniform field value, a corrupt count would otherwise be filled in.
     QTest::newRow("patch beyond the faces") << "ascii"
                                             << "hugepatch"
@@ -451,6 +459,16 @@ void TestCaseReader::badInputs() {
         replace(c + "/constant/polyMesh/points", "FoamFile", "FoamFil");
     } else if (how == "fewpoints") {
         replace(c + "/constant/polyMesh/points", "\n25012\n(", "\n12\n(");
+    } else if (how == "biglabel") {
+        // The first label of lowerWall's first face (face 24480), and points enough for it.
+        const std::string faces = c + "/constant/polyMesh/faces";
+        std::string text = readText(faces);
+        std::size_t at = text.find("\n(\n") + 2;
+        for (int i = 0; i < 24480; ++i)
+            at = text.find('\n', at) + 1;
+        at = text.find('(', at) + 1;
+        writeText(faces, text.replace(at, text.find(' ', at) - at, "4294967296"));
+        replace(c + "/constant/polyMesh/points", "\n25012\n(", "\n5000000000\n(");
     } else if (how == "nan") {
         replace(field, "\n0.695463\n", "\nnan\n");
     }
@@ -516,6 +534,27 @@ void TestCaseReader::wallsNearTheEndOfManyFaces() {
     QVERIFY2(read.ok(), read.error.c_str());
     compareAreas(read.faces->area, kShapeAreas);
     QVERIFY((read.faces->yPlus == std::vector<double>{0.5, 1.5, 10, 25, 400}));
+}
+
+// A face is degenerate (area 0) when its triangles' magnitudes add up to less
+// than 1e-150: for a square of side s they add up to 2 s^2, its area is s^2.
+void TestCaseReader::tinyFacesNearTheDegenerateLimit_data() {
+    QTest::addColumn<double>("side");
+    QTest::addColumn<double>("area");
+    QTest::newRow("1e-74: far above") << 1e-74 << 1e-148;
+    QTest::newRow("1e-75: area below 1e-149, triangles above 1e-150") << 1e-75 << 1e-150;
+    QTest::newRow("7.2e-76: triangles just above") << 7.2e-76 << 5.184e-151;
+    QTest::newRow("7e-76: triangles just below") << 7e-76 << 0.0;
+    QTest::newRow("6e-76: degenerate") << 6e-76 << 0.0;
+}
+
+void TestCaseReader::tinyFacesNearTheDegenerateLimit() {
+    QFETCH(double, side);
+    QFETCH(double, area);
+    const Vec3 square[4] = {{0, 0, 0}, {side, 0, 0}, {side, side, 0}, {0, side, 0}};
+    const double got = foamFaceArea(4, [&](std::size_t k) { return square[k]; });
+    QVERIFY2(std::abs(got - area) <= 1e-14 * area,
+             qPrintable(QString("%1 instead of %2").arg(got, 0, 'g', 17).arg(area, 0, 'g', 17)));
 }
 
 QTEST_GUILESS_MAIN(TestCaseReader)

@@ -30,7 +30,8 @@ ByteSource::ByteSource(const std::string& path, std::size_t bufferSize)
                  (e ? std::string(std::strerror(e)) : std::string("unknown reason")) + ".";
         return;
     }
-    gzbuffer(asGz(gz_), 256 * 1024);
+    // Reads of at least twice zlib's buffer go straight into ours: no copy.
+    gzbuffer(asGz(gz_), static_cast<unsigned>(std::max<std::size_t>(bufferSize / 4, 8192)));
 }
 
 ByteSource::~ByteSource() {

@@ -15,7 +15,9 @@ namespace velmora {
 class ByteSource {
   public:
     // Opens `path`; on failure ok() is false and error() names the file and the reason.
-    explicit ByteSource(const std::string& path, std::size_t bufferSize = std::size_t{1} << 20);
+    // The buffer stays in the processor's cache; zlib reads a plain file
+    // straight into it (its own buffer is a quarter of this size).
+    explicit ByteSource(const std::string& path, std::size_t bufferSize = std::size_t{256} << 10);
     ~ByteSource();
     ByteSource(const ByteSource&) = delete;
     ByteSource& operator=(const ByteSource&) = delete;

@@ -45,20 +45,29 @@ template <class PointOf> double foamFaceArea(std::size_t n, const PointOf& point
     }
     const double count = static_cast<double>(n);
     centre = {centre.x / count, centre.y / count, centre.z / count};
-    Vec3 sum;
-    double sumMag = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    const auto triangle = [&](std::size_t i) {
         const Vec3 p = point(i);
         const Vec3 q = point(i + 1 == n ? 0 : i + 1);
-        const Vec3 t = cross(Vec3{q.x - p.x, q.y - p.y, q.z - p.z},
-                             Vec3{centre.x - p.x, centre.y - p.y, centre.z - p.z});
+        return cross(Vec3{q.x - p.x, q.y - p.y, q.z - p.z},
+                     Vec3{centre.x - p.x, centre.y - p.y, centre.z - p.z});
+    };
+    Vec3 sum;
+    for (std::size_t i = 0; i < n; ++i) {
+        const Vec3 t = triangle(i);
         sum.x += t.x;
         sum.y += t.y;
         sum.z += t.z;
-        sumMag += mag(t);
     }
+    const double area = mag(Vec3{0.5 * sum.x, 0.5 * sum.y, 0.5 * sum.z});
+    // A face is degenerate when its triangles' magnitudes add up to less than
+    // 1e-150. They add up to at least twice the area, so only a face this small
+    // needs them (a square root per triangle, most of the cost otherwise).
+    if (area >= 1e-149) return area;
+    double sumMag = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        sumMag += mag(triangle(i));
     if (sumMag < 1e-150) return 0; // a degenerate face
-    return mag(Vec3{0.5 * sum.x, 0.5 * sum.y, 0.5 * sum.z});
+    return area;
 }
 
 } // namespace velmora

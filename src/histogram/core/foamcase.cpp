@@ -123,13 +123,18 @@ bool readWallValue(FoamFile& f, std::int64_t nFaces, PatchValues& out) {
         bool brace = false;
         if (!f.openList(static_cast<std::uint64_t>(count), &brace)) return false;
         reserveLarge(out.values, static_cast<std::size_t>(count));
-        out.values.resize(static_cast<std::size_t>(count));
-        for (std::int64_t i = 0; i < count; ++i) {
-            if (brace && i > 0) {
-                out.values[static_cast<std::size_t>(i)] = out.values[0];
-                continue;
+        if (f.header().binary) { // raw numbers, never the "N{X}" form
+            out.values.clear();
+            if (!f.readScalars(static_cast<std::uint64_t>(count), out.values)) return false;
+        } else {
+            out.values.resize(static_cast<std::size_t>(count));
+            for (std::int64_t i = 0; i < count; ++i) {
+                if (brace && i > 0) {
+                    out.values[static_cast<std::size_t>(i)] = out.values[0];
+                    continue;
+                }
+                if (!f.readScalar(out.values[static_cast<std::size_t>(i)])) return false;
             }
-            if (!f.readScalar(out.values[static_cast<std::size_t>(i)])) return false;
         }
         if (!f.closeList(brace)) return false;
     } else {
@@ -261,11 +266,11 @@ bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
         if (w.patch->nFaces > 0) ranges.push_back(FaceRange{w.patch->startFace, w.patch->nFaces});
     FaceLists faces;
     if (!readFaceRanges(foamFilePath(join(mesh, "faces")), ranges, faces, error)) return false;
-    std::vector<Vec3> points;
+    BulkVector<Vec3> points;
     if (!readFacePoints(foamFilePath(join(mesh, "points")), faces, points, error)) return false;
     reserveLarge(areas, areas.size() + faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
-        const std::int64_t* f = faces.labels.data() + faces.offsets[i];
+        const std::uint32_t* f = faces.labels.data() + faces.offsets[i];
         const auto n = static_cast<std::size_t>(faces.offsets[i + 1] - faces.offsets[i]);
         const double area =
             foamFaceArea(n, [&](std::size_t k) { return points[static_cast<std::size_t>(f[k])]; });

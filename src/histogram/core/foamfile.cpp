@@ -378,7 +378,8 @@ bool FoamFile::readLabel(std::int64_t& v) {
 
 namespace {
 template <class Raw>
-bool appendRaw(ByteSource& src, std::uint64_t n, std::vector<std::int64_t>& out) {
+bool appendRaw(ByteSource& src, std::uint64_t n, BulkVector<std::uint32_t>& out,
+               LabelRange& range) {
     while (n > 0) {
         if (src.ensure(sizeof(Raw)) < sizeof(Raw)) return false;
         const auto inBuf = static_cast<std::uint64_t>(src.end() - src.cur()) / sizeof(Raw);
@@ -387,7 +388,8 @@ bool appendRaw(ByteSource& src, std::uint64_t n, std::vector<std::int64_t>& out)
         for (std::size_t i = 0; i < take; ++i) {
             Raw x;
             std::memcpy(&x, p + i * sizeof(Raw), sizeof(Raw));
-            out.push_back(x);
+            range.add(x);
+            out.push_back(static_cast<std::uint32_t>(x));
         }
         src.advance(take * sizeof(Raw));
         n -= take;
@@ -396,17 +398,18 @@ bool appendRaw(ByteSource& src, std::uint64_t n, std::vector<std::int64_t>& out)
 }
 } // namespace
 
-bool FoamFile::readLabels(std::uint64_t n, std::vector<std::int64_t>& out) {
+bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, LabelRange& range) {
     if (!ok()) return false;
     if (header_.binary) {
-        const bool got = header_.labelBytes == 4 ? appendRaw<std::int32_t>(src_, n, out)
-                                                 : appendRaw<std::int64_t>(src_, n, out);
+        const bool got = header_.labelBytes == 4 ? appendRaw<std::int32_t>(src_, n, out, range)
+                                                 : appendRaw<std::int64_t>(src_, n, out, range);
         return got || fail("the file ends inside a list");
     }
     for (std::uint64_t i = 0; i < n; ++i) {
         std::int64_t v = 0;
         if (!parseInt(v)) return false;
-        out.push_back(v);
+        range.add(v);
+        out.push_back(static_cast<std::uint32_t>(v));
     }
     return true;
 }
@@ -422,6 +425,37 @@ bool FoamFile::readScalar(double& v) {
         if (!src_.readValue(v)) return fail("the file ends inside a list");
     }
     if (!std::isfinite(v)) return fail("a number is not finite");
+    return true;
+}
+
+bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
+    if (!ok()) return false;
+    if (!header_.binary || header_.scalarBytes != 8) {
+        for (std::uint64_t i = 0; i < n; ++i) {
+            double v = 0;
+            if (!readScalar(v)) return false;
+            out.push_back(v);
+        }
+        return true;
+    }
+    while (n > 0) {
+        if (src_.ensure(sizeof(double)) < sizeof(double))
+            return fail("the file ends inside a list");
+        const auto inBuf = static_cast<std::uint64_t>(src_.end() - src_.cur()) / sizeof(double);
+        const auto take = static_cast<std::size_t>(std::min(n, inBuf));
+        const char* p = src_.cur();
+        for (std::size_t i = 0; i < take; ++i) {
+            double v;
+            std::memcpy(&v, p + i * sizeof(double), sizeof(double));
+            if (!std::isfinite(v)) {
+                src_.advance((i + 1) * sizeof(double));
+                return fail("a number is not finite");
+            }
+            out.push_back(v);
+        }
+        src_.advance(take * sizeof(double));
+        n -= take;
+    }
     return true;
 }
 

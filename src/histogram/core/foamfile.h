@@ -6,8 +6,12 @@
 // as a message naming the file; every read after a failure returns false.
 
 #include "common/core/bytesource.h"
+#include "series/core/columnseries.h"
 
+#include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -34,6 +38,16 @@ struct FoamToken {
 
 // The path of `path` as it is, or with ".gz" when only the compressed file exists.
 std::string foamFilePath(const std::string& path);
+
+// The smallest and largest of the labels read.
+struct LabelRange {
+    std::int64_t lo = INT64_MAX;
+    std::int64_t hi = INT64_MIN;
+    void add(std::int64_t v) {
+        lo = v < lo ? v : lo;
+        hi = v > hi ? v : hi;
+    }
+};
 
 class FoamFile {
   public:
@@ -68,10 +82,30 @@ class FoamFile {
     // One item of a flat list of labels or scalars.
     bool readLabel(std::int64_t& v);
     bool readScalar(double& v);
-    // Appends the next n labels of a flat list to `out`.
-    bool readLabels(std::uint64_t n, std::vector<std::int64_t>& out);
+    // Appends the next n labels of a flat list to `out`, widening `range` by
+    // each; a label outside 0 .. 2^32 - 1 is stored cut to 32 bits, so the
+    // caller refuses labels by their range before using them.
+    bool readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, LabelRange& range);
+    // Appends the next n scalars of a binary flat list to `out`.
+    bool readScalars(std::uint64_t n, std::vector<double>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
     bool readVector(double v[3]);
+    // Binary: steps over `gap` vector items and reads the next one, in place
+    // while the buffer holds them (millions of points are read this way).
+    bool readVectorAfter(std::uint64_t gap, double v[3]) {
+        constexpr std::size_t vb = 3 * sizeof(double);
+        if (header_.binary && header_.scalarBytes == 8 && ok() &&
+            gap < static_cast<std::uint64_t>(src_.end() - src_.cur()) / vb) {
+            const auto skip = static_cast<std::size_t>(gap) * vb;
+            std::memcpy(v, src_.cur() + skip, vb);
+            // A number that is not finite is refused by the item-wise read below.
+            if (std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2])) {
+                src_.advance(skip + vb);
+                return true;
+            }
+        }
+        return skipFlatItems(gap, 3 * header_.scalarBytes) && readVector(v);
+    }
     // Steps over n flat items (labels or scalars) of the current list.
     bool skipFlatItems(std::uint64_t n, int itemBytes);
     // Steps over n items that each hold exactly one ")" in ASCII (faces,

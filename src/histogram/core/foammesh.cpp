@@ -84,18 +84,31 @@ bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std:
 
 namespace {
 
+bool readFaceLabels(FoamFile& f, std::uint64_t n, FaceLists& out) {
+    LabelRange range{out.lowestLabel, out.highestLabel};
+    if (out.labels.empty()) range = LabelRange{};
+    const bool ok = f.readLabels(n, out.labels, range);
+    if (!out.labels.empty()) {
+        out.lowestLabel = range.lo;
+        out.highestLabel = range.hi;
+    }
+    return ok;
+}
+
 bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists& out) {
     const int lb = f.header().labelBytes;
     std::uint64_t nOffsets = 0;
     if (!f.readListStart(nOffsets)) return false;
     const std::int64_t nFaces = nOffsets == 0 ? 0 : static_cast<std::int64_t>(nOffsets) - 1;
     // Offsets of each range's faces and the one after: ranges that touch share an offset.
-    std::vector<std::vector<std::int64_t>> offs(ranges.size());
+    std::vector<BulkVector<std::int64_t>> offs(ranges.size());
     std::int64_t pos = 0, last = 0;
     for (std::size_t r = 0; r < ranges.size(); ++r) {
         const FaceRange& range = ranges[r];
         if (range.start + range.count > nFaces)
             return f.fail("a patch lies beyond the " + std::to_string(nFaces) + " faces");
+        // The count is the file's claim: a corrupt one reserves a bounded amount.
+        offs[r].reserve(std::min(static_cast<std::size_t>(range.count) + 2, std::size_t{1} << 24));
         std::int64_t i = range.start;
         if (i == pos - 1 && pos > 0) {
             offs[r].push_back(last);
@@ -130,8 +143,7 @@ bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLis
         if (!f.skipFlatItems(static_cast<std::uint64_t>(o.front() - at), lb)) return false;
         // A range's labels lie together: one read for all of them.
         const auto base = static_cast<std::int64_t>(out.labels.size());
-        if (!f.readLabels(static_cast<std::uint64_t>(o.back() - o.front()), out.labels))
-            return false;
+        if (!readFaceLabels(f, static_cast<std::uint64_t>(o.back() - o.front()), out)) return false;
         for (std::size_t k = 1; k < o.size(); ++k)
             out.offsets.push_back(base + o[k] - o.front());
         at = o.back();
@@ -165,7 +177,7 @@ bool readListFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists&
         for (std::int64_t i = 0; i < range.count; ++i) {
             std::uint64_t n = 0;
             if (!f.readListStart(n)) return false;
-            if (!f.readLabels(n, out.labels) || !f.closeList()) return false;
+            if (!readFaceLabels(f, n, out) || !f.closeList()) return false;
             out.offsets.push_back(static_cast<std::int64_t>(out.labels.size()));
         }
         pos = range.start + range.count;
@@ -200,14 +212,15 @@ namespace {
 // points is a count, not a search (an eighth of a byte per point of the mesh).
 class UsedPoints {
   public:
-    UsedPoints(const std::vector<std::int64_t>& labels, std::int64_t size)
-        : bits_(static_cast<std::size_t>((size + 63) / 64)), before_(bits_.size() + 1) {
-        for (const std::int64_t l : labels)
+    UsedPoints(const BulkVector<std::uint32_t>& labels, std::int64_t size) {
+        bits_.assign(static_cast<std::size_t>((size + 63) / 64), 0);
+        before_.resize(bits_.size() + 1);
+        for (const std::uint32_t l : labels)
             bits_[static_cast<std::size_t>(l >> 6)] |= std::uint64_t{1} << (l & 63);
         std::int64_t n = 0;
         for (std::size_t w = 0; w < bits_.size(); ++w) {
             before_[w] = n;
-            n += std::popcount(bits_[w]);
+            n += bitCount(bits_[w]);
         }
         before_.back() = n;
     }
@@ -215,7 +228,7 @@ class UsedPoints {
     std::int64_t position(std::int64_t label) const {
         const auto w = static_cast<std::size_t>(label >> 6);
         const std::uint64_t below = (std::uint64_t{1} << (label & 63)) - 1;
-        return before_[w] + std::popcount(bits_[w] & below);
+        return before_[w] + bitCount(bits_[w] & below);
     }
     // Calls f(label) for each used label in ascending order while it returns true.
     template <class F> bool forEach(F&& f) const {
@@ -226,13 +239,22 @@ class UsedPoints {
     }
 
   private:
-    std::vector<std::uint64_t> bits_;
-    std::vector<std::int64_t> before_;
+    // The set bits of a word, without the library call that std::popcount
+    // becomes where the processor's instruction is not assumed.
+    static std::int64_t bitCount(std::uint64_t x) {
+        x -= (x >> 1) & 0x5555555555555555u;
+        x = (x & 0x3333333333333333u) + ((x >> 2) & 0x3333333333333333u);
+        x = (x + (x >> 4)) & 0x0f0f0f0f0f0f0f0fu;
+        return static_cast<std::int64_t>((x * 0x0101010101010101u) >> 56);
+    }
+
+    BulkVector<std::uint64_t> bits_;
+    BulkVector<std::int64_t> before_;
 };
 
 } // namespace
 
-bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>& points,
+bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>& points,
                     std::string& error) {
     FoamFile f(path);
     auto done = [&](bool ok) {
@@ -244,30 +266,32 @@ bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>
     if (!f.readListStart(nPoints)) return done(false);
     std::int64_t size = 0; // the largest label used, plus one
     if (!faces.labels.empty()) {
-        const auto [lo, hi] = std::minmax_element(faces.labels.begin(), faces.labels.end());
-        if (*lo < 0 || *hi >= static_cast<std::int64_t>(nPoints))
-            return done(f.fail("a wall face uses point " + std::to_string(*lo < 0 ? *lo : *hi) +
+        const std::int64_t lo = faces.lowestLabel, hi = faces.highestLabel;
+        if (lo < 0 || hi >= static_cast<std::int64_t>(nPoints))
+            return done(f.fail("a wall face uses point " + std::to_string(lo < 0 ? lo : hi) +
                                ", but the file holds " + std::to_string(nPoints) + " points"));
-        size = *hi + 1;
+        if (hi > std::int64_t{UINT32_MAX})
+            return done(f.fail("a wall face uses point " + std::to_string(hi) +
+                               ", beyond the points this program reads"));
+        size = hi + 1;
     }
     const UsedPoints used(faces.labels, size);
     points.clear();
     reserveLarge(points, used.count());
     const bool binary = f.header().binary;
-    const int vb = 3 * f.header().scalarBytes;
     std::int64_t pos = 0;
     const bool ok = used.forEach([&](std::int64_t label) {
         const auto gap = static_cast<std::uint64_t>(label - pos);
-        if (!(binary ? f.skipFlatItems(gap, vb) : f.skipParenItems(gap))) return false;
         double v[3];
-        if (!f.readVector(v)) return false;
+        if (!(binary ? f.readVectorAfter(gap, v) : f.skipParenItems(gap) && f.readVector(v)))
+            return false;
         points.push_back(Vec3{v[0], v[1], v[2]});
         pos = label + 1;
         return true;
     });
     if (!ok) return done(false);
     for (auto& label : faces.labels)
-        label = used.position(label);
+        label = static_cast<std::uint32_t>(used.position(label));
     return done(true);
 }
 

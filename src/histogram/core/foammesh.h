@@ -5,6 +5,7 @@
 // without parsing in ASCII), so memory follows the wall faces, not the mesh.
 
 #include "histogram/core/facearea.h"
+#include "series/core/columnseries.h"
 
 #include <cstdint>
 #include <string>
@@ -29,9 +30,12 @@ struct FaceRange {
 };
 
 // Faces one after another: face i is labels[offsets[i] .. offsets[i+1]).
+// Millions of wall faces fill these: blocks aligned to huge pages.
 struct FaceLists {
-    std::vector<std::int64_t> offsets{0};
-    std::vector<std::int64_t> labels;
+    BulkVector<std::int64_t> offsets{0};
+    BulkVector<std::uint32_t> labels; // point labels, then positions (32 bits: see readFacePoints)
+    std::int64_t lowestLabel = 0;     // of the labels as read (none: 0 and -1)
+    std::int64_t highestLabel = -1;
     std::size_t size() const { return offsets.size() - 1; }
 };
 
@@ -43,8 +47,9 @@ bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& range
 
 // Reads the points that `faces` use from a points file into `points`, in
 // ascending label order, and turns every face label into the position of its
-// point there. Fails when a label is negative or beyond the file's points.
-bool readFacePoints(const std::string& path, FaceLists& faces, std::vector<Vec3>& points,
+// point there. Fails when a label is negative or beyond the file's points, or
+// beyond 2^32 - 1 (a mesh of that many points is a file of over 100 GB).
+bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>& points,
                     std::string& error);
 
 } // namespace velmora

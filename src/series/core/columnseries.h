@@ -42,6 +42,10 @@ template <typename T> struct BulkAllocator {
     friend bool operator==(const BulkAllocator&, const BulkAllocator&) noexcept { return true; }
 };
 
+// A vector of such storage: push_back and reserve as usual, resize leaves the
+// new elements unwritten.
+template <typename T> using BulkVector = std::vector<T, BulkAllocator<T>>;
+
 // Storage for series that must read 0 until a writer stores into them (the
 // derived series: sized by the header build, filled by the analysis, read by
 // the results and the plot whether or not the analysis ran). Blocks come fresh
