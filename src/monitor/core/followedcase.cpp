@@ -151,28 +151,25 @@ void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
 }
 
 std::unique_ptr<SourceRead> FollowedCase::wholeRead(std::size_t i) {
-    FollowedSource& s = *sources_[i];
-    auto r = std::make_unique<SourceRead>();
-    r->index_ = i;
+    auto r = handOut(i);
     r->readWhole_ = true;
-    r->bytes_ = bytesOf(s.w_.source->files());
-    r->work_.source = std::move(s.w_.source);
-    r->boxes_ = boxes_;
-    r->parmsGeneration_ = parmsGeneration_;
-    r->sep_ = sep_;
-    r->dateText_ = dateText_;
-    s.reading_ = true;
-    running_.push_back(r.get());
+    r->bytes_ = bytesOf(r->work_.source->files());
     return r;
 }
 
 std::unique_ptr<SourceRead> FollowedCase::newAnalysis(std::size_t i) {
+    auto r = handOut(i);
+    r->readWhole_ = false;
+    r->from_ = &sources_[i]->w_.data;
+    return r;
+}
+
+// A job for source i with the parameters of now; its reader goes along (for a
+// whole read, or for the name and the date), and nobody looks with it meanwhile.
+std::unique_ptr<SourceRead> FollowedCase::handOut(std::size_t i) {
     FollowedSource& s = *sources_[i];
     auto r = std::make_unique<SourceRead>();
     r->index_ = i;
-    r->readWhole_ = false;
-    r->from_ = &s.w_.data;
-    // Its reader goes along for the name and the date; nobody looks with it meanwhile.
     r->work_.source = std::move(s.w_.source);
     r->boxes_ = boxes_;
     r->parmsGeneration_ = parmsGeneration_;

@@ -134,6 +134,7 @@ class FollowedCase {
   private:
     std::unique_ptr<SourceRead> wholeRead(std::size_t i);
     std::unique_ptr<SourceRead> newAnalysis(std::size_t i);
+    std::unique_ptr<SourceRead> handOut(std::size_t i);
     void lookAt(std::size_t i, FollowedNews& news);
     void join(std::unique_ptr<SeriesSource> found, FollowedNews& news);
     bool caseGone(FollowedNews& news);
