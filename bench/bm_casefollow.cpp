@@ -18,6 +18,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include "fodatbench.h"
+
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -25,7 +27,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -33,44 +34,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const velmora::Separators kDot{".", ","};
-const velmora::MonitorBoxTexts kBoxes{"50", "500", {"1", "2", "4", "8", "16"}};
-const std::int32_t kAppended = 1000;
-
-fs::path benchDir;
-std::int32_t allRows = 0; // ROWS + kAppended
-
-struct Tail {
-    fs::path path;
-    std::uintmax_t cut = 0; // size with ROWS rows
-    std::string rest;       // the last kAppended rows
-};
-Tail tails[2];
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Where the last `rows` lines of a text begin.
-std::size_t lastLines(const std::string& text, std::int32_t rows) {
-    std::size_t at = text.size();
-    for (std::int32_t n = 0; n <= rows && at > 0; ++n)
-        at = text.rfind('\n', at - 1);
-    return at + 1;
-}
-
-void cutTails() {
-    for (const Tail& t : tails)
-        fs::resize_file(t.path, t.cut);
-}
-
-void appendTails() {
-    for (const Tail& t : tails) {
-        std::ofstream out(t.path, std::ios::binary | std::ios::app);
-        out << t.rest;
-    }
-}
+using velmora::bench::kAppended;
+using velmora::bench::kBoxes;
+using velmora::bench::kDot;
+velmora::bench::FoDatBench gen; // the generated files
 
 // Runs the event loop until the follower's reads are in.
 void waitForReads(velmora::CaseFollower& f) {
@@ -89,15 +56,15 @@ double cpuSeconds(int who) {
 void BM_FollowLookUiThread(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        cutTails();
-        auto f = std::make_unique<velmora::CaseFollower>(benchDir.string(), kBoxes, kDot, nullptr);
+        gen.cutTails();
+        auto f = std::make_unique<velmora::CaseFollower>(gen.dir.string(), kBoxes, kDot, nullptr);
         f->start();
         waitForReads(*f);
-        appendTails();
+        gen.appendTails();
         state.ResumeTiming();
         f->look();
         state.PauseTiming();
-        if (f->reading() || f->count() != 1 || f->source(0).rows() != allRows)
+        if (f->reading() || f->count() != 1 || f->source(0).rows() != gen.allRows)
             state.SkipWithError("rows not extended on this thread");
         f.reset();
         state.ResumeTiming();
@@ -108,11 +75,11 @@ void BM_RereadEventLoopStall(benchmark::State& state) {
     double worst = 0, uiCpu = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        appendTails();
-        velmora::CaseFollower f(benchDir.string(), kBoxes, kDot, nullptr);
+        gen.appendTails();
+        velmora::CaseFollower f(gen.dir.string(), kBoxes, kDot, nullptr);
         f.start();
         waitForReads(f);
-        cutTails(); // shrunk: read again from the start
+        gen.cutTails(); // shrunk: read again from the start
         QTimer tick;
         tick.setTimerType(Qt::PreciseTimer);
         tick.setInterval(5);
@@ -131,7 +98,7 @@ void BM_RereadEventLoopStall(benchmark::State& state) {
         uiCpu = std::max(uiCpu, cpuSeconds(RUSAGE_THREAD) - cpu0);
         state.PauseTiming();
         tick.stop();
-        if (f.source(0).rows() != allRows - kAppended) state.SkipWithError("not read again");
+        if (f.source(0).rows() != gen.allRows - kAppended) state.SkipWithError("not read again");
         worst = std::max(worst, static_cast<double>(stall));
         state.ResumeTiming();
     }
@@ -140,7 +107,7 @@ void BM_RereadEventLoopStall(benchmark::State& state) {
 }
 
 void BM_IdleFollowCpu(benchmark::State& state) {
-    const fs::path idle = benchDir / "idle";
+    const fs::path idle = gen.dir / "idle";
     double share = 0;
     for (auto _ : state) {
         velmora::CaseFollower f(idle.string(), kBoxes, kDot, nullptr);
@@ -179,32 +146,12 @@ void writeIdleCase(const fs::path& folder) {
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const char* rowsEnv = std::getenv("VELMORA_BENCH_ROWS");
-    const long rows = rowsEnv ? std::atol(rowsEnv) : 1000000;
-    allRows = static_cast<std::int32_t>(rows + kAppended);
-    benchDir = fs::temp_directory_path() / "velmora_bm_casefollow";
-    fs::remove_all(benchDir);
-    const auto gen = fs::absolute(argv[0]).parent_path() / "tool_fodat_gen";
-    const std::string cmd =
-        "'" + gen.string() + "' " + std::to_string(allRows) + " '" + benchDir.string() + "'";
-    if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "could not generate %s\n", benchDir.c_str());
-        return 1;
-    }
-    fs::remove(benchDir / "forces.csv"); // the case holds only its function-object output
-    const fs::path folder = benchDir / "postProcessing" / "forces" / "0";
-    const char* names[2] = {"force.dat", "moment.dat"};
-    for (int i = 0; i < 2; ++i) {
-        tails[i].path = folder / names[i];
-        const std::string text = readFile(tails[i].path);
-        const std::size_t at = lastLines(text, kAppended);
-        tails[i].cut = at;
-        tails[i].rest = text.substr(at);
-    }
-    writeIdleCase(benchDir / "idle");
+    if (!gen.generate(argv[0], "velmora_bm_casefollow")) return 1;
+    fs::remove(gen.dir / "forces.csv"); // the case holds only its function-object output
+    writeIdleCase(gen.dir / "idle");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(benchDir);
+    fs::remove_all(gen.dir);
     return 0;
 }

@@ -14,13 +14,14 @@
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
 
+#include "fodatbench.h"
 #include <atomic>
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -28,46 +29,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const velmora::Separators kDot{".", ","};
-const velmora::MonitorBoxTexts kBoxes{"50", "500", {"1", "2", "4", "8", "16"}};
-const std::int32_t kAppended = 1000;
-
-fs::path benchDir;
-std::int32_t allRows = 0; // ROWS + kAppended
-
-struct Tail {
-    fs::path path;
-    std::uintmax_t cut = 0; // size with ROWS rows
-    std::string rest;       // the last kAppended rows
-};
-Tail tails[2];
-
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Where the last `rows` lines of a text begin.
-std::size_t lastLines(const std::string& text, std::int32_t rows) {
-    std::size_t at = text.size();
-    for (std::int32_t n = 0; n <= rows && at > 0; ++n)
-        at = text.rfind('\n', at - 1);
-    return at + 1;
-}
+using velmora::bench::kAppended;
+using velmora::bench::kBoxes;
+using velmora::bench::kDot;
+velmora::bench::FoDatBench gen; // the generated files
 
 void BM_CsvIngest(benchmark::State& state) {
-    const std::string file = (benchDir / "forces.csv").string();
+    const std::string file = (gen.dir / "forces.csv").string();
     for (auto _ : state) {
         velmora::MonitorData data;
         const auto r = velmora::readResultFile(data, file, kDot);
-        if (r.status != velmora::IngestStatus::ok || data.rowCount != allRows)
+        if (r.status != velmora::IngestStatus::ok || data.rowCount != gen.allRows)
             state.SkipWithError("not read");
         benchmark::DoNotOptimize(data.rawSeries.column(2).data());
     }
 }
 
 void BM_DatRead(benchmark::State& state) {
-    auto found = velmora::findFoSources((benchDir / "postProcessing" / "forces").string());
+    auto found = velmora::findFoSources((gen.dir / "postProcessing" / "forces").string());
     if (found.sources.size() != 1) {
         state.SkipWithError("no source");
         return;
@@ -75,14 +54,14 @@ void BM_DatRead(benchmark::State& state) {
     for (auto _ : state) {
         velmora::MonitorData data;
         const auto r = found.sources[0].read(data, kDot);
-        if (!r.ok || data.rowCount != allRows) state.SkipWithError("not read");
+        if (!r.ok || data.rowCount != gen.allRows) state.SkipWithError("not read");
         benchmark::DoNotOptimize(data.rawSeries.column(2).data());
     }
 }
 
 // The same read telling its progress, as a followed case's read does.
 void BM_DatReadTold(benchmark::State& state) {
-    auto found = velmora::findFoSources((benchDir / "postProcessing" / "forces").string());
+    auto found = velmora::findFoSources((gen.dir / "postProcessing" / "forces").string());
     if (found.sources.size() != 1) {
         state.SkipWithError("no source");
         return;
@@ -93,14 +72,15 @@ void BM_DatReadTold(benchmark::State& state) {
     for (auto _ : state) {
         velmora::MonitorData data;
         const auto r = found.sources[0].read(data, kDot);
-        if (!r.ok || data.rowCount != allRows || told.load() == 0) state.SkipWithError("not read");
+        if (!r.ok || data.rowCount != gen.allRows || told.load() == 0)
+            state.SkipWithError("not read");
         benchmark::DoNotOptimize(data.rawSeries.column(2).data());
     }
 }
 
 void BM_FullAnalysis(benchmark::State& state) {
     for (auto _ : state) {
-        velmora::FoWatch w(benchDir.string(), kBoxes, kDot, nullptr, false);
+        velmora::FoWatch w(gen.dir.string(), kBoxes, kDot, nullptr, false);
         const auto look = w.look();
         if (look.reports.size() != 1 || !look.reports[0].changed) state.SkipWithError("no text");
         benchmark::DoNotOptimize(w.sources()[0].text.data());
@@ -112,18 +92,14 @@ void BM_WatchLook(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         w.reset();
-        for (const Tail& t : tails)
-            fs::resize_file(t.path, t.cut);
-        w = std::make_unique<velmora::FoWatch>(benchDir.string(), kBoxes, kDot, nullptr, true);
+        gen.cutTails();
+        w = std::make_unique<velmora::FoWatch>(gen.dir.string(), kBoxes, kDot, nullptr, true);
         w->look();
-        for (const Tail& t : tails) {
-            std::ofstream out(t.path, std::ios::binary | std::ios::app);
-            out << t.rest;
-        }
+        gen.appendTails();
         state.ResumeTiming();
         const auto look = w->look();
         if (look.reports.size() != 1 || !look.reports[0].changed ||
-            w->sources()[0].data.rowCount != allRows)
+            w->sources()[0].data.rowCount != gen.allRows)
             state.SkipWithError("rows not followed");
         benchmark::DoNotOptimize(w->sources()[0].text.data());
     }
@@ -150,30 +126,10 @@ BENCHMARK(BM_WatchLook)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTi
 } // namespace
 
 int main(int argc, char** argv) {
-    const char* rowsEnv = std::getenv("VELMORA_BENCH_ROWS");
-    const long rows = rowsEnv ? std::atol(rowsEnv) : 1000000;
-    allRows = static_cast<std::int32_t>(rows + kAppended);
-    benchDir = fs::temp_directory_path() / "velmora_bm_fodat";
-    fs::remove_all(benchDir);
-    const auto gen = fs::absolute(argv[0]).parent_path() / "tool_fodat_gen";
-    const std::string cmd =
-        "'" + gen.string() + "' " + std::to_string(allRows) + " '" + benchDir.string() + "'";
-    if (std::system(cmd.c_str()) != 0) {
-        std::fprintf(stderr, "could not generate %s\n", benchDir.c_str());
-        return 1;
-    }
-    const fs::path folder = benchDir / "postProcessing" / "forces" / "0";
-    const char* names[2] = {"force.dat", "moment.dat"};
-    for (int i = 0; i < 2; ++i) {
-        tails[i].path = folder / names[i];
-        const std::string text = readFile(tails[i].path);
-        const std::size_t at = lastLines(text, kAppended);
-        tails[i].cut = at;
-        tails[i].rest = text.substr(at);
-    }
+    if (!gen.generate(argv[0], "velmora_bm_fodat")) return 1;
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    fs::remove_all(benchDir);
+    fs::remove_all(gen.dir);
     return 0;
 }
