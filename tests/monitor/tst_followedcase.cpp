@@ -7,6 +7,7 @@
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/followedcase.h"
 #include "monitor/core/resultfile.h"
+#include "support/exporttext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -105,14 +106,7 @@ std::size_t indexOf(const FollowedCase& c, const std::string& name) {
 
 // The results text of a result file, named and dated like a source.
 std::string resultFileText(const QString& csv, const std::string& name, const MonitorBoxTexts& b) {
-    MonitorData d;
-    if (readResultFile(d, fixturePath(csv).toStdString(), kDot).status != IngestStatus::ok)
-        return "not read";
-    d.csvFileName = name;
-    d.csvStem = name;
-    d.csvFileDate = kDate;
-    const AnalysisOutcome out = analyseDataSet(d, b, kDot);
-    return out.analysed() ? out.resultsText() : "not analysed";
+    return exportResultsText(csv, name, b, kDate, kDot);
 }
 
 // Every file under `folder` with its bytes.

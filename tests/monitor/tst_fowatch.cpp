@@ -5,6 +5,7 @@
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/resultfile.h"
+#include "support/exporttext.h"
 #include "support/testfiles.h"
 
 #include <QDir>
@@ -44,15 +45,7 @@ MonitorBoxTexts boxes(const char* ma, const char* orsi, std::array<std::string, 
 
 // The results text of a result file, named and dated like a source.
 std::string resultFileText(const QString& csv, const std::string& name, const MonitorBoxTexts& b) {
-    MonitorData d;
-    if (readResultFile(d, (QString(VELMORA_FIXTURES) + "/" + csv).toStdString(), kDot).status !=
-        IngestStatus::ok)
-        return "not read";
-    d.csvFileName = name;
-    d.csvStem = name;
-    d.csvFileDate = kDate;
-    const AnalysisOutcome out = analyseDataSet(d, b, kDot);
-    return out.analysed() ? out.resultsText() : "not analysed";
+    return exportResultsText(csv, name, b, kDate, kDot);
 }
 
 const char* const kFiles[] = {"forces/0/force.dat", "forces/0/moment.dat",
