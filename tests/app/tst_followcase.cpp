@@ -16,8 +16,6 @@
 #include "support/scriptedtoolkit.h"
 
 #include <QComboBox>
-#include <QCryptographicHash>
-#include <QDirIterator>
 #include <QDropEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,17 +31,6 @@ namespace {
 
 const char* const kFiles[] = {"forces/0/force.dat", "forces/0/moment.dat",
                               "forceCoeffs/0/coefficient.dat", "solverInfo/0/solverInfo.dat"};
-
-// Every file under `folder` with the hash of its bytes.
-QMap<QString, QByteArray> contents(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        out.insert(path, QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha1));
-    }
-    return out;
-}
 
 // A program folder (moving average 20, ORSI window 50) and a case whose
 // postProcessing holds the airfoil run's files cut to 600 iterations.
@@ -111,7 +98,7 @@ class TestFollowCase : public QObject {
 
 void TestFollowCase::followByTheButtonAndStop() {
     CaseSession c;
-    const auto before = contents(c.casePath);
+    const auto before = folderContents(c.casePath);
     // A CSV export in the watched folder, monitoring on.
     c.s->switchOn();
     QCOMPARE(c.button()->text(), QStringLiteral("Follow a case..."));
@@ -169,7 +156,7 @@ void TestFollowCase::followByTheButtonAndStop() {
     QCOMPARE(c.toolkit.folderStarts.last(), c.casePath);
     QVERIFY(!c.following().following());
     // Nothing in the case was written, moved or added.
-    QCOMPARE(contents(c.casePath), before);
+    QCOMPARE(folderContents(c.casePath), before);
 }
 
 void TestFollowCase::selectorRefreshAndApply() {

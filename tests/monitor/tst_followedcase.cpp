@@ -11,7 +11,6 @@
 #include "support/testfiles.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QTemporaryDir>
@@ -107,18 +106,6 @@ std::size_t indexOf(const FollowedCase& c, const std::string& name) {
 // The results text of a result file, named and dated like a source.
 std::string resultFileText(const QString& csv, const std::string& name, const MonitorBoxTexts& b) {
     return exportResultsText(csv, name, b, kDate, kDot);
-}
-
-// Every file under `folder` with its bytes.
-QMap<QString, QByteArray> snapshot(const QString& folder) {
-    QMap<QString, QByteArray> out;
-    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString p = it.next();
-        out.insert(p, QFileInfo(p).isDir() ? QByteArray("<folder>") : fileBytes(p));
-    }
-    return out;
 }
 
 } // namespace
@@ -412,16 +399,16 @@ void TestFollowedCase::caseFilesUntouched() {
     QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
     QVERIFY(writeFile(cs + "/log.simpleFoam.gz", fixtureBytes(kAirfoil + "log.simpleFoam.gz")));
     FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
-    QMap<QString, QByteArray> before = snapshot(cs);
+    QMap<QString, QByteArray> before = folderContents(cs);
     lookAndSettle(c);
-    QCOMPARE(snapshot(cs), before);
+    QCOMPARE(folderContents(cs), before);
     QVERIFY(writeAirfoil(cs, 2000, {std::begin(kFiles), std::end(kFiles)}));
-    before = snapshot(cs);
+    before = folderContents(cs);
     lookAndSettle(c);
     settle(c, c.apply({"20", "200", {"0.1", "0.5", "1", "2", "5"}}));
     lookAndSettle(c);
     QCOMPARE(c.count(), std::size_t(4));
-    QCOMPARE(snapshot(cs), before);
+    QCOMPARE(folderContents(cs), before);
 }
 
 void TestFollowedCase::isCaseFolders() {

@@ -3,9 +3,12 @@
 // back, and the fixtures of tests/fixtures by their relative path.
 
 #include <QByteArray>
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QString>
 
 #include <zlib.h>
@@ -58,6 +61,22 @@ inline QByteArray firstRows(const QByteArray& dat, int rows) {
     while (at < dat.size() && dat[at] == '#')
         at = dat.indexOf('\n', at) + 1;
     return dat.left(at);
+}
+
+// Every file and folder under `folder` with the SHA-1 of its bytes (a folder
+// as "<folder>"): two of them are equal when nothing was written, added or
+// removed in between.
+inline QMap<QString, QByteArray> folderContents(const QString& folder) {
+    QMap<QString, QByteArray> out;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString p = it.next();
+        out.insert(p, QFileInfo(p).isDir()
+                          ? QByteArray("<folder>")
+                          : QCryptographicHash::hash(fileBytes(p), QCryptographicHash::Sha1));
+    }
+    return out;
 }
 
 } // namespace velmora
