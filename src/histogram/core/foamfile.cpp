@@ -1,5 +1,6 @@
 #include "histogram/core/foamfile.h"
 
+#include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 
 #include <algorithm>
@@ -30,6 +31,55 @@ inline bool isBlank(int c) {
 inline bool isPunct(int c) {
     return c == '(' || c == ')' || c == '{' || c == '}' || c == '[' || c == ']' || c == ';';
 }
+
+// A cursor over buffered bytes for the quick reads: a token is read only
+// where the general read would see the same bytes (no comment starting, at
+// least a number's worth buffered, so no refill could change the parse).
+struct QuickCursor {
+    const char* p;
+    const char* e;
+    bool token() {
+        while (p < e && isBlank(*p))
+            ++p;
+        return e - p >= static_cast<std::ptrdiff_t>(kNumberBytes) && *p != '/';
+    }
+    bool punct(char c) {
+        if (!token() || *p != c) return false;
+        ++p;
+        return true;
+    }
+    bool number(std::int64_t& v) {
+        if (!token()) return false;
+        // Up to 17 digits cannot overflow: read them here; std::from_chars otherwise.
+        std::int64_t x = 0;
+        const char* s = p;
+        while (s - p < 17 && static_cast<unsigned char>(*s - '0') < 10)
+            x = x * 10 + (*s++ - '0');
+        if (s > p && static_cast<unsigned char>(*s - '0') >= 10) {
+            v = x;
+            p = s;
+            return true;
+        }
+        const auto r = std::from_chars(p, e, v);
+        if (r.ec != std::errc()) return false;
+        p = r.ptr;
+        return true;
+    }
+    bool number(double& v) {
+        if (!token()) return false;
+        if (const char* end = exactDecimal(p, e, v)) {
+            p = end;
+            return true;
+        }
+        const auto r = std::from_chars(p, e, v);
+        if (r.ec != std::errc() || !std::isfinite(v)) return false;
+        p = r.ptr;
+        return true;
+    }
+};
+
+// Faces of more points than this are read by the general path.
+constexpr std::int64_t kQuickFacePoints = 64;
 
 // "32" of "label=32"; 0 for anything else.
 int bitsOf(const std::string& text) {
@@ -309,6 +359,49 @@ bool FoamFile::parseDouble(double& v) {
     return true;
 }
 
+bool FoamFile::quickInt(std::int64_t& v) {
+    QuickCursor q{src_.cur(), src_.end()};
+    if (!ok() || !q.number(v)) return false;
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return true;
+}
+
+bool FoamFile::quickDouble(double& v) {
+    QuickCursor q{src_.cur(), src_.end()};
+    if (!ok() || !q.number(v)) return false;
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return true;
+}
+
+bool FoamFile::quickVector(double v[3]) {
+    QuickCursor q{src_.cur(), src_.end()};
+    double x[3];
+    if (!ok() || !q.punct('(') || !q.number(x[0]) || !q.number(x[1]) || !q.number(x[2]) ||
+        !q.punct(')'))
+        return false;
+    std::copy(x, x + 3, v);
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return true;
+}
+
+bool FoamFile::quickLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range) {
+    QuickCursor q{src_.cur(), src_.end()};
+    std::int64_t count = 0;
+    if (!ok() || !q.number(count) || count < 0 || count > kQuickFacePoints || !q.punct('('))
+        return false;
+    std::int64_t labels[kQuickFacePoints];
+    for (std::int64_t i = 0; i < count; ++i)
+        if (!q.number(labels[i])) return false;
+    if (!q.punct(')')) return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        range.add(labels[i]);
+        out.push_back(static_cast<std::uint32_t>(labels[i]));
+    }
+    n = static_cast<std::uint64_t>(count);
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return true;
+}
+
 bool FoamFile::openList(std::uint64_t count, bool* uniformBrace) {
     if (uniformBrace) *uniformBrace = false;
     bareEmpty_ = false;
@@ -407,11 +500,16 @@ bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, Label
     }
     for (std::uint64_t i = 0; i < n; ++i) {
         std::int64_t v = 0;
-        if (!parseInt(v)) return false;
+        if (!quickInt(v) && !parseInt(v)) return false;
         range.add(v);
         out.push_back(static_cast<std::uint32_t>(v));
     }
     return true;
+}
+
+bool FoamFile::readLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range) {
+    if (!header_.binary && quickLabelList(n, out, range)) return true;
+    return readListStart(n) && readLabels(n, out, range) && closeList();
 }
 
 bool FoamFile::readScalar(double& v) {
@@ -433,7 +531,7 @@ bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
     if (!header_.binary || header_.scalarBytes != 8) {
         for (std::uint64_t i = 0; i < n; ++i) {
             double v = 0;
-            if (!readScalar(v)) return false;
+            if (!(!header_.binary && quickDouble(v)) && !readScalar(v)) return false;
             out.push_back(v);
         }
         return true;
@@ -461,6 +559,7 @@ bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
 
 bool FoamFile::readVector(double v[3]) {
     if (header_.binary) return readScalar(v[0]) && readScalar(v[1]) && readScalar(v[2]);
+    if (quickVector(v)) return true;
     return expectPunct('(') && parseDouble(v[0]) && parseDouble(v[1]) && parseDouble(v[2]) &&
            expectPunct(')');
 }
@@ -539,16 +638,20 @@ bool FoamFile::seekItemFromEnd(std::uint64_t nItems, std::uint64_t first) {
     for (std::uint64_t hi = *close; hi > listBegin; hi = lo) {
         lo = hi - std::min<std::uint64_t>(hi - listBegin, block.size());
         if (!load(lo, hi)) return false;
-        const auto n = static_cast<std::size_t>(hi - lo);
-        const auto found =
-            static_cast<std::uint64_t>(std::count(block.data(), block.data() + n, ')'));
+        const char* b = block.data();
+        const char* e = b + (hi - lo);
+        std::uint64_t left = UINT64_MAX;
+        nthByte(b, e, ')', left);
+        const std::uint64_t found = UINT64_MAX - left;
         if (found < need) {
             need -= found;
             continue;
         }
-        for (std::size_t k = n; k-- > 0;)
-            if (block[k] == ')' && --need == 0)
-                return src_.skip(lo + k + 1 - listBegin) || fail("the file cannot be read");
+        // The need-th from the block's end is the (found - need + 1)-th from its start.
+        std::uint64_t nth = found - need + 1;
+        const char* hit = nthByte(b, e, ')', nth);
+        return src_.skip(lo + static_cast<std::uint64_t>(hit - b) + 1 - listBegin) ||
+               fail("the file cannot be read");
     }
     return false;
 }

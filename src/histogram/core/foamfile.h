@@ -86,7 +86,10 @@ class FoamFile {
     // each; a label outside 0 .. 2^32 - 1 is stored cut to 32 bits, so the
     // caller refuses labels by their range before using them.
     bool readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, LabelRange& range);
-    // Appends the next n scalars of a binary flat list to `out`.
+    // One list of labels "n(l0 ... )" (a face, ASCII or binary) appended to
+    // `out` as readLabels does; `n` is its count.
+    bool readLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range);
+    // Appends the next n scalars of a flat list to `out`.
     bool readScalars(std::uint64_t n, std::vector<double>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
     bool readVector(double v[3]);
@@ -132,6 +135,15 @@ class FoamFile {
     bool skipBlanksOnly();
     bool parseInt(std::int64_t& v);
     bool parseDouble(double& v);
+    // Reads of the usual ASCII layout straight from the buffer (blanks between
+    // tokens, no comment, a number's worth of bytes buffered at every token):
+    // true having read the item, or false having consumed nothing, and the
+    // general read then takes it and says what is wrong. Where both apply they
+    // read the same text the same way; millions of items are read like this.
+    bool quickInt(std::int64_t& v);
+    bool quickDouble(double& v);
+    bool quickVector(double v[3]);
+    bool quickLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range);
     bool parseArch(const std::string& arch);
     bool skipDirective(const FoamToken& t);
     bool skipTypedList(const std::string& listType);
