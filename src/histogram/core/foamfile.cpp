@@ -359,25 +359,30 @@ bool FoamFile::parseDouble(double& v) {
     return true;
 }
 
-bool FoamFile::quickInt(std::int64_t& v) {
+template <class T, class Take> std::uint64_t FoamFile::quickNumbers(std::uint64_t n, Take&& take) {
+    if (!ok() || header_.binary) return 0;
     QuickCursor q{src_.cur(), src_.end()};
-    if (!ok() || !q.number(v)) return false;
+    std::uint64_t got = 0;
+    for (T v{}; got < n && q.number(v); ++got)
+        take(v);
+    // Blanks stepped over before a number left to the general read are blanks it skips too.
     src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
-    return true;
+    return got;
 }
 
-bool FoamFile::quickDouble(double& v) {
-    QuickCursor q{src_.cur(), src_.end()};
-    if (!ok() || !q.number(v)) return false;
-    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
-    return true;
-}
-
-bool FoamFile::quickVector(double v[3]) {
-    QuickCursor q{src_.cur(), src_.end()};
+bool FoamFile::quickVectorAfter(std::uint64_t gap, double v[3]) {
+    if (!ok() || header_.binary) return false;
+    const char* from = src_.cur();
+    if (gap > 0) {
+        // Each item before holds one ")": the gap-th ends the last of them.
+        std::uint64_t left = gap;
+        const char* hit = nthByte(src_.cur(), src_.end(), ')', left);
+        if (!hit) return false;
+        from = hit + 1;
+    }
+    QuickCursor q{from, src_.end()};
     double x[3];
-    if (!ok() || !q.punct('(') || !q.number(x[0]) || !q.number(x[1]) || !q.number(x[2]) ||
-        !q.punct(')'))
+    if (!q.punct('(') || !q.number(x[0]) || !q.number(x[1]) || !q.number(x[2]) || !q.punct(')'))
         return false;
     std::copy(x, x + 3, v);
     src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
@@ -498,11 +503,16 @@ bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, Label
                                                  : appendRaw<std::int64_t>(src_, n, out, range);
         return got || fail("the file ends inside a list");
     }
-    for (std::uint64_t i = 0; i < n; ++i) {
-        std::int64_t v = 0;
-        if (!quickInt(v) && !parseInt(v)) return false;
+    const auto take = [&](std::int64_t v) {
         range.add(v);
         out.push_back(static_cast<std::uint32_t>(v));
+    };
+    for (std::uint64_t i = 0; i < n; ++i) {
+        i += quickNumbers<std::int64_t>(n - i, take);
+        if (i == n) break;
+        std::int64_t v = 0;
+        if (!parseInt(v)) return false;
+        take(v);
     }
     return true;
 }
@@ -529,10 +539,13 @@ bool FoamFile::readScalar(double& v) {
 bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
     if (!ok()) return false;
     if (!header_.binary || header_.scalarBytes != 8) {
+        const auto take = [&](double v) { out.push_back(v); };
         for (std::uint64_t i = 0; i < n; ++i) {
+            i += quickNumbers<double>(n - i, take);
+            if (i == n) break;
             double v = 0;
-            if (!(!header_.binary && quickDouble(v)) && !readScalar(v)) return false;
-            out.push_back(v);
+            if (!readScalar(v)) return false;
+            take(v);
         }
         return true;
     }
@@ -559,7 +572,7 @@ bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
 
 bool FoamFile::readVector(double v[3]) {
     if (header_.binary) return readScalar(v[0]) && readScalar(v[1]) && readScalar(v[2]);
-    if (quickVector(v)) return true;
+    if (quickVectorAfter(0, v)) return true;
     return expectPunct('(') && parseDouble(v[0]) && parseDouble(v[1]) && parseDouble(v[2]) &&
            expectPunct(')');
 }

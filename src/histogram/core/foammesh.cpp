@@ -283,13 +283,11 @@ bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>&
     const UsedPoints used(faces.labels, size);
     points.clear();
     reserveLarge(points, used.count());
-    const bool binary = f.header().binary;
     std::int64_t pos = 0;
     const bool ok = used.forEach([&](std::int64_t label) {
         const auto gap = static_cast<std::uint64_t>(label - pos);
         double v[3];
-        if (!(binary ? f.readVectorAfter(gap, v) : f.skipParenItems(gap) && f.readVector(v)))
-            return false;
+        if (!f.readVectorAfter(gap, v)) return false;
         points.push_back(Vec3{v[0], v[1], v[2]});
         pos = label + 1;
         return true;
