@@ -497,9 +497,9 @@ void TestMonitorCycle::readRunsWhileTheEventLoopGoesOn() {
     MonitorSession& s = w.s;
     MonitorCycle& cycle = s.monitoring.cycle();
     // Back from the look before the read: nothing of b shown, b not moved.
-    QVERIFY(cycle.reading());
     QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
     QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+    QVERIFY(cycle.reading());
     // Ticks meanwhile start no second read of it.
     cycle.run();
     cycle.run();
