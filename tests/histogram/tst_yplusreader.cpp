@@ -69,6 +69,8 @@ class TestYPlusReader : public QObject {
     void awkwardFieldsMatchLenientReader_data();
     void awkwardFieldsMatchLenientReader();
     void randomFilesMatchReferenceInAnyChunking();
+    void twoThreadsGiveOnePass_data();
+    void twoThreadsGiveOnePass();
     void noFacesAndZeroAreaStayFinite();
     void unreadableFileNamesIt();
 };
@@ -350,11 +352,15 @@ void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
         const auto ref = referenceHistogram(text, poi);
         const std::vector<std::size_t> chunks{pick(9) + 1, pick(40) + 1, 1};
         const auto out = runChunked(text, poi, chunks);
-        QCOMPARE(out.ok(), ref.ok);
-        if (ref.ok) {
-            compareResults(*out.result, ref.r);
-        } else {
-            QCOMPARE(out.failure->message, ref.message);
+        // The same text in blocks of a few bytes, parsed on two threads.
+        const auto blocks = computeHistogramText(text, poi, {}, pick(24) + 1);
+        for (const HistogramOutcome* o : {&out, &blocks}) {
+            QCOMPARE(o->ok(), ref.ok);
+            if (ref.ok) {
+                compareResults(*o->result, ref.r);
+            } else {
+                QCOMPARE(o->failure->message, ref.message);
+            }
         }
         if (QTest::currentTestFailed()) {
             qWarning("failing text: %s",
@@ -362,6 +368,75 @@ void TestYPlusReader::randomFilesMatchReferenceInAnyChunking() {
             return;
         }
     }
+}
+
+void TestYPlusReader::twoThreadsGiveOnePass_data() {
+    QTest::addColumn<QByteArray>("text");
+    for (const char* name : {"yplus_motorBike.csv", "yplus_motorBike_lf.csv"})
+        QTest::newRow(name) << QByteArray::fromStdString(readFile(fixture(name)));
+    // Enough lines for three progress reports, every line end, lenient fields,
+    // a zero of either sign; then the same with a line without a comma near
+    // the end, and with an empty line (CR CR) there.
+    std::mt19937_64 rng(7);
+    const char* ends[] = {"\r\n", "\n", "\r"};
+    std::string text = "yPlus [-],Area\r\n";
+    for (int i = 0; i < 30500; ++i) {
+        char buf[64];
+        const double y = i == 12345 ? -0.0
+                         : i == 23456
+                             ? 0.0
+                             : std::exp(std::uniform_real_distribution<double>(-5, 7)(rng));
+        std::snprintf(buf, sizeof buf, i % 7 ? "%.15g,%.15g%s" : " %.6g , +%.9g,x%s", y, y * 1e-5,
+                      ends[rng() % 3]);
+        text += buf;
+    }
+    QTest::newRow("30,500 random lines") << QByteArray::fromStdString(text);
+    std::string noComma = text;
+    noComma.insert(noComma.size() - 40, "\n12.5;0.1\n");
+    QTest::newRow("a line without a comma") << QByteArray::fromStdString(noComma);
+    text.insert(text.size() - 40, "\r\r");
+    QTest::newRow("an empty line") << QByteArray::fromStdString(text);
+}
+
+// Blocks parsed on two threads give one pass's figures bit for bit, its
+// progress reports in the same order and its failure, wherever the blocks cut
+// the lines (inside a number, between CR and LF), from memory and from a file.
+void TestYPlusReader::twoThreadsGiveOnePass() {
+    QFETCH(QByteArray, text);
+    const std::string t = text.toStdString();
+    std::vector<std::int32_t> onePassReports;
+    auto collect = [](std::vector<std::int32_t>& to) {
+        return [&to](std::int32_t n) { to.push_back(n); };
+    };
+    const auto onePass = computeHistogramText(t, kDefaultPoi, collect(onePassReports));
+    QVERIFY(onePassReports.size() >= 1);
+    auto compare = [&](const HistogramOutcome& o, const std::vector<std::int32_t>& reports) {
+        QCOMPARE(o.ok(), onePass.ok());
+        if (onePass.ok()) {
+            compareResults(*o.result, *onePass.result);
+        } else {
+            QCOMPARE(o.failure->line, onePass.failure->line);
+            QCOMPARE(o.failure->message, onePass.failure->message);
+        }
+        QCOMPARE(reports, onePassReports);
+    };
+    for (const std::size_t block :
+         {std::size_t{3}, std::size_t{37}, std::size_t{4093}, std::size_t{65536}, t.size() / 8}) {
+        std::vector<std::int32_t> reports;
+        compare(computeHistogramText(t, kDefaultPoi, collect(reports), block), reports);
+        if (QTest::currentTestFailed()) {
+            qWarning("blocks of %zu bytes differ", block);
+            return;
+        }
+    }
+    QTemporaryDir dir;
+    const std::string path = dir.filePath("yplus.csv").toStdString();
+    QFile f(QString::fromStdString(path));
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(text);
+    f.close();
+    std::vector<std::int32_t> reports;
+    compare(computeHistogram(path, kDefaultPoi, collect(reports), 4093), reports);
 }
 
 void TestYPlusReader::noFacesAndZeroAreaStayFinite() {

@@ -3,14 +3,24 @@
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
 
+#include "common/core/twothreads.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <mutex>
 #include <system_error>
+#include <vector>
 
 namespace velmora {
 
@@ -36,6 +46,35 @@ const char* findLineEnd(const char* p, const char* end) {
     while (p < end && !isLineEnd(*p))
         ++p;
     return p;
+}
+
+// The fast path: "<plain y>,<plain area>" followed by the line end or a further
+// comma (a third field, ignored). from_chars then reads exactly what
+// leadingNumber would; false sends the line to the lenient route. On success
+// `le` is the line's end. `end[-1]` is a line end.
+inline bool plainLine(const char* p, const char* end, FaceValues& f, const char*& le) {
+    if (!plainStart(p)) return false;
+    const auto ry = std::from_chars(p, end, f.y);
+    if (ry.ec != std::errc() || *ry.ptr != ',' || !plainStart(ry.ptr + 1)) return false;
+    const auto ra = std::from_chars(ry.ptr + 1, end, f.a);
+    if (ra.ec != std::errc()) return false;
+    const char c = *ra.ptr;
+    if (isLineEnd(c)) {
+        le = ra.ptr;
+        return true;
+    }
+    if (c != ',') return false;
+    le = findLineEnd(ra.ptr, end);
+    return true;
+}
+
+// A data line's values as leadingNumber reads its fields; false when it has no comma.
+bool lineValues(std::string_view line, FaceValues& f) {
+    const auto comma = line.find(',');
+    if (comma == std::string_view::npos) return false;
+    f.y = fastLeadingNumber(line.substr(0, comma));
+    f.a = fastLeadingNumber(line.substr(comma + 1));
+    return true;
 }
 
 std::optional<double> finiteOrNone(double v) {
@@ -126,13 +165,33 @@ inline bool HistogramParser::countFace() {
 
 bool HistogramParser::takeDataLine(std::string_view line) {
     if (!countFace()) return false;
-    const auto comma = line.find(',');
-    if (comma == std::string_view::npos) {
-        fail(HistogramFailureKind::MissingComma, missingCommaMessage(acc_.faceCount()),
-             acc_.faceCount());
+    FaceValues f;
+    if (!lineValues(line, f)) {
+        failMissingComma();
         return false;
     }
-    acc_.add(fastLeadingNumber(line.substr(0, comma)), fastLeadingNumber(line.substr(comma + 1)));
+    acc_.add(f.y, f.a);
+    return true;
+}
+
+void HistogramParser::failMissingComma() {
+    fail(HistogramFailureKind::MissingComma, missingCommaMessage(acc_.faceCount()),
+         acc_.faceCount());
+}
+
+bool HistogramParser::takeParsed(const ParsedLines& lines) {
+    if (failure_) return false;
+    if (lines.count == 0 && !lines.missingComma) return true;
+    pendingCR_ = false; // the lines follow a complete line end
+    for (std::size_t i = 0; i < lines.count; ++i) {
+        if (!countFace()) return false;
+        acc_.addInRange(lines.faces[i].y, lines.faces[i].a, lines.ranges[i]);
+    }
+    if (lines.missingComma) {
+        if (countFace()) failMissingComma();
+        return false;
+    }
+    pendingCR_ = lines.endsInCR;
     return true;
 }
 
@@ -155,28 +214,15 @@ const char* HistogramParser::afterLineEnd(const char* le, const char* end) {
 
 bool HistogramParser::takeRegion(const char* p, const char* end) {
     while (p < end) {
-        // Fast path: "<plain y>,<plain area>" followed by the line end or a further
-        // comma (a third field, ignored). from_chars then reads exactly what
-        // leadingNumber would; anything else takes the lenient route below.
-        if (plainStart(p)) {
-            double y;
-            const auto ry = std::from_chars(p, end, y);
-            if (ry.ec == std::errc() && *ry.ptr == ',' && plainStart(ry.ptr + 1)) {
-                double a;
-                const auto ra = std::from_chars(ry.ptr + 1, end, a);
-                if (ra.ec == std::errc()) {
-                    const char c = *ra.ptr;
-                    if (isLineEnd(c) || c == ',') {
-                        if (!countFace()) return false;
-                        acc_.add(y, a);
-                        const char* le = isLineEnd(c) ? ra.ptr : findLineEnd(ra.ptr, end);
-                        p = afterLineEnd(le, end);
-                        continue;
-                    }
-                }
-            }
+        FaceValues f;
+        const char* le;
+        if (plainLine(p, end, f, le)) {
+            if (!countFace()) return false;
+            acc_.add(f.y, f.a);
+            p = afterLineEnd(le, end);
+            continue;
         }
-        const char* le = findLineEnd(p, end);
+        le = findLineEnd(p, end);
         if (!takeDataLine(std::string_view(p, static_cast<std::size_t>(le - p)))) return false;
         p = afterLineEnd(le, end);
     }
@@ -234,47 +280,292 @@ HistogramOutcome HistogramParser::finish() {
     return out;
 }
 
-HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& poi,
-                                      const ProgressFn& progress) {
-    HistogramParser parser(poi, progress);
-    parser.feed(text);
+namespace {
+
+// Bytes at an offset of the input: how many were read (0 at its end), or -1
+// on an error (errno tells it).
+using ReadAt = std::function<std::ptrdiff_t(char* to, std::size_t offset, std::size_t n)>;
+
+// One block of the two-thread read: its bytes and the values of the complete
+// lines that begin and end inside it. Blocks and their values are kept for the
+// whole read (fresh pages cost as much as the parse on this kind of machine).
+struct ReadBlock {
+    enum class State { Free, Busy, Ready };
+    State state = State::Free;
+    std::size_t index = 0;
+    std::unique_ptr<char[]> bytes;
+    std::size_t size = 0;
+    int error = 0; // errno of a failed read, -1 when it set none
+    // The lines parsed are [regionBegin, regionEnd): the head before them ends
+    // with the block's first line end, the tail after them has none.
+    std::size_t regionBegin = 0, regionEnd = 0;
+    std::vector<FaceValues> faces;
+    std::vector<std::uint8_t> ranges;
+    bool missingComma = false;
+    bool endsInCR = false;
+};
+
+// The position after the line end at `le` (a CR LF pair is one), inside [.., end).
+const char* pastLineEnd(const char* le, const char* end) {
+    return (*le == '\r' && le + 1 < end && le[1] == '\n') ? le + 2 : le + 1;
+}
+
+// Parses the block's complete lines into their values, stopping at a line
+// without a comma. Runs on either thread; touches nothing but the block.
+void parseBlock(ReadBlock& b, const HistogramParser& parser) {
+    const char* const begin = b.bytes.get();
+    const char* const end = begin + b.size;
+    b.faces.clear();
+    b.ranges.clear();
+    b.missingComma = false;
+    const char* first = findLineEnd(begin, end);
+    const char* p = first == end ? end : pastLineEnd(first, end);
+    const char* regionEnd = end;
+    while (regionEnd > p && !isLineEnd(regionEnd[-1]))
+        --regionEnd;
+    b.regionBegin = static_cast<std::size_t>(p - begin);
+    b.regionEnd = static_cast<std::size_t>(regionEnd - begin);
+    b.endsInCR = regionEnd == end && regionEnd > p && regionEnd[-1] == '\r';
+    while (p < regionEnd) {
+        FaceValues f;
+        const char* le;
+        if (!plainLine(p, regionEnd, f, le)) {
+            le = findLineEnd(p, regionEnd);
+            if (!lineValues(std::string_view(p, static_cast<std::size_t>(le - p)), f)) {
+                b.missingComma = true;
+                return;
+            }
+        }
+        b.faces.push_back(f);
+        b.ranges.push_back(static_cast<std::uint8_t>(parser.rangeOf(f.y)));
+        p = pastLineEnd(le, regionEnd);
+    }
+}
+
+std::string cannotReadMessage(const std::string& path, int e) {
+    return "The file '" + path + "' cannot be read: " +
+           (e > 0 ? std::string(std::strerror(e)) : std::string("read error")) + ".";
+}
+
+// Blocks of the input parsed by whichever of two threads is free, the reading
+// of each overlapped with the parse of another, and added on the calling
+// thread in file order, so the sums, the progress reports and a failure's
+// line are those of one pass.
+class TwoThreadRead {
+  public:
+    TwoThreadRead(ReadAt readAt, std::size_t blockBytes, std::size_t blockCount,
+                  HistogramParser& parser)
+        : readAt_(std::move(readAt)), blockBytes_(blockBytes), blockCount_(blockCount),
+          parser_(parser) {
+        for (auto& b : blocks_)
+            b.bytes.reset(new char[blockBytes]);
+    }
+
+    // False when no second thread could be had (nothing was read then).
+    bool run() {
+        return runOnTwoThreads([this] { addInOrder(); }, [this] { parseWhileClaimed(); });
+    }
+    // Where the read stopped: the offset after the last block added, and the
+    // errno of a failed read (0 when none failed).
+    std::size_t endOffset() const { return endOffset_; }
+    int readError() const { return readError_; }
+    bool failed() const { return parserFailed_; }
+
+  private:
+    static constexpr std::size_t kBlocks = 8;
+
+    ReadBlock& slot(std::size_t index) { return blocks_[index % kBlocks]; }
+    // Under the lock: a block to read and parse, or null when none is left.
+    ReadBlock* claim() {
+        if (stop_ || next_ >= blockCount_ || slot(next_).state != ReadBlock::State::Free)
+            return nullptr;
+        ReadBlock& b = slot(next_);
+        b.state = ReadBlock::State::Busy;
+        b.index = next_++;
+        return &b;
+    }
+    void readAndParse(std::unique_lock<std::mutex>& lock, ReadBlock& b) {
+        lock.unlock();
+        errno = 0;
+        const std::ptrdiff_t n = readAt_(b.bytes.get(), b.index * blockBytes_, blockBytes_);
+        b.error = n < 0 ? (errno ? errno : -1) : 0;
+        b.size = n < 0 ? 0 : static_cast<std::size_t>(n);
+        parseBlock(b, parser_);
+        lock.lock();
+        b.state = ReadBlock::State::Ready;
+        changed_.notify_all();
+    }
+    void parseWhileClaimed() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            changed_.wait(lock, [this] {
+                return stop_ || next_ >= blockCount_ || slot(next_).state == ReadBlock::State::Free;
+            });
+            ReadBlock* b = claim();
+            if (!b) return;
+            readAndParse(lock, *b);
+        }
+    }
+    void addInOrder();
+    // Adds a parsed block's head, lines and tail; false when the read ends here.
+    bool add(const ReadBlock& b);
+    void stop() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        stop_ = true;
+        changed_.notify_all();
+    }
+
+    ReadAt readAt_;
+    std::size_t blockBytes_;
+    std::size_t blockCount_;
+    HistogramParser& parser_;
+    std::array<ReadBlock, kBlocks> blocks_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::size_t next_ = 0; // the next block to claim
+    bool stop_ = false;
+    // Only on the adding thread:
+    std::size_t endOffset_ = 0;
+    int readError_ = 0;
+    bool parserFailed_ = false;
+};
+
+bool TwoThreadRead::add(const ReadBlock& b) {
+    if (b.error != 0) {
+        readError_ = b.error;
+        return false;
+    }
+    const char* bytes = b.bytes.get();
+    if (!parser_.feed(std::string_view(bytes, b.regionBegin)) ||
+        !parser_.takeParsed(
+            {b.faces.data(), b.ranges.data(), b.faces.size(), b.missingComma, b.endsInCR}) ||
+        !parser_.feed(std::string_view(bytes + b.regionEnd, b.size - b.regionEnd))) {
+        parserFailed_ = true;
+        return false;
+    }
+    endOffset_ += b.size;
+    // A short block (a file cut while read) ends the blocks; what follows is
+    // read on in one pass from there.
+    return b.size == blockBytes_;
+}
+
+void TwoThreadRead::addInOrder() {
+    // Whatever ends this thread's part (a failure, an exception from a progress
+    // report) stops the other's.
+    struct StopOnExit {
+        TwoThreadRead* read;
+        ~StopOnExit() { read->stop(); }
+    } stopOnExit{this};
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (std::size_t want = 0; want < blockCount_;) {
+        ReadBlock& w = slot(want);
+        if (w.state == ReadBlock::State::Ready && w.index == want) {
+            lock.unlock();
+            const bool goOn = add(w);
+            lock.lock();
+            w.state = ReadBlock::State::Free;
+            changed_.notify_all();
+            if (!goOn) return;
+            ++want;
+        } else if (ReadBlock* b = claim()) {
+            readAndParse(lock, *b);
+        } else {
+            changed_.wait(lock);
+        }
+    }
+}
+
+// Reads [offset, ...) to its end in one pass on this thread.
+HistogramOutcome readOnePass(const ReadAt& readAt, std::size_t offset, HistogramParser& parser,
+                             const std::string& path) {
+    std::unique_ptr<char[]> block(new char[kBlockSize]);
+    for (;;) {
+        errno = 0;
+        const std::ptrdiff_t n = readAt(block.get(), offset, kBlockSize);
+        if (n < 0) {
+            HistogramOutcome out;
+            out.failure = HistogramFailure{HistogramFailureKind::CannotRead,
+                                           cannotReadMessage(path, errno ? errno : -1), 0};
+            return out;
+        }
+        if (n == 0) break;
+        offset += static_cast<std::size_t>(n);
+        if (!parser.feed(std::string_view(block.get(), static_cast<std::size_t>(n)))) break;
+    }
     return parser.finish();
 }
 
-HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
-                                  const ProgressFn& progress) {
-    auto failWith = [](HistogramFailureKind kind, std::string message) {
-        HistogramOutcome out;
-        out.failure = HistogramFailure{kind, std::move(message), 0};
-        return out;
-    };
-    errno = 0;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> f(std::fopen(path.c_str(), "rb"), &std::fclose);
-    if (!f) {
-        const int e = errno;
-        return failWith(HistogramFailureKind::CannotOpen,
-                        "The file '" + path + "' cannot be opened: " +
-                            (e ? std::string(std::strerror(e)) : std::string("unknown reason")) +
-                            ".");
-    }
-    std::setvbuf(f.get(), nullptr, _IONBF, 0); // our own blocks are large enough
+// The whole input of `size` bytes (at the start; it may grow or shrink
+// while read): large inputs on two threads, the rest and small ones in one pass.
+HistogramOutcome readInput(const ReadAt& readAt, std::size_t size, const PoiValues& poi,
+                           const ProgressFn& progress, std::size_t blockBytes,
+                           const std::string& path) {
     HistogramParser parser(poi, progress);
-    std::unique_ptr<char[]> block(new char[kBlockSize]);
-    for (;;) {
-        const std::size_t n = std::fread(block.get(), 1, kBlockSize, f.get());
-        if (n > 0 && !parser.feed(std::string_view(block.get(), n))) break;
-        if (n < kBlockSize) {
-            if (std::ferror(f.get())) {
-                const int e = errno;
-                return failWith(
-                    HistogramFailureKind::CannotRead,
-                    "The file '" + path + "' cannot be read: " +
-                        (e ? std::string(std::strerror(e)) : std::string("read error")) + ".");
+    std::size_t offset = 0;
+    if (blockBytes > 0 && size / blockBytes >= kTwoThreadBlocksFrom) {
+        TwoThreadRead read(readAt, blockBytes, size / blockBytes, parser);
+        if (read.run()) {
+            if (read.readError() != 0) {
+                HistogramOutcome out;
+                out.failure = HistogramFailure{HistogramFailureKind::CannotRead,
+                                               cannotReadMessage(path, read.readError()), 0};
+                return out;
             }
-            if (std::feof(f.get())) break;
+            if (read.failed()) return parser.finish();
+            offset = read.endOffset();
         }
     }
-    return parser.finish();
+    return readOnePass(readAt, offset, parser, path);
+}
+
+} // namespace
+
+HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& poi,
+                                      const ProgressFn& progress, std::size_t blockBytes) {
+    if (blockBytes == 0) {
+        HistogramParser parser(poi, progress);
+        parser.feed(text);
+        return parser.finish();
+    }
+    const ReadAt readAt = [text](char* to, std::size_t offset, std::size_t n) {
+        if (offset >= text.size()) return std::ptrdiff_t{0};
+        n = std::min(n, text.size() - offset);
+        std::memcpy(to, text.data() + offset, n);
+        return static_cast<std::ptrdiff_t>(n);
+    };
+    return readInput(readAt, text.size(), poi, progress, blockBytes, "");
+}
+
+HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
+                                  const ProgressFn& progress, std::size_t blockBytes) {
+    errno = 0;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        const int e = errno;
+        HistogramOutcome out;
+        out.failure = HistogramFailure{
+            HistogramFailureKind::CannotOpen,
+            "The file '" + path + "' cannot be opened: " +
+                (e ? std::string(std::strerror(e)) : std::string("unknown reason")) + ".",
+            0};
+        return out;
+    }
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
+    // A pipe or a device is read forwards (in one pass, from offset 0 on).
+    const ReadAt readAt = [fd, regular](char* to, std::size_t offset, std::size_t n) {
+        for (;;) {
+            const ssize_t r =
+                regular ? ::pread(fd, to, n, static_cast<off_t>(offset)) : ::read(fd, to, n);
+            if (r >= 0 || errno != EINTR) return static_cast<std::ptrdiff_t>(r);
+        }
+    };
+    return readInput(readAt, size, poi, progress, blockBytes, path);
 }
 
 } // namespace velmora

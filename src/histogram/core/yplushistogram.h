@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -67,17 +68,23 @@ class HistogramAccumulator {
     }
     // The sums of the face just counted: y+ `y`, area `a`. Reports progress
     // every kProgressEvery faces.
-    void add(double y, double a) {
+    void add(double y, double a) { addInRange(y, a, rangeOf(y)); }
+    // The range of y+ `y`: a threshold is the inclusive lower bound of the
+    // range above it. Reads only what the constructor set.
+    std::size_t rangeOf(double y) const {
+        std::size_t k = 0;
+        while (k < kPoiCount && !(poi_[k] > y))
+            ++k;
+        return k;
+    }
+    // add() with the range of `y` found beforehand (by rangeOf).
+    void addInRange(double y, double a, std::size_t k) {
         r_.yPlusSum += y;
         r_.areaTotal += a;
         const double ya = y * a;
         r_.yPlusAreaSum += ya;
         if (y > r_.yPlusMax) r_.yPlusMax = y;
         if (y < r_.yPlusMin) r_.yPlusMin = y;
-        // A threshold is the inclusive lower bound of the range above it.
-        std::size_t k = 0;
-        while (k < kPoiCount && !(poi_[k] > y))
-            ++k;
         r_.rangeArea[k] += a;
         r_.rangeFaces[k] += 1;
         r_.rangeYPlusArea[k] += ya;
@@ -132,12 +139,34 @@ std::string missingCommaMessage(std::int32_t line);
 // "yPlus [-],Area"; every further line is y+, a comma, the area, each read as
 // leadingNumber reads it (plain fields go straight to std::from_chars, which
 // gives the same value). Only a partial last line is kept between chunks.
+// The values of one data line, read before they are added.
+struct FaceValues {
+    double y, a;
+};
+
+// Complete lines read elsewhere (another thread), to be added in their order:
+// their values and ranges (HistogramParser::rangeOf), whether the line after
+// them has no comma, and whether they end in a CR that may be followed by an
+// LF in the next chunk.
+struct ParsedLines {
+    const FaceValues* faces = nullptr;
+    const std::uint8_t* ranges = nullptr;
+    std::size_t count = 0;
+    bool missingComma = false;
+    bool endsInCR = false;
+};
+
 class HistogramParser {
   public:
     explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {});
 
     // False once the run has failed; later chunks are ignored.
     bool feed(std::string_view chunk);
+    // Adds lines read elsewhere as if their text had been fed; they follow a
+    // line end. Returns false on failure.
+    bool takeParsed(const ParsedLines& lines);
+    // The range of y+ `y`; may be called from any thread.
+    std::size_t rangeOf(double y) const { return acc_.rangeOf(y); }
     // Takes the last line (which needs no line end) and computes the shares and means.
     HistogramOutcome finish();
 
@@ -147,6 +176,7 @@ class HistogramParser {
     // Complete lines of [p, end): end[-1] is a line end. Returns false on failure.
     bool takeRegion(const char* p, const char* end);
     bool countFace();
+    void failMissingComma();
     const char* afterLineEnd(const char* le, const char* end);
     void fail(HistogramFailureKind kind, std::string message, std::int32_t line = 0);
 
@@ -157,13 +187,23 @@ class HistogramParser {
     std::optional<HistogramFailure> failure_;
 };
 
+// Blocks of this many bytes are parsed on two threads at once, the values of
+// each added in file order on the calling thread, for files of at least
+// kTwoThreadBlocksFrom such blocks; a smaller file is read in one pass.
+constexpr std::size_t kTwoThreadBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kTwoThreadBlocksFrom = 8;
+
 // Reads the file at `path` in blocks of a few MiB. Failures: the file cannot be
 // opened or read (message names the file), wrong header, missing comma.
+// Progress is reported on the calling thread, in order. `blockBytes`: the
+// two-thread blocks (the figures do not depend on it; tests make it small).
 HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
-                                  const ProgressFn& progress = {});
+                                  const ProgressFn& progress = {},
+                                  std::size_t blockBytes = kTwoThreadBlockBytes);
 
-// The same over text already in memory.
+// The same over text already in memory: in one pass, or with `blockBytes`
+// other than 0 in blocks of that size on two threads, as a large file is.
 HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& poi,
-                                      const ProgressFn& progress = {});
+                                      const ProgressFn& progress = {}, std::size_t blockBytes = 0);
 
 } // namespace velmora
