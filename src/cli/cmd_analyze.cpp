@@ -42,6 +42,8 @@ int rejected(const std::string& message) {
 int analyseFunctionObjects(const std::string& path, const MonitorBoxTexts& boxes,
                            const Separators& sep, bool colours) {
     FoWatch sources(path, boxes, sep, fileDateText, false);
+    // Only the texts are shown: no series of single iterations is kept.
+    sources.setAllRowsKept(false);
     const FoWatchLook look = sources.look();
     if (look.reports.empty()) return rejected(look.message);
     const bool several = look.reports.size() > 1;
@@ -128,6 +130,8 @@ int runAnalyze(int argc, char** argv) {
     if (isFunctionObjectPath(*file)) return analyseFunctionObjects(*file, boxes, sep, colours);
 
     MonitorData data;
+    // Only the text is shown: the windows and bands of single iterations are not kept.
+    data.keepWindows = false;
     AnalysisOptions options;
     if (const int code = readOneResultFile(*file, boxes, sep, data, options)) return code;
 
