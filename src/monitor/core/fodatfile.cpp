@@ -1,5 +1,6 @@
 #include "monitor/core/fodatfile.h"
 
+#include "common/core/readdouble.h"
 #include "monitor/core/resultfile.h"
 
 #include <charconv>
@@ -375,7 +376,7 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
             double v = 0;
             const char* e = nullptr;
             if (*q == '-' || isDigit(*q) || *q == '.') {
-                const auto res = std::from_chars(q, end, v);
+                const auto res = readDouble(q, end, v);
                 // "-inf" and "-nan" read through from_chars; they go the literal
                 // route like any other word.
                 if (res.ec == std::errc() && std::isfinite(v) &&
