@@ -103,8 +103,12 @@ SweepLook SweepWatch::look() {
     SweepLook out;
     for (Sweep& s : sweeps_) {
         if (!follow_ && !s.known.empty()) continue;
-        for (const auto& name : casesInSweep(s.path)) {
-            if (std::binary_search(s.known.begin(), s.known.end(), name)) continue;
+        // Only the subfolders not taken up yet are asked whether they are cases.
+        for (const FolderEntry& e : listFolder(s.path)) {
+            const std::string& name = e.name;
+            if (!e.isFolder || std::binary_search(s.known.begin(), s.known.end(), name) ||
+                !isCaseFolder(e.path.string()))
+                continue;
             s.known.insert(std::upper_bound(s.known.begin(), s.known.end(), name), name);
             addCase(name, s.path + "/" + name);
             out.casesAdded = true;
