@@ -4,7 +4,12 @@
 // the monitoring cycle taken, then the event loop runs until the results text
 // is there and the first series is painted on the plot. Per run it prints
 //   look_ms    from the look to the plot painted
-//   stall_ms   the longest lateness of a 2 ms timer in the event loop meanwhile
+//   shown_ms   from the look to the results text shown (the read and the
+//              analysis on the reading thread, then the text)
+//   stall_ms   the longest lateness of a 5 ms timer in the event loop meanwhile
+//   busy_ms    the most CPU the user-interface thread used between two ticks of
+//              that timer: the longest stall its own work makes, whatever
+//              else the machine runs
 //   ui_cpu_ms  the CPU the user-interface thread used meanwhile
 //   replot_ms  one replot of the shown series, to the plot painted
 // Usage: tool_windowlook FILE [RUNS]   (one look before the runs is not counted:
@@ -96,18 +101,28 @@ int main(int argc, char** argv) {
     MonitorCycle& cycle = program.monitoring.cycle();
 
     PaintWatch watch;
-    QObject::connect(&cycle, &MonitorCycle::fileShown, [&] { watch.armed = true; });
+    QElapsedTimer clock;
+    double shownMs = 0;
+    QObject::connect(&cycle, &MonitorCycle::fileShown, [&] {
+        shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        watch.armed = true;
+    });
     QObject::connect(&program.holder, &ResultsWindowHolder::windowCreated,
                      [&](ResultsWindow* w) { w->plot()->installEventFilter(&watch); });
-    QElapsedTimer clock;
-    qint64 last = 0, worst = 0; // ns
+    qint64 last = 0, worst = 0;      // ns
+    double lastCpu = 0, busiest = 0; // ms
     QTimer tick;
     tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(2);
+    // Fine enough to see a stall of 50 ms, coarse enough to cost the look little.
+    constexpr int tickMs = 5;
+    tick.setInterval(tickMs);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        worst = std::max(worst, now - last - 2'000'000);
+        worst = std::max(worst, now - last - tickMs * 1'000'000LL);
         last = now;
+        const double cpu = threadCpuMs();
+        busiest = std::max(busiest, cpu - lastCpu);
+        lastCpu = cpu;
     });
 
     const QString target = folder.filePath(QStringLiteral("run.csv"));
@@ -116,10 +131,12 @@ int main(int argc, char** argv) {
         if (!putInto(file, target)) return 1;
         watch.armed = watch.painted = false;
         worst = 0;
+        busiest = 0;
         clock.start();
         last = 0;
         tick.start();
         const double cpu0 = threadCpuMs();
+        lastCpu = cpu0;
         cycle.run(); // the look that finds the file
         waitFor(watch.painted);
         const double lookMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
@@ -137,8 +154,9 @@ int main(int argc, char** argv) {
             return 1;
         }
         if (run == 0) continue;
-        std::printf("look_ms=%.1f stall_ms=%.1f ui_cpu_ms=%.1f replot_ms=%.1f\n", lookMs, stallMs,
-                    cpuMs, replotMs);
+        std::printf("look_ms=%.1f shown_ms=%.1f stall_ms=%.1f busy_ms=%.1f ui_cpu_ms=%.1f "
+                    "replot_ms=%.1f\n",
+                    lookMs, shownMs, stallMs, busiest, cpuMs, replotMs);
         std::fflush(stdout);
     }
     return toolkit.messages == 0 ? 0 : 1;

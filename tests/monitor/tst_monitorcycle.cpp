@@ -124,6 +124,7 @@ class TestMonitorCycle : public QObject {
     void followingDuringReadLeavesTheFile();
     void switchedOffDuringReadFinishesTheFile();
     void folderLookedAtAgainAfterFollowedApply();
+    void programEndsDuringRead();
     void closingMainWindowClosesResults();
 
   private:
@@ -583,6 +584,19 @@ void TestMonitorCycle::folderLookedAtAgainAfterFollowedApply() {
     s.tick();
     QCOMPARE(csvFilesIn(dir_->path()), QStringList());
     QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
+}
+
+void TestMonitorCycle::programEndsDuringRead() {
+    // The read under way is waited for and dropped: the file stays for the
+    // next start, and nothing of it was shown.
+    ScriptedToolkit tk;
+    {
+        ReadUnderWay w(tk, dir_->path(), path("b.csv"));
+        QVERIFY(w.s.monitoring.cycle().reading());
+    }
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+    QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"a.csv"});
+    QCOMPARE(tk.messageTexts(), QStringList());
 }
 
 QTEST_MAIN(TestMonitorCycle)
