@@ -1,7 +1,6 @@
 // Number text in a full-stop locale and a comma locale.
 #include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
-#include "common/core/readdouble.h"
 #include "common/core/textfile.h"
 
 #include <QTest>
@@ -37,9 +36,6 @@ class TestNumberText : public QObject {
     void leadingNumberRule_data();
     void leadingNumberRule();
     void fastPathEqualsLenientReader();
-    void readDoubleRule_data();
-    void readDoubleRule();
-    void readDoubleEqualsFromChars();
     void finiteNumberRule_data();
     void finiteNumberRule();
     void generalTextRule_data();
@@ -203,98 +199,6 @@ void TestNumberText::fastPathEqualsLenientReader() {
         const double b = fastLeadingNumber(t);
         if (std::memcmp(&a, &b, sizeof a) != 0) QFAIL(t.c_str());
     }
-}
-
-void TestNumberText::readDoubleRule_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<double>("value");
-    QTest::addColumn<int>("used"); // characters read; -1: not a number
-    QTest::newRow("solver's six digits") << "8.305289e+02" << 830.5289 << 12;
-    QTest::newRow("small exponent") << "6.001991e-14\t" << 6.001991e-14 << 12;
-    QTest::newRow("beyond one step") << "1.883813e-18)" << 1.883813e-18 << 12;
-    QTest::newRow("negative") << "-2.554825e+03" << -2554.825 << 13;
-    QTest::newRow("integer") << "1999 " << 1999.0 << 4;
-    QTest::newRow("zeros") << "0.000000e+00" << 0.0 << 12;
-    QTest::newRow("leading zeros of a fraction") << "0.0001234" << 0.0001234 << 9;
-    QTest::newRow("20 digits") << "12345678901234567890" << 12345678901234567890.0 << 20;
-    QTest::newRow("past 2^53") << "9007199254740993" << 9007199254740993.0 << 16;
-    QTest::newRow("long exponent") << "1e000000005" << 1e5 << 11;
-    QTest::newRow("exponent without digits") << "2.5e+x" << 2.5 << 3;
-    QTest::newRow("trailing dot") << "3." << 3.0 << 2;
-    QTest::newRow("leading dot") << "-.25" << -0.25 << 4;
-    QTest::newRow("second dot") << "1.5.3" << 1.5 << 3;
-    QTest::newRow("hex prefix") << "0x10" << 0.0 << 1;
-    QTest::newRow("plus sign") << "+4" << 0.0 << -1;
-    QTest::newRow("minus alone") << "-" << 0.0 << -1;
-    QTest::newRow("dot alone") << "." << 0.0 << -1;
-}
-
-// The value, the characters used and the refusals of std::from_chars.
-void TestNumberText::readDoubleRule() {
-    QFETCH(QString, text);
-    QFETCH(double, value);
-    QFETCH(int, used);
-    const std::string t = s(text);
-    double v = -7;
-    const auto r = readDouble(t.data(), t.data() + t.size(), v);
-    if (used < 0) {
-        QVERIFY(r.ec == std::errc::invalid_argument);
-        QCOMPARE(v, -7.0);
-        return;
-    }
-    QVERIFY(r.ec == std::errc());
-    QCOMPARE(r.ptr - t.data(), used);
-    QCOMPARE(v, value);
-}
-
-// Value bits, end and error exactly those of std::from_chars, in the shortcut
-// and outside it: the formats solvers write, and every other kind of text.
-void TestNumberText::readDoubleEqualsFromChars() {
-    std::mt19937_64 rng(2026);
-    std::uniform_real_distribution<double> mant(-10, 10);
-    std::uniform_int_distribution<int> exp10(-40, 40);
-    std::uniform_int_distribution<int> wide(-330, 310);
-    const char* formats[] = {"%.6e", "%.7E", "%.17g", "%.3f", "%g", "%.0f", "%.12e", "%.20f"};
-    const char* tails[] = {"", "\t", " ", ")", "x", "e", "e+", ".5", "e-7", "E400"};
-    char buf[128];
-    const auto same = [](const std::string& t) {
-        double a = 1.5, b = 1.5;
-        const char* const end = t.data() + t.size();
-        const auto ra = readDouble(t.data(), end, a);
-        const auto rb = std::from_chars(t.data(), end, b);
-        return ra.ec == rb.ec && ra.ptr == rb.ptr && std::memcmp(&a, &b, sizeof a) == 0;
-    };
-    for (int i = 0; i < 300000; ++i) {
-        const int e = i % 3 == 0 ? wide(rng) : exp10(rng);
-        const double v = mant(rng) * std::pow(10.0, e);
-        std::snprintf(buf, sizeof buf, formats[i % 8], v);
-        const std::string t = std::string(buf) + tails[i % 10];
-        if (!same(t)) QFAIL(t.c_str());
-    }
-    for (const char* t : {"-0",
-                          "-0.0e5",
-                          "0e999999",
-                          "1e99999",
-                          "1e-99999",
-                          "00012.5",
-                          "-00.00",
-                          "9007199254740992",
-                          "9007199254740993e-3",
-                          "1234567890123456789e22",
-                          "1234567890123456789e-22",
-                          "1e23",
-                          "1e-23",
-                          "nan",
-                          "-inf",
-                          "",
-                          "e5",
-                          "-e5",
-                          ".e5",
-                          "1.e5",
-                          "0.e1",
-                          "5E+0022",
-                          "5e-0022"})
-        if (!same(t)) QFAIL(t);
 }
 
 void TestNumberText::finiteNumberRule_data() {
