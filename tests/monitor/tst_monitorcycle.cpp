@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -118,6 +119,12 @@ class TestMonitorCycle : public QObject {
     void archiveFailureKeepsFileAndTellsOnce();
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
+    void readRunsWhileTheEventLoopGoesOn();
+    void applyDuringReadAppliesToTheNewFile();
+    void followingDuringReadLeavesTheFile();
+    void switchedOffDuringReadFinishesTheFile();
+    void folderLookedAtAgainAfterFollowedApply();
+    void programEndsDuringRead();
     void closingMainWindowClosesResults();
 
   private:
@@ -467,6 +474,128 @@ void TestMonitorCycle::burstOfFilesOnePerTick() {
     s.tick();
     QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), names);
     QCOMPARE(fileBytes(archived(names[123])), resultFile(kCoeffHeader, 2, 60, 123u));
+    QCOMPARE(tk.messageTexts(), QStringList());
+}
+
+// A shown file, and a second one taken by a look whose read has not come back.
+struct ReadUnderWay {
+    explicit ReadUnderWay(Toolkit& tk, const QString& folder, const QString& taken)
+        : s(tk, folder), shown(&s.monitoring.cycle(), &MonitorCycle::fileShown) {
+        s.switchOn();
+        QVERIFY(writeFile(folder + "/a.csv", resultFile(kCoeffHeader, 4, 300, 1)));
+        s.tick();
+        QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
+        QVERIFY(writeFile(taken, resultFile(kForcesHeader, 10, 400, 2)));
+        s.monitoring.cycle().run();
+    }
+    MonitorSession s;
+    QSignalSpy shown;
+};
+
+void TestMonitorCycle::readRunsWhileTheEventLoopGoesOn() {
+    ScriptedToolkit tk;
+    ReadUnderWay w(tk, dir_->path(), path("b.csv"));
+    MonitorSession& s = w.s;
+    MonitorCycle& cycle = s.monitoring.cycle();
+    // Back from the look before the read: nothing of b shown, b not moved.
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+    QVERIFY(cycle.reading());
+    // Ticks meanwhile start no second read of it.
+    cycle.run();
+    cycle.run();
+    s.waitForRead();
+    QCoreApplication::processEvents();
+    QCOMPARE(w.shown.size(), 2);
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+    QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), (QStringList{"a.csv", "b.csv"}));
+    const AnalyzeRun cli = analyzeCli(archived("b.csv"));
+    QCOMPARE(s.resultsText(), QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
+    QCOMPARE(s.holder.selection().highlightStart, s.data.headerLength + 1);
+    QCOMPARE(cycle.flags().cycleBusy, std::int16_t(0));
+    QCOMPARE(tk.messageTexts(), QStringList());
+}
+
+void TestMonitorCycle::applyDuringReadAppliesToTheNewFile() {
+    ScriptedToolkit tk;
+    ReadUnderWay w(tk, dir_->path(), path("b.csv"));
+    MonitorSession& s = w.s;
+    s.panel().maItsTB()->setText("20");
+    s.panel().peItsTB()->setText("100");
+    s.panel().applyMONparms()->click();
+    QVERIFY(s.monitoring.cycle().reading());
+    s.waitForRead();
+    // b is shown, then analysed again with the values applied meanwhile.
+    const AnalyzeRun cli = analyzeCli(archived("b.csv"), 20, 100);
+    QCOMPARE(cli.code, 0);
+    QCOMPARE(s.resultsText(), QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
+    QCOMPARE(s.monitoring.cycle().flags().applyPending, std::int16_t(0));
+    QCOMPARE(fileBytes(path("MonParms.txt")),
+             QByteArray("20\r\n100\r\n1\r\n2\r\n4\r\n8\r\n16\r\n0\r\n"));
+    QCOMPARE(tk.messageTexts(), QStringList());
+}
+
+void TestMonitorCycle::followingDuringReadLeavesTheFile() {
+    ScriptedToolkit tk;
+    ReadUnderWay w(tk, dir_->path(), path("b.csv"));
+    MonitorSession& s = w.s;
+    const QString before = s.resultsText();
+    s.monitoring.setFollowing(true);
+    s.waitForRead();
+    QCoreApplication::processEvents();
+    // Nothing of the folder is taken while a case is followed.
+    QCOMPARE(w.shown.size(), 1);
+    QCOMPARE(s.resultsText(), before);
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+    QVERIFY(s.data.csvFileName != "b.csv");
+    s.monitoring.setFollowing(false);
+    s.tick();
+    QCOMPARE(w.shown.size(), 2);
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'b'"));
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+}
+
+void TestMonitorCycle::switchedOffDuringReadFinishesTheFile() {
+    ScriptedToolkit tk;
+    ReadUnderWay w(tk, dir_->path(), path("b.csv"));
+    MonitorSession& s = w.s;
+    s.panel().beginMonitoring()->click(); // off
+    QCOMPARE(s.monitoring.cycle().flags().monitoringOn, std::int16_t(0));
+    s.waitForRead();
+    // The file taken before is shown and archived; no later look takes one.
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'b'"));
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+    QVERIFY(writeFile(path("c.csv"), resultFile(kCoeffHeader, 4, 300, 3)));
+    s.tick();
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"c.csv"});
+    QCOMPARE(w.shown.size(), 2);
+}
+
+void TestMonitorCycle::folderLookedAtAgainAfterFollowedApply() {
+    // APPLY while a case is followed goes to the case; once following stops,
+    // each tick looks at the folder again rather than applying again.
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    s.monitoring.setFollowing(true);
+    s.panel().applyMONparms()->click();
+    s.monitoring.setFollowing(false);
+    QVERIFY(writeFile(path("a.csv"), resultFile(kCoeffHeader, 4, 300, 1)));
+    s.tick();
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList());
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'a'"));
+}
+
+void TestMonitorCycle::programEndsDuringRead() {
+    // The read under way is waited for and dropped: the file stays for the
+    // next start, and nothing of it was shown.
+    ScriptedToolkit tk;
+    {
+        ReadUnderWay w(tk, dir_->path(), path("b.csv"));
+        QVERIFY(w.s.monitoring.cycle().reading());
+    }
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"b.csv"});
+    QCOMPARE(csvFilesIn(dir_->filePath("OldCSVs")), QStringList{"a.csv"});
     QCOMPARE(tk.messageTexts(), QStringList());
 }
 

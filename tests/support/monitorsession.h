@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QPushButton>
 #include <QTimer>
@@ -33,7 +34,16 @@ class MonitorSession : public Program {
     }
 
     MonitoringPanel& panel() { return *window.monitoringPanel(); }
-    void tick() { monitoring.cycle().run(); }
+    // One tick of CSVlookTimer, and the events until its read is shown.
+    void tick() {
+        monitoring.cycle().run();
+        waitForRead();
+    }
+    void waitForRead() {
+        QEventLoop loop;
+        while (monitoring.cycle().reading())
+            loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
     void switchOn() {
         if (monitoring.cycle().flags().monitoringOn == 0) panel().beginMonitoring()->click();
     }

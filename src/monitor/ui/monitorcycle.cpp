@@ -7,6 +7,7 @@
 #include "monitor/core/resultfile.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "monitor/ui/panelvalues.h"
+#include "monitor/ui/resultfileread.h"
 #include "monitor/ui/resultsview.h"
 #include "series/core/monitordata.h"
 
@@ -16,6 +17,8 @@
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QWidget>
+
+#include <utility>
 
 namespace velmora {
 
@@ -49,50 +52,61 @@ void MonitorCycle::message(const std::string& text) {
     toolkit_.messageBox(QString::fromStdString(text));
 }
 
+// A file taken from the cycle's listing, on its way through the reading thread.
+struct MonitorCycle::FileRead {
+    QStringList names;   // the cycle's listing of the folder
+    qsizetype index = 0; // this file's place in it
+    ResultFileRead file;
+};
+
+namespace {
+// What the header of a file of no known kind leaves in the data set in memory.
+void takeHeader(const MonitorData& from, MonitorData& to) {
+    to.rowCount = from.rowCount;
+    to.rowsRead = from.rowsRead;
+    to.csvKind = from.csvKind;
+    to.columnTitles = from.columnTitles;
+    to.columnCount = from.columnCount;
+}
+} // namespace
+
 void MonitorCycle::run() {
     if (paused_) return;
+    if (reading_) {
+        // The file being read is shown first; the APPLY then runs on it.
+        if (flags_.applyPending != 0) applyWaiting_ = true;
+        return;
+    }
     if ((flags_.monitoringOn == 0 && flags_.applyPending == 0) || flags_.cycleBusy != 0) return;
     if (app_.appDir.isEmpty()) return; // not loaded yet
     flags_.cycleBusy = 1;
     flags_.headerSeen = 0;
-    const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
-    const bool applying = flags_.applyPending != 0;
-    const Separators sep = toolkit_.separators();
-
-    // APPLY works on the data in memory, with the parameters as they are now.
-    AnalysisOptions options;
-    options.bandColours = panelBandColours(panel_);
-    options.maxTitleLength = results_.maxTitleLength();
-    if (!applying) {
-        const NextFile next = readNextFile(sep);
-        if (next == NextFile::none) return;
-        if (next == NextFile::archiveOnly) {
-            archiveCurrentFile();
-            return;
-        }
-        options.buildHeader = next == NextFile::withHeader;
-    }
-
-    const AnalysisOutcome out = analyseDataSet(data_, panelBoxTexts(panel_), sep, options);
-    for (const auto& m : out.messages)
-        message(m);
-    if (out.headerBuilt) results_.replaceText(QString::fromStdString(out.header));
-    if (options.buildHeader) results_.startOpenCsvTimer();
-    if (!out.analysed()) {
-        if (!applying) archiveCurrentFile();
+    if (flags_.applyPending != 0) {
+        applyToMemory();
         return;
     }
-    show(out, applying);
-}
-
-MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
     // Sorted by name, so files are taken in a stable order.
     const QStringList names =
         QDir(app_.appDir).entryList({QStringLiteral("*.csv")}, QDir::Files, QDir::Name);
     for (auto it = leftInFolder_.begin(); it != leftInFolder_.end();)
         it = names.contains(it.key()) ? std::next(it) : leftInFolder_.erase(it);
+    takeNext(names, 0);
+}
 
-    for (const QString& name : names) {
+void MonitorCycle::applyToMemory() {
+    const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
+    // APPLY works on the data in memory, with the parameters as they are now.
+    AnalysisOptions options;
+    options.bandColours = panelBandColours(panel_);
+    options.maxTitleLength = results_.maxTitleLength();
+    const AnalysisOutcome out =
+        analyseDataSet(data_, panelBoxTexts(panel_), toolkit_.separators(), options);
+    showOutcome(out, true, true);
+}
+
+void MonitorCycle::takeNext(const QStringList& names, qsizetype from) {
+    for (qsizetype i = from; i < names.size(); ++i) {
+        const QString& name = names[i];
         const QString path = folderPath(name);
         const auto left = leftInFolder_.constFind(name);
         if (left != leftInFolder_.cend() && *left == stampOf(path)) continue;
@@ -106,33 +120,108 @@ MonitorCycle::NextFile MonitorCycle::readNextFile(const Separators& sep) {
                 kUnfinishedSettleMs)
             continue;
 
-        const IngestResult read = readResultFile(data_, localPath(path), sep);
-        // A file still locked by its writer, or unreadable for now, waits for
-        // a later cycle; the next file gets its turn meanwhile.
-        if (read.status == IngestStatus::unreadable) continue;
-        if (read.status == IngestStatus::ok || read.status == IngestStatus::unknownKind)
-            flags_.headerSeen = 1;
-
-        data_.csvFileName = name.toStdString();
-        data_.csvStem = name.chopped(4).toStdString();
-        switch (read.status) {
-        case IngestStatus::noLines: // no header: straight to the row-count test
-            return NextFile::withoutHeader;
-        case IngestStatus::unknownKind: // archived without a message
-            return NextFile::archiveOnly;
-        case IngestStatus::tooLarge:
-            message(read.message);
-            return NextFile::archiveOnly;
-        case IngestStatus::ok:
-        case IngestStatus::unreadable:
-            break;
-        }
-        data_.csvFileDate = toolkit_.fileDateText(path).toStdString();
-        results_.openAndClearPlot();
-        return NextFile::withHeader;
+        auto read = std::make_shared<FileRead>();
+        read->names = names;
+        read->index = i;
+        ResultFileRead& f = read->file;
+        f.path = localPath(path);
+        f.sep = toolkit_.separators();
+        f.boxes = panelBoxTexts(panel_);
+        f.options.bandColours = panelBandColours(panel_);
+        f.options.maxTitleLength = results_.maxTitleLength();
+        carryAnalysisParameters(data_, f.data);
+        f.data.csvFileName = name.toStdString();
+        f.data.csvStem = name.chopped(4).toStdString();
+        f.data.csvFileDate = toolkit_.fileDateText(path).toStdString();
+        reading_ = read;
+        jobs_.post([read] { read->file.run(); }, [this, read] { readDone(read); });
+        return;
     }
     data_.csvFileName.clear();
-    return NextFile::none;
+    endCycle();
+}
+
+void MonitorCycle::readDone(const std::shared_ptr<FileRead>& read) {
+    reading_.reset();
+    if (paused_) {
+        // A case is followed now: nothing of the folder is taken meanwhile,
+        // so the file stays and is read again once monitoring goes on.
+        freeOffThread(std::move(read->file.data));
+        endCycle();
+        return;
+    }
+    // A file still locked by its writer, or unreadable for now, waits for a
+    // later cycle; the next file gets its turn meanwhile.
+    if (read->file.ingest.status == IngestStatus::unreadable) {
+        takeNext(read->names, read->index + 1);
+        return;
+    }
+    {
+        const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
+        takeFile(*read);
+    }
+    freeOffThread(std::move(read->file.data));
+    endCycle();
+}
+
+void MonitorCycle::takeFile(FileRead& read) {
+    const QString& name = read.names[read.index];
+    ResultFileRead& file = read.file;
+    const IngestStatus status = file.ingest.status;
+    if (status == IngestStatus::ok || status == IngestStatus::unknownKind) flags_.headerSeen = 1;
+    if (status == IngestStatus::ok) {
+        // The new data set takes the place of the one shown, whole.
+        std::swap(data_, file.data);
+        results_.openAndClearPlot();
+        showOutcome(file.outcome, false, true);
+        return;
+    }
+    data_.csvFileName = name.toStdString();
+    data_.csvStem = name.chopped(4).toStdString();
+    switch (status) {
+    case IngestStatus::noLines: { // no header: straight to the row-count test
+        data_.rowCount = -1;
+        data_.rowsRead = 0;
+        AnalysisOptions options = file.options;
+        options.buildHeader = false;
+        showOutcome(analyseDataSet(data_, file.boxes, file.sep, options), false, false);
+        return;
+    }
+    case IngestStatus::unknownKind: // archived without a message
+        takeHeader(file.data, data_);
+        break;
+    case IngestStatus::tooLarge:
+        message(file.ingest.message);
+        break;
+    case IngestStatus::ok:
+    case IngestStatus::unreadable:
+        break;
+    }
+    archiveCurrentFile();
+}
+
+void MonitorCycle::showOutcome(const AnalysisOutcome& out, bool applying, bool builtHeader) {
+    for (const auto& m : out.messages)
+        message(m);
+    if (out.headerBuilt) results_.replaceText(QString::fromStdString(out.header));
+    if (builtHeader) results_.startOpenCsvTimer();
+    if (!out.analysed()) {
+        if (!applying) archiveCurrentFile();
+        return;
+    }
+    show(out, applying);
+}
+
+void MonitorCycle::endCycle() {
+    flags_.cycleBusy = 0;
+    const bool applyDue = applyWaiting_ && !paused_;
+    applyWaiting_ = false;
+    if (applyDue) emit this->applyDue();
+}
+
+void MonitorCycle::freeOffThread(MonitorData&& spent) {
+    jobs_.post([data = std::make_shared<MonitorData>(std::move(spent))]() mutable { data.reset(); },
+               nullptr);
 }
 
 void MonitorCycle::show(const AnalysisOutcome& out, bool applying) {

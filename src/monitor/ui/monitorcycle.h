@@ -3,8 +3,13 @@
 // takes one result file from the program folder, reads it, analyses it, shows
 // the results and moves the file to OldCSVs. APPLY runs the same cycle on the
 // data in memory (applyPending set): no file is listed, read or moved then.
+// The read of a file and its analysis run on a thread of their own, into a
+// data set of their own that is swapped in when they are done; the cycle stays
+// busy meanwhile, and its later steps (show, archive, plot) follow on this
+// thread in their order.
 
 #include "monitor/core/archive.h"
+#include "monitor/ui/backgroundjobs.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -13,6 +18,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 
 namespace velmora {
 
@@ -56,14 +62,23 @@ class MonitorCycle : public QObject {
     // Replaces what archiving asks of the file system (tests put faults in).
     void setArchiveIo(ArchiveIo io) { archiveIo_ = std::move(io); }
 
+    // A file is being read and analysed off this thread; its cycle goes on
+    // when that is done.
+    bool reading() const { return reading_ != nullptr; }
+
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one
-    // waiting for the user to close its message box).
+    // waiting for the user to close its message box). An APPLY that comes
+    // while a file is read is kept and asked for (applyDue) once that file is
+    // shown, so it runs on the new data. A read that ends while the cycle is
+    // paused is dropped: its file stays for a later cycle.
     void run();
 
   signals:
     // A file was read and shown; the series of the first table line is wanted.
     void fileShown();
+    // An APPLY asked for while a file was read is due now.
+    void applyDue();
 
   private:
     struct FileStamp {
@@ -72,16 +87,25 @@ class MonitorCycle : public QObject {
         bool operator==(const FileStamp&) const = default;
     };
 
-    enum class NextFile {
-        none,          // no file to take
-        archiveOnly,   // nothing to analyse: straight to OldCSVs
-        withoutHeader, // an empty file: the row-count test only
-        withHeader     // read; its header is built from the panel
-    };
-    // Reads the first usable file of the folder into the data set.
-    NextFile readNextFile(const Separators& sep);
+    struct FileRead; // one file on its way through the reading thread
+
+    // APPLY: the analysis again on the data in memory.
+    void applyToMemory();
+    // Hands the first usable file of `names` from `from` on to the reading
+    // thread; ends the cycle when there is none.
+    void takeNext(const QStringList& names, qsizetype from);
+    // The read (and analysis) of a file is done: the cycle goes on from it.
+    void readDone(const std::shared_ptr<FileRead>& read);
+    // The cycle's steps after the read of a file, by what the read found.
+    void takeFile(FileRead& read);
+    // The steps after the analysis: messages, header, table, show, archive.
+    void showOutcome(const AnalysisOutcome& out, bool applying, bool builtHeader);
     // Shows the analysed results and archives the file that gave them.
     void show(const AnalysisOutcome& out, bool applying);
+    void endCycle();
+    // Frees a data set on the reading thread (hundreds of MiB for a million
+    // rows would stall the event loop).
+    void freeOffThread(MonitorData&& spent);
     void archiveCurrentFile();
     QString folderPath(const QString& name) const;
     QString archiveFolder() const;
@@ -101,6 +125,9 @@ class MonitorCycle : public QObject {
     QSet<QString> toldArchiveFailure_;
     ArchiveIo archiveIo_;
     bool paused_ = false;
+    std::shared_ptr<FileRead> reading_; // the file being read, until its cycle goes on
+    bool applyWaiting_ = false;         // APPLY asked for while a file was read
+    BackgroundJobs jobs_; // last: destroyed first, so a running read ends before the rest
 };
 
 } // namespace velmora

@@ -34,6 +34,8 @@ MonitoringController::MonitoringController(MonitoringWindowParts window, const P
       results_(results), panel_(window_.panel) {
     cycle_ = new MonitorCycle(data_, app_, toolkit_, panel_, results_, window_.mainWindow, this);
     connect(&window_.csvLookTimer, &QTimer::timeout, cycle_, &MonitorCycle::run);
+    // An APPLY given while a file was read runs once that file is shown.
+    connect(cycle_, &MonitorCycle::applyDue, this, &MonitoringController::runApply);
 
     QLineEdit* boxes[] = {panel_.maItsTB(), panel_.peItsTB(), panel_.pTB(0), panel_.pTB(1),
                           panel_.pTB(2),    panel_.pTB(3),    panel_.pTB(4)};
@@ -70,7 +72,6 @@ bool MonitoringController::validateMonParams() {
 void MonitoringController::applyParams() {
     if (!validateMonParams()) return;
     panel_.applyMONparms()->hide();
-    cycle_->flags().applyPending = -1;
     writeMonParms();
     std::array<QString, 5> captions;
     for (int i = 0; i < 5; ++i)
@@ -81,6 +82,11 @@ void MonitoringController::applyParams() {
         emit followedApplyWanted();
         return;
     }
+    runApply();
+}
+
+void MonitoringController::runApply() {
+    cycle_->flags().applyPending = -1;
     cycle_->run();
     emit replotWanted();
     cycle_->flags().applyPending = 0;

@@ -88,6 +88,8 @@ class MonitoringController : public QObject {
 
   private:
     void setMonitoring(bool on);
+    // The cycle again on the data in memory, and the selected series redrawn.
+    void runApply();
 
     MonitoringWindowParts window_;
     const ProgramValues& app_;

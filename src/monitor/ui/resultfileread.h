@@ -1,0 +1,38 @@
+#pragma once
+// A result file taken by the monitoring cycle, read and analysed on the
+// reading thread (BackgroundJobs) into a data set of its own, so that the
+// event loop goes on meanwhile. Everything it needs is copied in before it is
+// posted; it touches nothing else, and the data set it fills is taken over on
+// the user-interface thread once it ran.
+
+#include "common/core/numbertext.h"
+#include "monitor/core/analysispipeline.h"
+#include "monitor/core/monparms.h"
+#include "monitor/core/resultfile.h"
+#include "series/core/monitordata.h"
+
+#include <string>
+
+namespace velmora {
+
+struct ResultFileRead {
+    std::string path; // in the file system's encoding
+    Separators sep;
+    MonitorBoxTexts boxes; // the parameter boxes as typed
+    AnalysisOptions options;
+    // The new data set: the caller puts in the analysis parameters in memory
+    // and the file's name, stem and date; run() reads the file into it.
+    MonitorData data;
+    IngestResult ingest;
+    AnalysisOutcome outcome; // of a file read whole (ingest.status ok)
+
+    // Reads the file into `data` and, when it was read whole, analyses it.
+    void run();
+};
+
+// The parameters of the analysis held by `from` (the windows, ranges and
+// header of the last APPLY or file), put into `to`: a data set read anew starts
+// from them, as a file read into the data set in memory does.
+void carryAnalysisParameters(const MonitorData& from, MonitorData& to);
+
+} // namespace velmora

@@ -1,0 +1,200 @@
+// A result file read for the monitoring cycle on the reading thread: it gives
+// the data set and the results text of the same read and analysis into the
+// data set in memory, on one thread; the data set shown meanwhile is read on
+// this thread and stays as it was; the one swapped out is freed on the
+// reading thread. Built under ThreadSanitizer too.
+#include "monitor/ui/backgroundjobs.h"
+#include "monitor/ui/resultfileread.h"
+#include "support/testfiles.h"
+
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <utility>
+
+Q_DECLARE_METATYPE(velmora::MonitorBoxTexts)
+
+using namespace velmora;
+
+namespace {
+
+const Separators kDot{".", ","};
+const MonitorBoxTexts kDefaults{"50", "500", {"1", "2", "4", "8", "16"}};
+const MonitorBoxTexts kNarrow{"20", "200", {"0.1", "0.5", "1", "2", "5"}};
+const MonitorBoxTexts kRefused{"1", "200", {"1", "2", "4", "8", "16"}}; // a window of 1
+
+std::string local(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The forces export of the fixtures with its rows written `times` over: with
+// 10, more than the 4 MiB from which the reader parses in two threads itself.
+QByteArray repeatedForces(int times) {
+    const QByteArray all = fixtureBytes("monitor/airfoil_forces.csv");
+    const qsizetype rows = all.indexOf('\n') + 1;
+    QByteArray out = all.left(rows);
+    for (int i = 0; i < times; ++i)
+        out += all.mid(rows);
+    return out;
+}
+
+// What the cycle does with a file on one thread: read into the data set in
+// memory, then analysed there.
+struct InMemory {
+    IngestResult ingest;
+    AnalysisOutcome outcome;
+};
+InMemory readInMemory(MonitorData& data, const QString& path, const MonitorBoxTexts& boxes) {
+    InMemory r;
+    data.csvFileName = QFileInfo(path).fileName().toStdString();
+    data.csvStem = QFileInfo(path).completeBaseName().toStdString();
+    data.csvFileDate = "13/12/2026 14:00";
+    r.ingest = readResultFile(data, local(path), kDot);
+    if (r.ingest.status == IngestStatus::ok) r.outcome = analyseDataSet(data, boxes, kDot);
+    return r;
+}
+
+// The same file through the reading thread, starting from `inMemory`'s
+// parameters; runs the event loop until it is back.
+std::shared_ptr<ResultFileRead> readOffThread(BackgroundJobs& jobs, const MonitorData& inMemory,
+                                              const QString& path, const MonitorBoxTexts& boxes) {
+    auto read = std::make_shared<ResultFileRead>();
+    read->path = local(path);
+    read->sep = kDot;
+    read->boxes = boxes;
+    carryAnalysisParameters(inMemory, read->data);
+    read->data.csvFileName = QFileInfo(path).fileName().toStdString();
+    read->data.csvStem = QFileInfo(path).completeBaseName().toStdString();
+    read->data.csvFileDate = "13/12/2026 14:00";
+    bool back = false;
+    jobs.post([read] { read->run(); }, [&back] { back = true; });
+    QEventLoop loop;
+    while (!back)
+        loop.processEvents(QEventLoop::WaitForMoreEvents);
+    return read;
+}
+
+double columnSum(const MonitorData& d, int k) {
+    double s = 0;
+    for (std::int32_t r = 1; r <= d.rowCount; ++r)
+        s += d.rawSeries.at(k, r) + d.maSeries.at(k, r);
+    return s;
+}
+
+} // namespace
+
+class TestResultFileRead : public QObject {
+    Q_OBJECT
+  private slots:
+    void sameAsInMemory_data();
+    void sameAsInMemory();
+    void shownDataSetUntouchedWhileReading();
+};
+
+void TestResultFileRead::sameAsInMemory_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<MonitorBoxTexts>("boxes");
+    // The data set in memory before: analysed from the coefficients export
+    // with the narrow parameters, or never analysed.
+    QTest::addColumn<bool>("analysedBefore");
+    const QByteArray forces = fixtureBytes("monitor/airfoil_forces.csv");
+    QTest::newRow("forces") << forces << kDefaults << true;
+    QTest::newRow("forces, first file") << forces << kDefaults << false;
+    QTest::newRow("residuals, narrow")
+        << fixtureBytes("monitor/airfoil_residuals.csv") << kNarrow << true;
+    QTest::newRow("parsed in two threads") << repeatedForces(10) << kDefaults << true;
+    // The check refuses the boxes: the earlier file's windows and header stay.
+    QTest::newRow("refused boxes") << forces << kRefused << true;
+    QTest::newRow("too few rows") << firstRows(forces, 120) << kDefaults << true;
+    QTest::newRow("empty") << QByteArray() << kDefaults << true;
+    QTest::newRow("no known kind") << QByteArray("yPlus,Area\r\n1,2\r\n") << kDefaults << true;
+}
+
+void TestResultFileRead::sameAsInMemory() {
+    QFETCH(QByteArray, content);
+    QFETCH(MonitorBoxTexts, boxes);
+    QFETCH(bool, analysedBefore);
+    QTemporaryDir tmp;
+    const QString before = tmp.filePath("before.csv");
+    const QString path = tmp.filePath("taken.csv");
+    QVERIFY(writeFile(before, fixtureBytes("monitor/airfoil_coefficients.csv")));
+    QVERIFY(writeFile(path, content));
+
+    MonitorData memory;
+    if (analysedBefore) QVERIFY(readInMemory(memory, before, kNarrow).outcome.analysed());
+    BackgroundJobs jobs;
+    const auto off = readOffThread(jobs, memory, path, boxes);
+    const InMemory one = readInMemory(memory, path, boxes);
+
+    QCOMPARE(off->ingest.status, one.ingest.status);
+    QCOMPARE(off->ingest.message, one.ingest.message);
+    QCOMPARE(off->outcome.status, one.outcome.status);
+    QCOMPARE(off->outcome.messages, one.outcome.messages);
+    QCOMPARE(off->outcome.resultsText(), one.outcome.resultsText());
+    QCOMPARE(off->outcome.table.ranges.size(), one.outcome.table.ranges.size());
+    if (one.ingest.status != IngestStatus::ok) return; // the cycle keeps its own data set then
+    const MonitorData& d = off->data;
+    QCOMPARE(d.rowCount, memory.rowCount);
+    QCOMPARE(d.columnCount, memory.columnCount);
+    QCOMPARE(d.columnTitles, memory.columnTitles);
+    QCOMPARE(d.maIters, memory.maIters);
+    QCOMPARE(d.orsiIters, memory.orsiIters);
+    QCOMPARE(d.appliedMaIters, memory.appliedMaIters);
+    QCOMPARE(d.appliedOrsiIters, memory.appliedOrsiIters);
+    QCOMPARE(d.usableIters, memory.usableIters);
+    QCOMPARE(d.headerText, memory.headerText);
+    QCOMPARE(d.headerLength, memory.headerLength);
+    for (int b = 0; b < 5; ++b)
+        QCOMPARE(d.appliedFractions[b], memory.appliedFractions[b]);
+    if (one.outcome.analysed())
+        for (int k = 1; k <= d.columnCount; ++k)
+            QCOMPARE(columnSum(d, k), columnSum(memory, k));
+}
+
+void TestResultFileRead::shownDataSetUntouchedWhileReading() {
+    QTemporaryDir tmp;
+    const QString shownPath = tmp.filePath("shown.csv");
+    const QString nextPath = tmp.filePath("next.csv");
+    QVERIFY(writeFile(shownPath, fixtureBytes("monitor/airfoil_forces.csv")));
+    QVERIFY(writeFile(nextPath, repeatedForces(10)));
+
+    MonitorData shown;
+    QVERIFY(readInMemory(shown, shownPath, kDefaults).outcome.analysed());
+    const double shownSum = columnSum(shown, 8);
+    const std::int32_t shownRows = shown.rowCount;
+
+    auto read = std::make_shared<ResultFileRead>();
+    read->path = local(nextPath);
+    read->sep = kDot;
+    read->boxes = kDefaults;
+    carryAnalysisParameters(shown, read->data);
+    read->data.csvFileName = "next.csv";
+    bool back = false;
+    BackgroundJobs jobs;
+    jobs.post([read] { read->run(); }, [&back] { back = true; });
+    // The window reads what it shows (a replot, the read-out) meanwhile.
+    int looks = 0;
+    while (!back) {
+        QCOMPARE(columnSum(shown, 8), shownSum);
+        QCOMPARE(shown.spreadFraction(8, shownRows), shown.spreadFraction(8, shownRows));
+        ++looks;
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(looks > 0);
+
+    // Swapped in at the same address; the old one freed on the reading thread.
+    std::swap(shown, read->data);
+    bool freed = false;
+    jobs.post(
+        [spent = std::make_shared<MonitorData>(std::move(read->data))]() mutable { spent.reset(); },
+        [&freed] { freed = true; });
+    QCOMPARE(shown.rowCount, 10 * shownRows);
+    QCOMPARE(shown.csvFileName, std::string("next.csv"));
+    QVERIFY(read->outcome.analysed());
+    QTRY_VERIFY(freed);
+}
+
+QTEST_GUILESS_MAIN(TestResultFileRead)
+#include "tst_resultfileread.moc"
