@@ -66,9 +66,10 @@ int analyseFunctionObjects(const std::string& path, const MonitorBoxTexts& boxes
 // its line. Exit 1 when a case has no source or a source could not be analysed.
 int analyseCases(const std::vector<std::string>& paths, const MonitorBoxTexts& boxes,
                  const Separators& sep, bool colours) {
+    // Before the pool's threads allocate anything.
+    if (SweepWatch::severalCases(paths)) keepFreedMemory();
     ThreadPool pool;
     SweepWatch watch(paths, boxes, sep, fileDateText, false, pool);
-    if (watch.several()) keepFreedMemory();
     const SweepLook look = watch.look();
     for (const auto& m : look.messages)
         printError(m);

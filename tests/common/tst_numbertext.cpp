@@ -1,9 +1,11 @@
 // Number text in a full-stop locale and a comma locale.
+#include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
 
 #include <QTest>
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -44,6 +46,9 @@ class TestNumberText : public QObject {
     void digits5Rule();
     void integerRounding();
     void lineEnds();
+    void exactDecimalTakesOnlyExactTexts_data();
+    void exactDecimalTakesOnlyExactTexts();
+    void exactDecimalEqualsFromChars();
 };
 
 void TestNumberText::replaceFirstRule_data() {
@@ -374,6 +379,94 @@ void TestNumberText::lineEnds() {
     QCOMPARE(splitLines("a\r\n\r\nb"), (V{"a", "", "b"}));
     QCOMPARE(splitLines(""), V{});
     QCOMPARE(splitLines("\n"), (V{""}));
+}
+
+void TestNumberText::exactDecimalTakesOnlyExactTexts_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("length"); // of the number read; -1: left to std::from_chars
+    QTest::addColumn<double>("value");
+    QTest::newRow("integer") << "42 " << 2 << 42.0;
+    QTest::newRow("negative zero") << "-0)" << 2 << -0.0;
+    QTest::newRow("fraction") << "0.00025\n" << 7 << 0.00025;
+    QTest::newRow("exponent") << "-1.5e-05 " << 8 << -1.5e-05;
+    QTest::newRow("capital exponent, plus") << "7E+3)" << 4 << 7000.0;
+    QTest::newRow("exponent 22") << "1e22" << 4 << 1e22;
+    QTest::newRow("exponent -22") << "3e-22" << 5 << 3e-22;
+    QTest::newRow("fraction and exponent to -22") << "1.5e-21" << 7 << 1.5e-21;
+    QTest::newRow("2^53") << "9007199254740992" << 16 << 9007199254740992.0;
+    QTest::newRow("19 digits, small value") << "0.000000000000000001" << 20 << 1e-18;
+    QTest::newRow("stops at a second point") << "1.5.3" << 3 << 1.5;
+    QTest::newRow("stops at a letter") << "12abc" << 2 << 12.0;
+    QTest::newRow("2^53 + 1") << "9007199254740993" << -1 << 0.0;
+    QTest::newRow("20 digits") << "10000000000000000000" << -1 << 0.0;
+    QTest::newRow("exponent 23") << "1e23" << -1 << 0.0;
+    QTest::newRow("exponent -23") << "1e-23" << -1 << 0.0;
+    QTest::newRow("fraction beyond -22") << "0.1e-22" << -1 << 0.0;
+    QTest::newRow("17 significant digits") << "0.10000000000000001" << -1 << 0.0;
+    QTest::newRow("point without digits") << "5." << -1 << 0.0;
+    QTest::newRow("leading point") << ".5" << -1 << 0.0;
+    QTest::newRow("plus sign") << "+1" << -1 << 0.0;
+    QTest::newRow("exponent without digits") << "1e" << -1 << 0.0;
+    QTest::newRow("exponent sign without digits") << "1e+)" << -1 << 0.0;
+    QTest::newRow("four exponent digits") << "1e0001" << -1 << 0.0;
+    QTest::newRow("inf") << "inf" << -1 << 0.0;
+    QTest::newRow("nan") << "nan" << -1 << 0.0;
+    QTest::newRow("empty") << "" << -1 << 0.0;
+    QTest::newRow("minus alone") << "-" << -1 << 0.0;
+}
+
+void TestNumberText::exactDecimalTakesOnlyExactTexts() {
+    QFETCH(QString, text);
+    QFETCH(int, length);
+    QFETCH(double, value);
+    const std::string t = s(text);
+    double v = 123;
+    const char* end = exactDecimal(t.data(), t.data() + t.size(), v);
+    if (length < 0) {
+        QVERIFY(end == nullptr);
+        QCOMPARE(v, 123.0);
+        return;
+    }
+    QVERIFY(end != nullptr);
+    QCOMPARE(end - t.data(), length);
+    QVERIFY(std::memcmp(&v, &value, sizeof v) == 0);
+}
+
+// Every text the shortcut takes gives std::from_chars's double and end.
+void TestNumberText::exactDecimalEqualsFromChars() {
+    std::mt19937_64 rng(2112);
+    const char* formats[] = {"%.1f", "%.3f", "%.6g", "%.9g", "%.15g", "%.17g", "%.3e", "%.12E"};
+    std::uniform_int_distribution<int> exp10(-30, 30);
+    std::uniform_real_distribution<double> mant(-1, 1);
+    char buf[64];
+    int taken = 0;
+    for (int i = 0; i < 300000; ++i) {
+        std::string t;
+        if (i % 4 == 3) {
+            // Digit strings near the limits: many digits, 2^53, exponents near 22.
+            std::snprintf(buf, sizeof buf, "%llu",
+                          static_cast<unsigned long long>(rng() >> (rng() % 64)));
+            t = buf;
+            if (rng() % 2) t.insert(rng() % t.size(), ".");
+            if (t.back() == '.') t += "0";
+            if (rng() % 2) t += "e" + std::to_string(static_cast<int>(rng() % 50) - 25);
+        } else {
+            const double v = mant(rng) * std::pow(10.0, exp10(rng));
+            std::snprintf(buf, sizeof buf, formats[i % 8], v);
+            t = buf;
+        }
+        t += i % 3 == 0 ? ")" : " ";
+        const char* b = t.data();
+        const char* e = b + t.size();
+        double a = 0, want = 0;
+        const char* end = exactDecimal(b, e, a);
+        if (!end) continue;
+        ++taken;
+        const auto r = std::from_chars(b, e, want);
+        QVERIFY2(r.ec == std::errc() && r.ptr == end, t.c_str());
+        QVERIFY2(std::memcmp(&a, &want, sizeof a) == 0, t.c_str());
+    }
+    QVERIFY(taken > 100000); // the shortcut is taken for most short numbers
 }
 
 QTEST_APPLESS_MAIN(TestNumberText)

@@ -12,9 +12,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <charconv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 using namespace velmora;
 namespace fs = std::filesystem;
@@ -108,6 +110,8 @@ class TestCaseReader : public QObject {
     void wallsNearTheEndOfManyFaces();
     void tinyFacesNearTheDegenerateLimit_data();
     void tinyFacesNearTheDegenerateLimit();
+    void asciiTextsReadAsTheirBinary_data();
+    void asciiTextsReadAsTheirBinary();
 };
 
 void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
@@ -555,6 +559,116 @@ void TestCaseReader::tinyFacesNearTheDegenerateLimit() {
     const double got = foamFaceArea(4, [&](std::size_t k) { return square[k]; });
     QVERIFY2(std::abs(got - area) <= 1e-14 * area,
              qPrintable(QString("%1 instead of %2").arg(got, 0, 'g', 17).arg(area, 0, 'g', 17)));
+}
+
+namespace {
+
+// Texts of an ASCII case as other tools write them: numbers in many forms
+// (short, 17 digits, long exponents, more digits than a double holds) and, by
+// style, odd blanks or comments between the tokens.
+struct AsciiTexts {
+    std::mt19937 rng{4711};
+    QString style;
+
+    std::string number(double& value) {
+        char buf[64];
+        const double v = std::uniform_real_distribution<double>(-1000, 1000)(rng);
+        const char* forms[] = {"%.6g", "%.17g", "%.3e", "%.0f", "%.12E", "%.25f", "%.6fe-3%u"};
+        std::snprintf(buf, sizeof buf, forms[rng() % (style == "numbers" ? 7 : 1)], v, rng() % 10);
+        std::string t = buf;
+        std::from_chars(t.data(), t.data() + t.size(), value); // the value of the text
+        return t;
+    }
+    std::string gap() {
+        if (style == "blanks") {
+            const char* gaps[] = {" ", "  ", "\t", "\r\n", "\n\n", " \r\n\t "};
+            return gaps[rng() % 6];
+        }
+        if (style == "comments" && rng() % 8 == 0) return rng() % 2 ? " /* c */ " : " // c\n";
+        return " ";
+    }
+    std::string faceList(const std::vector<std::vector<int>>& faces) {
+        std::string s =
+            casewriter::header({}, "faceList", "faces") + std::to_string(faces.size()) + "\n(\n";
+        for (const auto& f : faces) {
+            s += std::to_string(f.size()) + (style == "plain" ? "" : gap()) + "(";
+            for (std::size_t i = 0; i < f.size(); ++i)
+                s += (i ? gap() : "") + std::to_string(f[i]);
+            s += ")\n";
+        }
+        return s + ")\n";
+    }
+};
+
+} // namespace
+
+void TestCaseReader::asciiTextsReadAsTheirBinary_data() {
+    QTest::addColumn<QString>("style");
+    QTest::addColumn<bool>("compact"); // faces as a faceCompactList (flat label lists)
+    QTest::newRow("plain") << "plain" << false;
+    QTest::newRow("numbers of every form") << "numbers" << false;
+    QTest::newRow("odd blanks") << "blanks" << false;
+    QTest::newRow("comments between tokens") << "comments" << false;
+    QTest::newRow("compact faces") << "numbers" << true;
+}
+
+// A case of megabytes (items lie across the reader's buffer), faces of 3 to 8
+// points and one of 70: the ASCII files read bit for bit as the binary case of
+// the values std::from_chars gives for their texts.
+void TestCaseReader::asciiTextsReadAsTheirBinary() {
+    QFETCH(QString, style);
+    QFETCH(bool, compact);
+    AsciiTexts texts;
+    texts.style = style;
+    Mesh m;
+    std::string points = casewriter::header({}, "vectorField", "points") + "30000\n(";
+    for (int i = 0; i < 30000; ++i) {
+        casewriter::Point p{};
+        points += "\n(" + texts.number(p.x) + texts.gap() + texts.number(p.y) + texts.gap() +
+                  texts.number(p.z) + ")";
+        m.points.push_back(p);
+    }
+    points += "\n)\n";
+    for (int i = 0; i < 40001; ++i) {
+        std::vector<int> f(i == 12345 ? 70 : 3 + texts.rng() % 6);
+        for (auto& l : f)
+            l = static_cast<int>(texts.rng() % 30000);
+        m.faces.push_back(f);
+    }
+    m.internalFaces = 10000;
+    casewriter::Patch wall{"wall", "wall", 30000, {}, {}};
+    std::string values = "value nonuniform List<scalar> 30000(";
+    for (int i = 0; i < 30000; ++i) {
+        double v = 0;
+        values += texts.gap() + texts.number(v);
+        wall.values.push_back(v);
+    }
+    wall.valueText = values + ");";
+    m.patches = {wall, {"inlet", "patch", 1, {}, {}}};
+
+    QTemporaryDir tmp;
+    const std::string ascii = tmp.path().toStdString() + "/ascii";
+    const std::string binary = tmp.path().toStdString() + "/binary";
+    Layout text;
+    text.compact = compact;
+    casewriter::writeCase(ascii, m, text);
+    writeText(ascii + "/constant/polyMesh/points", points);
+    if (!compact) writeText(ascii + "/constant/polyMesh/faces", texts.faceList(m.faces));
+    m.patches[0].valueText.clear();
+    Layout bin;
+    bin.binary = true;
+    casewriter::writeCase(binary, m, bin);
+
+    const CaseReadOutcome a = readCaseWallFaces(ascii, {});
+    const CaseReadOutcome b = readCaseWallFaces(binary, {});
+    QVERIFY2(a.ok(), a.error.c_str());
+    QVERIFY2(b.ok(), b.error.c_str());
+    QCOMPARE(a.faces->area.size(), std::size_t{30000});
+    QCOMPARE(b.faces->area.size(), std::size_t{30000});
+    for (std::size_t i = 0; i < 30000; ++i) {
+        QVERIFY2(sameBits(a.faces->area[i], b.faces->area[i]), qPrintable(QString::number(i)));
+        QVERIFY2(sameBits(a.faces->yPlus[i], b.faces->yPlus[i]), qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCaseReader)

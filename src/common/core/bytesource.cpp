@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <bit>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -109,22 +110,18 @@ bool ByteSource::skip(std::uint64_t n) {
     return true;
 }
 
-namespace {
-
-// The `count`-th occurrence of c in [p, e) (count >= 1), or null with `count`
-// lowered by the occurrences seen. Matches are counted 64 bytes at a time, so
-// runs of many short items cost no call per item; only the block holding the
-// hit is searched byte by byte.
-const char* nthOf(const char* p, const char* e, char c, std::uint64_t& count) {
+const char* nthByte(const char* p, const char* e, char c, std::uint64_t& count) {
 #if defined(__SSE2__)
     const __m128i cc = _mm_set1_epi8(c);
     const __m128i zero = _mm_setzero_si128();
     for (; e - p >= 64; p += 64) {
         // Each match is -1 in its byte: subtracting four compares counts 0..4 per byte.
+        __m128i eq[4];
         __m128i n = zero;
         for (int k = 0; k < 4; ++k) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * k));
-            n = _mm_sub_epi8(n, _mm_cmpeq_epi8(v, cc));
+            eq[k] = _mm_cmpeq_epi8(v, cc);
+            n = _mm_sub_epi8(n, eq[k]);
         }
         const __m128i sums = _mm_sad_epu8(n, zero);
         const auto found = static_cast<std::uint64_t>(_mm_cvtsi128_si32(sums)) +
@@ -133,7 +130,15 @@ const char* nthOf(const char* p, const char* e, char c, std::uint64_t& count) {
             count -= found;
             continue;
         }
-        break;
+        // The hit is the count-th lowest bit of the block's matches.
+        std::uint64_t bits = 0;
+        for (int k = 0; k < 4; ++k)
+            bits |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(_mm_movemask_epi8(eq[k])))
+                    << (16 * k);
+        for (; count > 1; --count)
+            bits &= bits - 1;
+        count = 0;
+        return p + std::countr_zero(bits);
     }
 #endif
     for (; p < e; ++p)
@@ -141,12 +146,10 @@ const char* nthOf(const char* p, const char* e, char c, std::uint64_t& count) {
     return nullptr;
 }
 
-} // namespace
-
 bool ByteSource::skipPast(char c, std::uint64_t count) {
     while (count > 0) {
         if (cur_ == end_ && !fill(0)) return false;
-        const char* hit = nthOf(cur_, end_, c, count);
+        const char* hit = nthByte(cur_, end_, c, count);
         cur_ = hit ? const_cast<char*>(hit) + 1 : end_;
     }
     return true;

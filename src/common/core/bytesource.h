@@ -12,6 +12,11 @@
 
 namespace velmora {
 
+// The `count`-th occurrence of c in [p, e) (count >= 1), or null with `count`
+// lowered by the occurrences seen. Counts 64 bytes at a time: runs of many
+// short items cost no call per item.
+const char* nthByte(const char* p, const char* e, char c, std::uint64_t& count);
+
 class ByteSource {
   public:
     // Opens `path`; on failure ok() is false and error() names the file and the reason.

@@ -123,18 +123,13 @@ bool readWallValue(FoamFile& f, std::int64_t nFaces, PatchValues& out) {
         bool brace = false;
         if (!f.openList(static_cast<std::uint64_t>(count), &brace)) return false;
         reserveLarge(out.values, static_cast<std::size_t>(count));
-        if (f.header().binary) { // raw numbers, never the "N{X}" form
+        if (brace) { // "N{X}" (ASCII only): one value for every face
+            double x = 0;
+            if (!f.readScalar(x)) return false;
+            out.values.assign(static_cast<std::size_t>(count), x);
+        } else {
             out.values.clear();
             if (!f.readScalars(static_cast<std::uint64_t>(count), out.values)) return false;
-        } else {
-            out.values.resize(static_cast<std::size_t>(count));
-            for (std::int64_t i = 0; i < count; ++i) {
-                if (brace && i > 0) {
-                    out.values[static_cast<std::size_t>(i)] = out.values[0];
-                    continue;
-                }
-                if (!f.readScalar(out.values[static_cast<std::size_t>(i)])) return false;
-            }
         }
         if (!f.closeList(brace)) return false;
     } else {

@@ -1,5 +1,6 @@
 #include "histogram/core/foamfile.h"
 
+#include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 
 #include <algorithm>
@@ -30,6 +31,55 @@ inline bool isBlank(int c) {
 inline bool isPunct(int c) {
     return c == '(' || c == ')' || c == '{' || c == '}' || c == '[' || c == ']' || c == ';';
 }
+
+// A cursor over buffered bytes for the quick reads: a token is read only
+// where the general read would see the same bytes (no comment starting, at
+// least a number's worth buffered, so no refill could change the parse).
+struct QuickCursor {
+    const char* p;
+    const char* e;
+    bool token() {
+        while (p < e && isBlank(*p))
+            ++p;
+        return e - p >= static_cast<std::ptrdiff_t>(kNumberBytes) && *p != '/';
+    }
+    bool punct(char c) {
+        if (!token() || *p != c) return false;
+        ++p;
+        return true;
+    }
+    bool number(std::int64_t& v) {
+        if (!token()) return false;
+        // Up to 17 digits cannot overflow: read them here; std::from_chars otherwise.
+        std::int64_t x = 0;
+        const char* s = p;
+        while (s - p < 17 && static_cast<unsigned char>(*s - '0') < 10)
+            x = x * 10 + (*s++ - '0');
+        if (s > p && static_cast<unsigned char>(*s - '0') >= 10) {
+            v = x;
+            p = s;
+            return true;
+        }
+        const auto r = std::from_chars(p, e, v);
+        if (r.ec != std::errc()) return false;
+        p = r.ptr;
+        return true;
+    }
+    bool number(double& v) {
+        if (!token()) return false;
+        if (const char* end = exactDecimal(p, e, v)) {
+            p = end;
+            return true;
+        }
+        const auto r = std::from_chars(p, e, v);
+        if (r.ec != std::errc() || !std::isfinite(v)) return false;
+        p = r.ptr;
+        return true;
+    }
+};
+
+// Faces of more points than this are read by the general path.
+constexpr std::int64_t kQuickFacePoints = 64;
 
 // "32" of "label=32"; 0 for anything else.
 int bitsOf(const std::string& text) {
@@ -309,6 +359,54 @@ bool FoamFile::parseDouble(double& v) {
     return true;
 }
 
+template <class T, class Take> std::uint64_t FoamFile::quickNumbers(std::uint64_t n, Take&& take) {
+    if (!ok() || header_.binary) return 0;
+    QuickCursor q{src_.cur(), src_.end()};
+    std::uint64_t got = 0;
+    for (T v{}; got < n && q.number(v); ++got)
+        take(v);
+    // Blanks stepped over before a number left to the general read are blanks it skips too.
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return got;
+}
+
+bool FoamFile::quickVectorAfter(std::uint64_t gap, double v[3]) {
+    if (!ok() || header_.binary) return false;
+    const char* from = src_.cur();
+    if (gap > 0) {
+        // Each item before holds one ")": the gap-th ends the last of them.
+        std::uint64_t left = gap;
+        const char* hit = nthByte(src_.cur(), src_.end(), ')', left);
+        if (!hit) return false;
+        from = hit + 1;
+    }
+    QuickCursor q{from, src_.end()};
+    double x[3];
+    if (!q.punct('(') || !q.number(x[0]) || !q.number(x[1]) || !q.number(x[2]) || !q.punct(')'))
+        return false;
+    std::copy(x, x + 3, v);
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return true;
+}
+
+bool FoamFile::quickLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range) {
+    QuickCursor q{src_.cur(), src_.end()};
+    std::int64_t count = 0;
+    if (!ok() || !q.number(count) || count < 0 || count > kQuickFacePoints || !q.punct('('))
+        return false;
+    std::int64_t labels[kQuickFacePoints];
+    for (std::int64_t i = 0; i < count; ++i)
+        if (!q.number(labels[i])) return false;
+    if (!q.punct(')')) return false;
+    for (std::int64_t i = 0; i < count; ++i) {
+        range.add(labels[i]);
+        out.push_back(static_cast<std::uint32_t>(labels[i]));
+    }
+    n = static_cast<std::uint64_t>(count);
+    src_.advance(static_cast<std::size_t>(q.p - src_.cur()));
+    return true;
+}
+
 bool FoamFile::openList(std::uint64_t count, bool* uniformBrace) {
     if (uniformBrace) *uniformBrace = false;
     bareEmpty_ = false;
@@ -405,13 +503,23 @@ bool FoamFile::readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, Label
                                                  : appendRaw<std::int64_t>(src_, n, out, range);
         return got || fail("the file ends inside a list");
     }
-    for (std::uint64_t i = 0; i < n; ++i) {
-        std::int64_t v = 0;
-        if (!parseInt(v)) return false;
+    const auto take = [&](std::int64_t v) {
         range.add(v);
         out.push_back(static_cast<std::uint32_t>(v));
+    };
+    for (std::uint64_t i = 0; i < n; ++i) {
+        i += quickNumbers<std::int64_t>(n - i, take);
+        if (i == n) break;
+        std::int64_t v = 0;
+        if (!parseInt(v)) return false;
+        take(v);
     }
     return true;
+}
+
+bool FoamFile::readLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range) {
+    if (!header_.binary && quickLabelList(n, out, range)) return true;
+    return readListStart(n) && readLabels(n, out, range) && closeList();
 }
 
 bool FoamFile::readScalar(double& v) {
@@ -431,10 +539,13 @@ bool FoamFile::readScalar(double& v) {
 bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
     if (!ok()) return false;
     if (!header_.binary || header_.scalarBytes != 8) {
+        const auto take = [&](double v) { out.push_back(v); };
         for (std::uint64_t i = 0; i < n; ++i) {
+            i += quickNumbers<double>(n - i, take);
+            if (i == n) break;
             double v = 0;
             if (!readScalar(v)) return false;
-            out.push_back(v);
+            take(v);
         }
         return true;
     }
@@ -461,6 +572,7 @@ bool FoamFile::readScalars(std::uint64_t n, std::vector<double>& out) {
 
 bool FoamFile::readVector(double v[3]) {
     if (header_.binary) return readScalar(v[0]) && readScalar(v[1]) && readScalar(v[2]);
+    if (quickVectorAfter(0, v)) return true;
     return expectPunct('(') && parseDouble(v[0]) && parseDouble(v[1]) && parseDouble(v[2]) &&
            expectPunct(')');
 }
@@ -539,16 +651,20 @@ bool FoamFile::seekItemFromEnd(std::uint64_t nItems, std::uint64_t first) {
     for (std::uint64_t hi = *close; hi > listBegin; hi = lo) {
         lo = hi - std::min<std::uint64_t>(hi - listBegin, block.size());
         if (!load(lo, hi)) return false;
-        const auto n = static_cast<std::size_t>(hi - lo);
-        const auto found =
-            static_cast<std::uint64_t>(std::count(block.data(), block.data() + n, ')'));
+        const char* b = block.data();
+        const char* e = b + (hi - lo);
+        std::uint64_t left = UINT64_MAX;
+        nthByte(b, e, ')', left);
+        const std::uint64_t found = UINT64_MAX - left;
         if (found < need) {
             need -= found;
             continue;
         }
-        for (std::size_t k = n; k-- > 0;)
-            if (block[k] == ')' && --need == 0)
-                return src_.skip(lo + k + 1 - listBegin) || fail("the file cannot be read");
+        // The need-th from the block's end is the (found - need + 1)-th from its start.
+        std::uint64_t nth = found - need + 1;
+        const char* hit = nthByte(b, e, ')', nth);
+        return src_.skip(lo + static_cast<std::uint64_t>(hit - b) + 1 - listBegin) ||
+               fail("the file cannot be read");
     }
     return false;
 }

@@ -86,13 +86,18 @@ class FoamFile {
     // each; a label outside 0 .. 2^32 - 1 is stored cut to 32 bits, so the
     // caller refuses labels by their range before using them.
     bool readLabels(std::uint64_t n, BulkVector<std::uint32_t>& out, LabelRange& range);
-    // Appends the next n scalars of a binary flat list to `out`.
+    // One list of labels "n(l0 ... )" (a face, ASCII or binary) appended to
+    // `out` as readLabels does; `n` is its count.
+    bool readLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range);
+    // Appends the next n scalars of a flat list to `out`.
     bool readScalars(std::uint64_t n, std::vector<double>& out);
     // A vector item: "(x y z)" in ASCII, three raw scalars in binary.
     bool readVector(double v[3]);
-    // Binary: steps over `gap` vector items and reads the next one, in place
-    // while the buffer holds them (millions of points are read this way).
+    // Steps over `gap` vector items and reads the next one, in place while
+    // the buffer holds them (millions of points are read this way).
     bool readVectorAfter(std::uint64_t gap, double v[3]) {
+        if (!header_.binary)
+            return quickVectorAfter(gap, v) || (skipParenItems(gap) && readVector(v));
         constexpr std::size_t vb = 3 * sizeof(double);
         if (header_.binary && header_.scalarBytes == 8 && ok() &&
             gap < static_cast<std::uint64_t>(src_.end() - src_.cur()) / vb) {
@@ -132,6 +137,16 @@ class FoamFile {
     bool skipBlanksOnly();
     bool parseInt(std::int64_t& v);
     bool parseDouble(double& v);
+    // Reads of the usual ASCII layout straight from the buffer (blanks between
+    // tokens, no comment, a number's worth of bytes buffered at every token):
+    // true having read the item, or false having consumed nothing, and the
+    // general read then takes it and says what is wrong. Where both apply they
+    // read the same text the same way; millions of items are read like this.
+    // Up to n numbers of a flat list, each handed to take(v); returns how many.
+    template <class T, class Take> std::uint64_t quickNumbers(std::uint64_t n, Take&& take);
+    // Steps over `gap` items holding one ")" each and reads the vector after them.
+    bool quickVectorAfter(std::uint64_t gap, double v[3]);
+    bool quickLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range);
     bool parseArch(const std::string& arch);
     bool skipDirective(const FoamToken& t);
     bool skipTypedList(const std::string& listType);

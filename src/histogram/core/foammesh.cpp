@@ -84,10 +84,11 @@ bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std:
 
 namespace {
 
-bool readFaceLabels(FoamFile& f, std::uint64_t n, FaceLists& out) {
+// Appends labels to out.labels by read(range), keeping the lowest and highest.
+template <class Read> bool readFaceLabels(FaceLists& out, Read&& read) {
     LabelRange range{out.lowestLabel, out.highestLabel};
     if (out.labels.empty()) range = LabelRange{};
-    const bool ok = f.readLabels(n, out.labels, range);
+    const bool ok = read(range);
     if (!out.labels.empty()) {
         out.lowestLabel = range.lo;
         out.highestLabel = range.hi;
@@ -143,7 +144,9 @@ bool readCompactFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLis
         if (!f.skipFlatItems(static_cast<std::uint64_t>(o.front() - at), lb)) return false;
         // A range's labels lie together: one read for all of them.
         const auto base = static_cast<std::int64_t>(out.labels.size());
-        if (!readFaceLabels(f, static_cast<std::uint64_t>(o.back() - o.front()), out)) return false;
+        const auto n = static_cast<std::uint64_t>(o.back() - o.front());
+        if (!readFaceLabels(out, [&](LabelRange& lr) { return f.readLabels(n, out.labels, lr); }))
+            return false;
         for (std::size_t k = 1; k < o.size(); ++k)
             out.offsets.push_back(base + o[k] - o.front());
         at = o.back();
@@ -174,10 +177,12 @@ bool readListFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists&
         reserveLarge(out.offsets, out.offsets.size() + count);
         reserveLarge(out.labels, out.labels.size() + 4 * count);
         if (!f.skipParenItems(static_cast<std::uint64_t>(range.start - pos))) return false;
-        for (std::int64_t i = 0; i < range.count; ++i) {
+        const auto readFace = [&](LabelRange& lr) {
             std::uint64_t n = 0;
-            if (!f.readListStart(n)) return false;
-            if (!readFaceLabels(f, n, out) || !f.closeList()) return false;
+            return f.readLabelList(n, out.labels, lr);
+        };
+        for (std::int64_t i = 0; i < range.count; ++i) {
+            if (!readFaceLabels(out, readFace)) return false;
             out.offsets.push_back(static_cast<std::int64_t>(out.labels.size()));
         }
         pos = range.start + range.count;
@@ -278,13 +283,11 @@ bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>&
     const UsedPoints used(faces.labels, size);
     points.clear();
     reserveLarge(points, used.count());
-    const bool binary = f.header().binary;
     std::int64_t pos = 0;
     const bool ok = used.forEach([&](std::int64_t label) {
         const auto gap = static_cast<std::uint64_t>(label - pos);
         double v[3];
-        if (!(binary ? f.readVectorAfter(gap, v) : f.skipParenItems(gap) && f.readVector(v)))
-            return false;
+        if (!f.readVectorAfter(gap, v)) return false;
         points.push_back(Vec3{v[0], v[1], v[2]});
         pos = label + 1;
         return true;

@@ -642,8 +642,9 @@ void FoSource::trimToCommonRows(WholeRead& w) {
                 offsetAfterFoRows(text, parseFoHeader(text, last.role, last.path).dataStart, keep);
         }
         last.size = text.size();
-        std::error_code ec;
-        last.modified = fs::last_write_time(last.path, ec);
+        // The time as a look will see it; none when the file is gone (a look then reads again).
+        const auto stamp = fileStamp(last.path);
+        last.modified = stamp ? stamp->modified : fs::file_time_type::min();
         last.head = std::string(text.substr(0, headBytes));
     }
     w.rowCount = static_cast<std::int32_t>(n);
@@ -705,10 +706,8 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     // partner, which has not grown either).
     const bool changed = std::any_of(streams_.begin(), streams_.end(), [](const Stream& st) {
         const File& f = st.files.back();
-        std::error_code ec;
-        const std::uint64_t size = fs::file_size(f.path, ec);
-        if (ec || size != f.size) return true;
-        return fs::last_write_time(f.path, ec) != f.modified || static_cast<bool>(ec);
+        const auto stamp = fileStamp(f.path);
+        return !stamp || stamp->size != f.size || stamp->modified != f.modified;
     });
     if (!changed) return out;
 
@@ -716,11 +715,11 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     bool grew = false;
     for (std::size_t s = 0; s < streams_.size(); ++s) {
         File& f = streams_[s].files.back();
-        std::error_code ec;
-        // The time before the size: a write in between is seen at the next look.
-        const auto modified = fs::last_write_time(f.path, ec);
-        const std::uint64_t size = fs::file_size(f.path, ec);
-        if (ec || size < f.size) return rereadAll();
+        // Size and time of one moment (a write seen half is seen whole at the next look).
+        const auto stamp = fileStamp(f.path);
+        if (!stamp || stamp->size < f.size) return rereadAll();
+        const std::uint64_t size = stamp->size;
+        const auto modified = stamp->modified;
         std::string reason;
         const auto head =
             readBytes(f.path, 0, std::min<std::uint64_t>(size, f.head.size()), reason);
