@@ -84,12 +84,11 @@ void BM_AnalysisSliding(benchmark::State& state) {
     }
     reportFirstBands(state, d);
     // Everything the data set holds per data cell at the end of the analysis,
-    // which is its peak: raw and trend series of every column, window series
-    // and bands of the analysed ones, warm-up sums, band tables and cells.
+    // which is its peak: raw series of every column, trend, window series and
+    // bands of the analysed ones, warm-up sums, band tables and cells.
     std::size_t bytes =
-        d.rawSeries.bytes() + d.maSeries.bytes() + d.windowMin.bytes() + d.windowMax.bytes() +
-        d.windowMinAt.bytes() + d.windowMaxAt.bytes() + d.bandIndex.bytes() +
-        d.warmupSum.capacity() * sizeof(double) +
+        d.rawSeries.bytes() + d.maSeries.bytes() + d.windowMinBack.bytes() +
+        d.windowMaxBack.bytes() + d.bandIndex.bytes() + d.warmupSum.capacity() * sizeof(double) +
         (d.firstBandIter.capacity() + d.bandJumpIter.capacity()) * sizeof(std::int32_t);
     for (const auto& cell : d.bandCellText)
         bytes += sizeof(std::string) + cell.capacity();

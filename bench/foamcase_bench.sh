@@ -4,11 +4,11 @@
 # against one `cat` of the files it needs (faces, points, yPlus) to /dev/null,
 # and its peak memory against a case of the same cells with a quarter of the
 # wall faces (memory follows the wall faces, not the mesh).
-# Usage: bench/foamcase_bench.sh [BUILD_DIR] [RUNS]   (a Release build)
+# Usage: bench/foamcase_bench.sh [BUILD_DIR] [PAIRS]   (a Release build; 7 pairs)
 # Cases are generated into ${TMPDIR:-/tmp} (about 3 GB) and removed at the end.
 set -euo pipefail
 build=${1:-build}
-runs=${2:-3}
+runs=${2:-7}
 tmp=${TMPDIR:-/tmp}
 here=$(cd "$(dirname "$0")" && pwd)
 cli=$build/velmora-cli
@@ -35,15 +35,23 @@ for format in ascii binary; do
     needed=("$c/constant/polyMesh/faces" "$c/constant/polyMesh/points" "$c/1/yPlus")
     cat "${needed[@]}" >/dev/null # warm page cache
     size=$(du -cm "${needed[@]}" | tail -1 | cut -f1)
-    h=(); k=()
+    # Pairs (cat, histogram) in turn, so a drift of the machine's speed moves
+    # both; the ratios are taken pair by pair. The load average says how busy
+    # the machine was (other processes inflate cat's kernel copy most).
+    hw=(); hc=(); kw=(); kc=(); rw=(); rc=()
+    load=$(cut -d' ' -f1 /proc/loadavg)
     for ((i = 0; i < runs; i++)); do
-      k+=("$(wall cat "${needed[@]}")")
-      h+=("$(wall "$cli" histogram "$c" "${poi[@]}")")
+      read -r w1 c1 < <(wall_cpu cat "${needed[@]}")
+      read -r w2 c2 < <(wall_cpu "$cli" histogram "$c" "${poi[@]}")
+      kw+=("$w1"); kc+=("$c1"); hw+=("$w2"); hc+=("$c2")
+      rw+=("$(ratio "$w2" "$w1")"); rc+=("$(ratio "$c2" "$c1")")
     done
-    hm=$(median "${h[@]}"); km=$(median "${k[@]}")
     mem=$(peak_kib "$cli" histogram "$c" "${poi[@]}")
-    echo "== $format, cells $shape, needed files $size MB, median of $runs runs"
-    echo "   histogram ${hm}s   cat ${km}s   ratio histogram/cat $(ratio "$hm" "$km")   peak ${mem} KiB"
+    echo "== $format, cells $shape, needed files $size MB, medians of $runs pairs," \
+      "load average $load .. $(cut -d' ' -f1 /proc/loadavg)"
+    echo "   histogram wall $(median "${hw[@]}")s cpu $(median "${hc[@]}")s" \
+      "  cat wall $(median "${kw[@]}")s cpu $(median "${kc[@]}")s   peak ${mem} KiB"
+    echo "   histogram/cat: wall $(median "${rw[@]}")   cpu $(median "${rc[@]}")"
     "$cli" histogram "$c" "${poi[@]}" | grep -E '^(RowsT|ypAveLab)='
     rm -rf "$c"
   done

@@ -23,6 +23,10 @@ for ((c = 0; c < cases; ++c)); do
   echo 'application simpleFoam;' >"$d/system/controlDict"
   cp -r "$fixture/forces" "$fixture/forceCoeffs" "$fixture/solverInfo" "$d/postProcessing/"
 done
+# The files written back before any program reads them: while the system
+# still writes them out, the first program measured took up to twice the CPU
+# of the next one on the same files.
+sync -f "$work/sweep"
 
 measure() {
   local cli=$1 out=$2

@@ -89,7 +89,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         d->csvFileName = "f.csv";
         d->csvStem = "f";
         d->csvFileDate = "01/01/2026 00:00";
-        d->keepWindowAt = true;
     }
     const AnalysisOutcome outcome = analyseDataSet(one, boxes, sep);
     for (const auto& m : outcome.messages)

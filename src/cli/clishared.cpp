@@ -1,5 +1,6 @@
 // Pieces that several subcommands share: parameter options, output, dates.
 #include "cli/clicommon.h"
+#include "common/core/memory.h"
 #include "common/ui/programvalues.h"
 #include "common/ui/systemlocale.h"
 #include "monitor/core/resultfile.h"
@@ -10,11 +11,13 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
+#include <unistd.h>
 #endif
 
 namespace velmora::cli {
@@ -83,10 +86,30 @@ std::string sourceLine(const std::string& label) {
 
 void keepFreedMemory() {
 #if defined(__GLIBC__)
+    // One heap for every thread, so the workers' blocks come from the same
+    // warm memory too (in effect as long as no worker has allocated yet).
+    mallopt(M_ARENA_MAX, 1);
     // Blocks up to the largest the allocator keeps in its heap come from it,
     // and its top is not given back below 256 MiB.
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    // The heap grown once by what such a watch uses and offered huge pages:
+    // its first touch then faults once per 2 MiB instead of once per 4 KiB
+    // (about a quarter of the CPU of a sweep's first read went to faults).
+    constexpr std::size_t heapBytes = std::size_t(64) << 20;
+    constexpr int defaultTopPad = 128 * 1024;
+    mallopt(M_TOP_PAD, static_cast<int>(heapBytes));
+    if (void* p = std::malloc(std::size_t(1) << 20)) {
+        // The block starts the heap's new part, which ends at the break (unless
+        // the heap could not grow and the block was mapped elsewhere).
+        const auto* const begin = static_cast<const char*>(p);
+        const auto* const end = static_cast<const char*>(sbrk(0));
+        if (begin < end &&
+            static_cast<std::size_t>(end - begin) <= heapBytes + (std::size_t(4) << 20))
+            adviseHugePages(p, static_cast<std::size_t>(end - begin));
+        std::free(p);
+    }
+    mallopt(M_TOP_PAD, defaultTopPad);
 #endif
 }
 

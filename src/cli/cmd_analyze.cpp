@@ -42,6 +42,8 @@ int rejected(const std::string& message) {
 int analyseFunctionObjects(const std::string& path, const MonitorBoxTexts& boxes,
                            const Separators& sep, bool colours) {
     FoWatch sources(path, boxes, sep, fileDateText, false);
+    // Only the texts are shown: no series of single iterations is kept.
+    sources.setAllRowsKept(false);
     const FoWatchLook look = sources.look();
     if (look.reports.empty()) return rejected(look.message);
     const bool several = look.reports.size() > 1;
@@ -66,9 +68,10 @@ int analyseFunctionObjects(const std::string& path, const MonitorBoxTexts& boxes
 // its line. Exit 1 when a case has no source or a source could not be analysed.
 int analyseCases(const std::vector<std::string>& paths, const MonitorBoxTexts& boxes,
                  const Separators& sep, bool colours) {
+    // Before the pool's threads allocate anything.
+    if (SweepWatch::severalCases(paths)) keepFreedMemory();
     ThreadPool pool;
     SweepWatch watch(paths, boxes, sep, fileDateText, false, pool);
-    if (watch.several()) keepFreedMemory();
     const SweepLook look = watch.look();
     for (const auto& m : look.messages)
         printError(m);
@@ -128,6 +131,8 @@ int runAnalyze(int argc, char** argv) {
     if (isFunctionObjectPath(*file)) return analyseFunctionObjects(*file, boxes, sep, colours);
 
     MonitorData data;
+    // Only the text is shown: the windows and bands of single iterations are not kept.
+    data.keepWindows = false;
     AnalysisOptions options;
     if (const int code = readOneResultFile(*file, boxes, sep, data, options)) return code;
 

@@ -163,9 +163,10 @@ int runWatch(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
+    // Before the pool's threads allocate anything.
+    if (SweepWatch::severalCases(casePaths)) keepFreedMemory();
     ThreadPool pool;
     SweepWatch watch(casePaths, boxes, sep, fileDateText, true, pool);
-    if (watch.several()) keepFreedMemory();
     while (!stopRequested.load()) {
         const SweepLook look = watch.look();
         for (const auto& m : look.messages)

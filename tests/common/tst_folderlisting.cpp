@@ -39,6 +39,7 @@ class TestFolderListing : public QObject {
     void changesAreSeen_data();
     void changesAreSeen();
     void missingFolderIsEmpty();
+    void fileStampIsWhatFilesystemSays();
 };
 
 void TestFolderListing::changesAreSeen_data() {
@@ -102,6 +103,30 @@ void TestFolderListing::missingFolderIsEmpty() {
     fs::create_directory(dir);
     touch(dir / "solverInfo.dat");
     QCOMPARE(kinds(dir), std::string("solverInfo.dat:file "));
+}
+
+// A stamp equal to std::filesystem's size and time, as the reads store them
+// and the looks compare them: unequal, every look of an idle file would read it.
+void TestFolderListing::fileStampIsWhatFilesystemSays() {
+    QTemporaryDir tmp;
+    QVERIFY(tmp.isValid());
+    const fs::path f = fs::path(tmp.path().toStdString()) / "force.dat";
+    QVERIFY(!fileStamp(f));
+    std::ofstream(f) << "# Time\n1 2 3\n";
+    // A time in the past with a fraction of a second, and the time of a write now.
+    for (const auto t : {fs::file_time_type::clock::now() - std::chrono::hours(30) +
+                             std::chrono::nanoseconds(123456789),
+                         fs::file_time_type::clock::now()}) {
+        std::ofstream(f, std::ios::app) << "2 3 4\n";
+        fs::last_write_time(f, t);
+        const auto s = fileStamp(f);
+        QVERIFY(s);
+        QCOMPARE(s->size, std::uintmax_t(19));
+        QVERIFY(s->size == fs::file_size(f));
+        QVERIFY(s->modified == fs::last_write_time(f));
+        fs::resize_file(f, 13);
+    }
+    QVERIFY(!fileStamp(f / "x"));
 }
 
 QTEST_GUILESS_MAIN(TestFolderListing)

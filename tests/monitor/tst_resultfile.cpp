@@ -7,9 +7,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
 #include <bit>
 #include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +122,9 @@ class TestResultFile : public QObject {
     void twoThreadsSplitAnywhere();
     void largeFileTwoThreadsMatchOnePass();
     void refusedFilesLeaveDataAlone();
+    void piecesMatchWholeRead();
+    void fileChangedBetweenPieces_data();
+    void fileChangedBetweenPieces();
 };
 
 void TestResultFile::datposFields_data() {
@@ -512,6 +519,115 @@ void TestResultFile::refusedFilesLeaveDataAlone() {
              int(IngestStatus::ok));
     QCOMPARE(data.rowCount, 100);
     QCOMPARE(data.rawSeries.at(3, 100), 2.5);
+}
+
+// Read in pieces of any size, the file gives the data set of one read of it
+// whole: lines, CR LF pairs and numbers cut at every place by a piece's end,
+// lines longer than a piece, one thread and two.
+void TestResultFile::piecesMatchWholeRead() {
+    std::vector<std::string> lines;
+    const std::string content = randomResultFile(300, 17, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pieces.csv");
+    QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
+    IngestOptions whole;
+    whole.parseThreads = 1;
+    whole.pieceBytes = content.size() + 1;
+    MonitorData expected;
+    QCOMPARE(int(readResultFile(expected, path.toStdString(), dot, whole).status),
+             int(IngestStatus::ok));
+    QCOMPARE(expected.rowCount, 300);
+    for (const std::size_t piece : {2, 3, 5, 7, 13, 31, 64, 257, 1000, 4096}) {
+        for (const int threads : {1, 2}) {
+            IngestOptions options;
+            options.parseThreads = threads;
+            options.pieceBytes = piece;
+            MonitorData d;
+            QCOMPARE(int(readResultFile(d, path.toStdString(), dot, options).status),
+                     int(IngestStatus::ok));
+            QString where;
+            if (!sameSeries(d, expected, where))
+                QFAIL(qPrintable(
+                    QString("pieces of %1, %2 threads: %3").arg(piece).arg(threads).arg(where)));
+            QVERIFY(d.columnTitles == expected.columnTitles);
+        }
+    }
+}
+
+void TestResultFile::fileChangedBetweenPieces_data() {
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("threads");
+    for (const char* change : {"grows", "shrinks"})
+        for (const int threads : {1, 2})
+            QTest::newRow(qPrintable(QString("%1, %2 threads").arg(change).arg(threads)))
+                << QString(change) << threads;
+}
+
+// A file that changes while it is read, at every point of the read: one that
+// grows gives the rows it held when the read began, exactly; one that shrinks
+// gives either the data set of what it holds now (it shrank before the count
+// reached its new end) or nothing, with the data set left as it was, for a
+// later look to read it again.
+void TestResultFile::fileChangedBetweenPieces() {
+    QFETCH(QString, change);
+    QFETCH(int, threads);
+    std::vector<std::string> lines;
+    const std::string content = randomResultFile(120, 5, lines);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("changing.csv");
+    const std::string file = path.toStdString();
+    const auto readWhole = [&](MonitorData& d) {
+        IngestOptions whole;
+        whole.pieceBytes = std::size_t(1) << 20;
+        return readResultFile(d, file, dot, whole).status;
+    };
+    QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
+    MonitorData before;
+    QCOMPARE(int(readWhole(before)), int(IngestStatus::ok));
+
+    int outcomes[2] = {0, 0}; // ok, left for later
+    for (int at = 1;; ++at) {
+        QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
+        std::atomic<int> calls{0};
+        std::mutex changing;
+        IngestOptions options;
+        options.parseThreads = threads;
+        options.pieceBytes = 97;
+        options.betweenPieces = [&] {
+            if (++calls != at) return;
+            const std::lock_guard<std::mutex> lock(changing);
+            if (change == "grows")
+                std::ofstream(file, std::ios::binary | std::ios::app) << "\r\n1,2,3,4,5\r\n6,7";
+            else
+                std::filesystem::resize_file(file, content.size() / 2);
+        };
+        MonitorData d;
+        d.rowCount = 7;
+        const IngestStatus status = readResultFile(d, file, dot, options).status;
+        if (calls < at) break; // the read ended before this point
+        QString where;
+        if (change == "grows") {
+            QCOMPARE(int(status), int(IngestStatus::ok));
+            if (!sameSeries(d, before, where))
+                QFAIL(qPrintable(QString("grown at piece %1: %2").arg(at).arg(where)));
+            ++outcomes[0];
+            continue;
+        }
+        if (status == IngestStatus::ok) {
+            MonitorData now;
+            QCOMPARE(int(readWhole(now)), int(IngestStatus::ok));
+            if (!sameSeries(d, now, where))
+                QFAIL(qPrintable(QString("changed at piece %1: %2").arg(at).arg(where)));
+            ++outcomes[0];
+        } else {
+            QCOMPARE(int(status), int(IngestStatus::unreadable));
+            QCOMPARE(d.rowCount, 7);
+            QVERIFY(!d.rawSeries.hasColumn(1));
+            ++outcomes[1];
+        }
+    }
+    QVERIFY(outcomes[0] + outcomes[1] > 20);
+    if (change != "grows") QVERIFY(outcomes[1] > 0);
 }
 
 QTEST_GUILESS_MAIN(TestResultFile)

@@ -111,10 +111,11 @@ void TestResultsText::headerCases() {
              "From CSV file: 'residuals' dated: 01/02/2024 10:30 containing " +
                  QString::number(rows) + " iterations.\r\n" + second + "\r\n");
     QCOMPARE(d.headerLength, std::int32_t(d.headerText.size()));
-    // Derived series: the trend for every column, the window series for the analysed ones.
-    QCOMPARE(d.maSeries.column(1).size(), std::size_t(rows) + 1);
-    QVERIFY(!d.windowMin.hasColumn(1));
-    QCOMPARE(d.windowMax.column(3).size(), std::size_t(rows) + 1);
+    // Derived series: the trend and the window series for the analysed columns only.
+    QVERIFY(!d.maSeries.hasColumn(1));
+    QCOMPARE(d.maSeries.column(3).size(), std::size_t(rows) + 1);
+    QVERIFY(!d.windowMinBack.hasColumn(1));
+    QCOMPARE(d.windowMaxBack.column(3).size(), std::size_t(rows) + 1);
     QCOMPARE(d.bandCellText.size(), std::size_t(4 * 7));
 }
 

@@ -29,10 +29,14 @@ inline MonitorData readoutSet(const std::string& title) {
     return d;
 }
 
+// The trend at `it`, and the window extremes as trend values two and one
+// iterations before it (the window reads them from the trend).
 inline void setAt(MonitorData& d, int it, double trend, double lo, double hi) {
-    d.maSeries.column(2)[it] = trend;
-    d.windowMin.column(2)[it] = lo;
-    d.windowMax.column(2)[it] = hi;
+    d.maSeries.column(2)[static_cast<std::size_t>(it)] = trend;
+    d.maSeries.column(2)[static_cast<std::size_t>(it) - 2] = lo;
+    d.maSeries.column(2)[static_cast<std::size_t>(it) - 1] = hi;
+    d.windowMinBack.column(2)[static_cast<std::size_t>(it)] = 2;
+    d.windowMaxBack.column(2)[static_cast<std::size_t>(it)] = 1;
 }
 
 } // namespace velmora

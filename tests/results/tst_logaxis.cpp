@@ -244,7 +244,7 @@ void TestLogAxis::trendBreaksInsteadOfBridging() {
     // A zero trend (band 9999) at 3: on a linear axis the pen bridges it, in
     // decades the line breaks and the next run starts at 4 with no pen.
     const double trend[] = {0, 1, 10, 0, 100, 1000};
-    const std::int16_t bands[] = {0, 0, 0, zeroTrendBand, 1, 1};
+    const BandIndex bands[] = {0, 0, 0, zeroTrendBand, 1, 1};
     const auto runs = trendStrokes(trend, bands, 0, 1, 5, 0, every, log);
     QCOMPARE(runs.size(), std::size_t(3));
     QCOMPARE(runs[0].band, std::int16_t(0)); // the start dot
@@ -271,7 +271,7 @@ void TestLogAxis::trendBreaksInsteadOfBridging() {
 void TestLogAxis::trendReducedInDecades() {
     // Iterations 1..6 on one pixel column, band 0, a zero trend at 4.
     const double trend[] = {0, 10, 100, 0.1, 0, 1000, 10};
-    const std::int16_t bands[] = {0, 0, 0, 0, zeroTrendBand, 0, 0};
+    const BandIndex bands[] = {0, 0, 0, 0, zeroTrendBand, 0, 0};
     const PixelColumns one{{0, 0, 7, 10}, 1, true};
     const auto runs = trendStrokes(trend, bands, 0, 1, 6, 0, one, ValueAxis{true});
     QCOMPARE(runs.size(), std::size_t(3));

@@ -336,7 +336,7 @@ void TestPlotGeometry::flatRangeGetsABand() {
 void TestPlotGeometry::trendRunsSkipZeroTrend() {
     // Iteration 4 has a zero trend in an analysed column: no segment to it.
     const double trend[] = {0, 1, 2, 3, 0, 5};
-    const std::int16_t bands[] = {0, 0, 0, 1, zeroTrendBand, 1};
+    const BandIndex bands[] = {0, 0, 0, 1, zeroTrendBand, 1};
     const PixelColumns every{{0, 0, 6, 10}, 600, false};
     const auto runs = trendStrokes(trend, bands, 0, 1, 5, 10, every);
     QCOMPARE(runs.size(), std::size_t(3));
@@ -368,7 +368,7 @@ void TestPlotGeometry::columnReductionKeepsFirstExtremesLast() {
     QCOMPARE(rawStroke(raw, 0, 9, 0, every).front().size(), std::size_t(10));
     // A band change inside a column starts a new run at the last point drawn.
     const double trend[] = {0, 1, 2, 3, 4, 5, 6};
-    const std::int16_t bands[] = {0, 2, 2, 2, 3, 3, 3};
+    const BandIndex bands[] = {0, 2, 2, 2, 3, 3, 3};
     const PixelColumns one{{0, 0, 7, 10}, 1, true};
     const auto runs = trendStrokes(trend, bands, 0, 1, 6, 10, one);
     QCOMPARE(runs.size(), std::size_t(3));

@@ -251,7 +251,7 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
     QFETCH(bool, decades);
     const std::int32_t n = 200000;
     std::vector<double> raw(n + 1), trend(n + 1);
-    std::vector<std::int16_t> bands(n + 1);
+    std::vector<BandIndex> bands(n + 1);
     std::mt19937 rng(7);
     std::normal_distribution<double> noise(0, 1);
     double ma = 0;
@@ -261,10 +261,7 @@ void TestResultsPlot::reducedLinesDrawTheSamePixels() {
         if (decades && (i % 9973 == 0 || (i > 150000 && i < 150400))) raw[i] = -1 + i % 2;
         ma = i == 1 ? raw[i] : ma + (raw[i] - ma) / 200;
         trend[i] = decades && i > 170000 && i < 170300 ? -0.5 : ma;
-        bands[i] = static_cast<std::int16_t>(i < 20000   ? 5
-                                             : i < 60000 ? 3
-                                             : i < 61000 ? (i % 3)
-                                                         : 0);
+        bands[i] = static_cast<BandIndex>(i < 20000 ? 5 : i < 60000 ? 3 : i < 61000 ? (i % 3) : 0);
         if (i % 40000 == 0) {
             bands[i] = zeroTrendBand;
             if (decades) trend[i] = 0;

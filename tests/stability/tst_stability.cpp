@@ -27,15 +27,15 @@ const Boxes kDefaultBoxes = {"1", "2", "4", "8", "16"};
 // A data set as the header build leaves it: raw series filled, derived series
 // sized and zero. columns[i] is column i + 1 (rows 1..n).
 MonitorData makeData(const std::string& kindName, const std::vector<std::vector<double>>& columns,
-                     int maIters, int orsiIters) {
+                     int maIters, int orsiIters, bool keepWindows = true) {
     MonitorData d;
+    d.keepWindows = keepWindows;
     const std::optional<DataKind> kind = dataKindNamed(kindName);
     d.csvKind = kind;
     d.columnCount = static_cast<std::int16_t>(columns.size());
     d.rowCount = static_cast<std::int32_t>(columns.front().size());
     d.maIters = static_cast<std::int16_t>(maIters);
     d.orsiIters = static_cast<std::int16_t>(orsiIters);
-    d.keepWindowAt = true;
     d.rawSeries.reset(d.columnCount);
     for (int k = 1; k <= d.columnCount; ++k) {
         d.rawSeries.sizeColumn(k, d.rowCount);
@@ -91,15 +91,11 @@ std::string firstDifference(const MonitorData& a, const MonitorData& b) {
     const std::int32_t rows = a.rowCount;
     for (int c = 1; c <= a.columnCount; ++c) {
         const std::string col = " column " + std::to_string(c);
-        if (!sameRows(a.maSeries, b.maSeries, c, rows)) return "maSeries" + col;
         if (!isAnalysedColumn(a.csvKind, c, a.columnCount)) continue;
-        if (!sameRows(a.windowMin, b.windowMin, c, rows)) return "windowMin" + col;
-        if (!sameRows(a.windowMax, b.windowMax, c, rows)) return "windowMax" + col;
-        if (a.keepWindowAt != b.keepWindowAt) return "keepWindowAt";
-        if (a.keepWindowAt && !sameRows(a.windowMinAt, b.windowMinAt, c, rows))
-            return "windowMinAt" + col;
-        if (a.keepWindowAt && !sameRows(a.windowMaxAt, b.windowMaxAt, c, rows))
-            return "windowMaxAt" + col;
+        if (!sameRows(a.maSeries, b.maSeries, c, rows)) return "maSeries" + col;
+        // The way back to each extreme: its iteration, and with the trend its value.
+        if (!sameRows(a.windowMinBack, b.windowMinBack, c, rows)) return "windowMin" + col;
+        if (!sameRows(a.windowMaxBack, b.windowMaxBack, c, rows)) return "windowMax" + col;
         if (!sameRows(a.bandIndex, b.bandIndex, c, rows)) return "bandIndex" + col;
     }
     if (!sameBits(a.warmupSum, b.warmupSum)) return "warmupSum";
@@ -195,7 +191,7 @@ void TestStability::movingAverage() {
         QVERIFY2(d.maSeries.at(2, it) == ma[it - 1], qPrintable(QString::number(it)));
     QCOMPARE(d.maSeries.at(2, 0), 0.0);
     QVERIFY(d.warmupSum.at(2) == warmup);
-    QVERIFY(d.maSeries.at(1, 1) == 0.5); // the time column is averaged too
+    QVERIFY(!d.maSeries.hasColumn(1)); // no trend of a column nothing reads it of
 }
 
 void TestStability::firstBands_data() {
@@ -256,7 +252,7 @@ void TestStability::zeroTrend() {
     analyse(d);
     for (int j = 2; j <= 10; ++j) {
         QCOMPARE(d.maSeries.at(2, j), 0.0);
-        QCOMPARE(d.bandIndex.at(2, j), std::int16_t(9999));
+        QCOMPARE(d.bandIndex.at(2, j), zeroTrendBand);
         QCOMPARE(d.spreadFraction(2, j), 999999.0);
     }
     for (int b = 0; b < 5; ++b)
@@ -269,7 +265,7 @@ void TestStability::zeroTrend() {
     MonitorData wide = oneSeries(raw, 2, 2);
     analyse(wide, {"1", "2", "4", "8", "100000000"});
     QCOMPARE(wide.firstBand(2, 4), 3);
-    QCOMPARE(wide.bandIndex.at(2, 3), std::int16_t(9999));
+    QCOMPARE(wide.bandIndex.at(2, 3), zeroTrendBand);
     QCOMPARE(QString::fromStdString(wide.cell(2, 1)), QString("0.000_100000000%at3i"));
 }
 
@@ -302,10 +298,10 @@ void TestStability::windowSpan() {
     QFETCH(int, maxAt);
     MonitorData d = oneSeries(repeat(value, 8), 2, 3);
     analyse(d);
-    QCOMPARE(d.windowMin.at(2, j), min);
-    QCOMPARE(d.windowMinAt.at(2, j), minAt);
-    QCOMPARE(d.windowMax.at(2, j), max);
-    QCOMPARE(d.windowMaxAt.at(2, j), maxAt);
+    QCOMPARE(d.windowMin(2, j), min);
+    QCOMPARE(d.windowMinAt(2, j), minAt);
+    QCOMPARE(d.windowMax(2, j), max);
+    QCOMPARE(d.windowMaxAt(2, j), maxAt);
 }
 
 void TestStability::analysedColumns_data() {
@@ -330,12 +326,13 @@ void TestStability::analysedColumns() {
     MonitorData d = makeData(kind.toStdString(), cols, 2, 3);
     analyse(d);
     for (int k = 1; k <= columnCount; ++k) {
-        QCOMPARE(d.maSeries.at(k, 12), double(k)); // every column has its trend
         const bool expected = analysed.contains(k);
+        QCOMPARE(d.maSeries.at(k, 12), expected ? double(k) : 0.0); // analysed columns only
+        QCOMPARE(d.maSeries.hasColumn(k), expected);
         QCOMPARE(!d.cell(k, 0).empty(), expected);
         QCOMPARE(!d.cell(k, 6).empty(), expected);
         QCOMPARE(d.firstBand(k, 0), expected ? 4 : 0);
-        QCOMPARE(d.windowMax.hasColumn(k), expected);
+        QCOMPARE(d.windowMaxBack.hasColumn(k), expected);
     }
 }
 
@@ -351,7 +348,7 @@ void TestStability::preconditions() {
     QCOMPARE(shortFile.maSeries.at(2, 3), 0.0);
     // Derived series not sized.
     MonitorData unsized = oneSeries({1, 2, 3}, 2, 1);
-    unsized.windowMin.reset(unsized.columnCount);
+    unsized.windowMinBack.reset(unsized.columnCount);
     analyse(unsized);
     QCOMPARE(unsized.maSeries.at(2, 3), 0.0);
 }
@@ -366,23 +363,20 @@ void TestStability::resizedSeriesReadZero() {
         series[static_cast<std::size_t>(i)] = 3.0 + (i % 7);
     MonitorData d = oneSeries(series, 5, 20);
     analyse(d);
-    QVERIFY(d.windowMinAt.at(2, rows) > 0);
+    QVERIFY(d.windowMinAt(2, rows) > 0);
     const auto allZero = [](const auto& column) {
         return std::all_of(column.begin(), column.end(), [](auto x) { return x == 0; });
     };
     for (int pass = 0; pass < 2; ++pass) {
         d.sizeDerived([](int k) { return k == 2; });
-        for (int k = 1; k <= 2; ++k)
-            QVERIFY(allZero(d.maSeries.column(k)));
-        QCOMPARE(d.windowMin.column(2).size(), std::size_t(rows) + 1);
-        QVERIFY(allZero(d.windowMin.column(2)));
-        QVERIFY(allZero(d.windowMax.column(2)));
-        QVERIFY(allZero(d.windowMinAt.column(2)));
-        QVERIFY(allZero(d.windowMaxAt.column(2)));
+        QVERIFY(allZero(d.maSeries.column(2)));
+        QCOMPARE(d.windowMinBack.column(2).size(), std::size_t(rows) + 1);
+        QVERIFY(allZero(d.windowMinBack.column(2)));
+        QVERIFY(allZero(d.windowMaxBack.column(2)));
         QVERIFY(allZero(d.bandIndex.column(2)));
         QVERIFY(d.cell(2, 0).empty());
         analyse(d);
-        QVERIFY(d.windowMax.at(2, rows) > 3.0 && !d.cell(2, 6).empty()); // written again
+        QVERIFY(d.windowMax(2, rows) > 3.0 && !d.cell(2, 6).empty()); // written again
     }
 }
 
@@ -423,6 +417,21 @@ void TestStability::slidingEqualsRescan() {
         runStabilityAnalysisRescan(plain, kDot, *th, &boxes);
         const std::string diff = firstDifference(fast, plain);
         if (!diff.empty()) QFAIL(("seed " + std::to_string(seed) + ": " + diff).c_str());
+
+        // Windows and bands kept for the last iteration only (where nothing
+        // shows single iterations): the same cells, first iterations and last row.
+        MonitorData lastOnly = makeData("resid", cols, maIters, orsiIters, false);
+        runStabilityAnalysis(lastOnly, kDot, *th);
+        QVERIFY(lastOnly.bandCellText == plain.bandCellText);
+        QVERIFY(lastOnly.firstBandIter == plain.firstBandIter);
+        QVERIFY(lastOnly.bandJumpIter == plain.bandJumpIter);
+        for (int c = 2; c <= lastOnly.columnCount; ++c) {
+            QCOMPARE(lastOnly.windowMinBack.column(c).size(), std::size_t(1));
+            QCOMPARE(lastOnly.bandIndex.at(c, rows), plain.bandIndex.at(c, rows));
+            QCOMPARE(lastOnly.windowMinAt(c, rows), plain.windowMinAt(c, rows));
+            QCOMPARE(lastOnly.windowMaxAt(c, rows), plain.windowMaxAt(c, rows));
+            QCOMPARE(lastOnly.windowMin(c, rows - 1), 0.0); // not kept
+        }
         if (rows >= 1000) { // the converging column passes through several bands
             int recorded = 0;
             for (int b = 0; b < 5; ++b)
@@ -512,8 +521,8 @@ void TestStability::extensionEqualsFullAnalysis() {
             QVERIFY(grown.rawSeries.firstRow() > 0);
             QVERIFY(grown.rawSeries.heldRows(grown.rowCount) <=
                     2 * static_cast<std::size_t>(maIters));
-            QVERIFY(grown.windowMin.heldRows(grown.rowCount) <= 2);
-            QCOMPARE(grown.bandIndex.firstRow(), grown.windowMin.firstRow());
+            QVERIFY(grown.windowMinBack.heldRows(grown.rowCount) <= 2);
+            QCOMPARE(grown.bandIndex.firstRow(), grown.windowMinBack.firstRow());
         }
         QVERIFY(pieces >= 2 || first == rows);
         const std::string diff = firstDifference(grown, full);

@@ -7,6 +7,10 @@
 #include <mutex>
 #include <system_error>
 
+#if defined(__unix__)
+#include <sys/stat.h>
+#endif
+
 namespace velmora {
 
 namespace fs = std::filesystem;
@@ -94,6 +98,26 @@ FolderEntries listFolder(const fs::path& folder) {
     FolderEntries entries = *l.entries;
     if (l.hasLinks) resolveLinks(entries);
     return entries;
+}
+
+std::optional<FileStamp> fileStamp(const fs::path& file) {
+#if defined(__unix__)
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
+    // The conversion std::filesystem::last_write_time makes of the same time.
+    const auto since =
+        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
+    const std::chrono::sys_time<std::chrono::nanoseconds> sys(since);
+    return FileStamp{static_cast<std::uintmax_t>(st.st_size),
+                     std::chrono::file_clock::from_sys(sys)};
+#else
+    std::error_code ec;
+    FileStamp s;
+    s.modified = fs::last_write_time(file, ec);
+    if (!ec) s.size = fs::file_size(file, ec);
+    if (ec) return std::nullopt;
+    return s;
+#endif
 }
 
 } // namespace velmora

@@ -6,7 +6,9 @@
 // A time too close to the scan that read it is not trusted, since a change in
 // the same tick of the file system's clock would leave it as it was.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +26,15 @@ using FolderEntries = std::vector<FolderEntry>;
 // The entries of `folder` sorted by name; empty when it cannot be read. Safe
 // to call from several threads at once.
 FolderEntries listFolder(const std::filesystem::path& folder);
+
+// A file's size and modification time, as std::filesystem gives them, from
+// one look at the file rather than one for each: a watch asks for both of
+// every file it follows at every look.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type modified{};
+};
+// nullopt when the file cannot be looked at.
+std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
 
 } // namespace velmora

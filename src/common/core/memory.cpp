@@ -31,7 +31,9 @@ void* allocateLarge(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) - kHugePageBytes) return nullptr;
     const std::size_t rounded = roundedToHugePages(bytes);
     void* p = std::aligned_alloc(kHugePageBytes, rounded);
-    if (p) adviseHugePages(p, rounded);
+    // The huge pages inside the size asked for: a tail in its own huge page
+    // would hold up to 2 MiB that are never used.
+    if (p) adviseHugePages(p, bytes);
     return p;
 }
 
@@ -49,7 +51,7 @@ void* mapZeroed([[maybe_unused]] std::size_t bytes) {
     if (aligned > start) munmap(m, aligned - start);
     const std::size_t tail = kHugePageBytes - (aligned - start);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-    adviseHugePages(reinterpret_cast<void*>(aligned), rounded);
+    adviseHugePages(reinterpret_cast<void*>(aligned), bytes); // not the rounded tail
     return reinterpret_cast<void*>(aligned);
 #else
     return std::calloc(std::max<std::size_t>(bytes, 1), 1);

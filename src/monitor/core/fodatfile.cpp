@@ -1,5 +1,6 @@
 #include "monitor/core/fodatfile.h"
 
+#include "common/core/exactdecimal.h"
 #include "monitor/core/resultfile.h"
 
 #include <charconv>
@@ -375,12 +376,15 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
             double v = 0;
             const char* e = nullptr;
             if (*q == '-' || isDigit(*q) || *q == '.') {
-                const auto res = std::from_chars(q, end, v);
-                // "-inf" and "-nan" read through from_chars; they go the literal
-                // route like any other word.
-                if (res.ec == std::errc() && std::isfinite(v) &&
-                    (res.ptr == end || isSep(*res.ptr) || *res.ptr == '\n'))
-                    e = res.ptr;
+                // The plain decimals solvers write by the exact shortcut, the rest
+                // by from_chars; "-inf" and "-nan" read through from_chars, they
+                // go the literal route like any other word.
+                const char* r = exactDecimal(q, end, v);
+                if (!r) {
+                    const auto res = std::from_chars(q, end, v);
+                    if (res.ec == std::errc() && std::isfinite(v)) r = res.ptr;
+                }
+                if (r && (r == end || isSep(*r) || *r == '\n')) e = r;
             }
             if (!e) {
                 e = q;

@@ -38,7 +38,7 @@ void copyRows(const MonitorData& from, MonitorData& to) {
     to.columnTitles = from.columnTitles;
     to.columnCount = from.columnCount;
     to.rawSeries = from.rawSeries;
-    to.keepWindowAt = from.keepWindowAt;
+    to.keepWindows = from.keepWindows;
     to.roomRows = from.roomRows;
 }
 

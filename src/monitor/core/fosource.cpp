@@ -2,6 +2,7 @@
 
 #include "common/core/folderlisting.h"
 #include "common/core/memory.h"
+#include "common/core/piecereader.h"
 #include "common/core/timename.h"
 #include "common/core/twothreads.h"
 #include "monitor/core/resultfile.h"
@@ -124,65 +125,6 @@ std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std:
 // Below this many bytes of rows a second thread costs more than it saves.
 constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
 
-// A whole read's progress is told after this many bytes parsed.
-constexpr std::size_t progressBytes = std::size_t(4) << 20;
-
-// parseFoRows in pieces of progressBytes that end at a line end, each told to
-// `progress` when parsed: the row loop itself stays as fast as it is.
-FoRowsParsed parseFoRowsTold(std::string_view text, std::size_t from, const FoLayout& layout,
-                             const FoRowSink& sink, std::int64_t firstRow, std::int64_t maxRows,
-                             const Separators& sep, const SeriesSource::ReadProgress& progress) {
-    if (!progress) return parseFoRows(text, from, layout, sink, firstRow, maxRows, sep);
-    FoRowsParsed out;
-    for (std::size_t at = from; at < text.size() && out.rows < maxRows;) {
-        std::size_t end = text.size();
-        if (end - at > progressBytes) {
-            const auto nl = text.find('\n', at + progressBytes);
-            if (nl != std::string_view::npos) end = nl + 1;
-        }
-        const auto part = parseFoRows(text.substr(0, end), at, layout, sink, firstRow + out.rows,
-                                      maxRows - out.rows, sep);
-        out.rows += part.rows;
-        if (part.consumed > 0) out.consumed = part.consumed;
-        progress(end - at);
-        if (part.consumed < end) break; // the end of the text, or maxRows rows
-        at = end;
-    }
-    return out;
-}
-
-// parseFoRows of every row, the rows after the line end nearest the middle
-// parsed by a second thread: each row depends on its own line only.
-FoRowsParsed parseFoRowsInTwo(std::string_view text, std::size_t from, const FoLayout& layout,
-                              const FoRowSink& sink, std::int64_t firstRow, const Separators& sep,
-                              const SeriesSource::ReadProgress& progress) {
-    constexpr auto all = std::numeric_limits<std::int64_t>::max();
-    std::size_t split = from + (text.size() - from) / 2;
-    const auto nl = text.find('\n', split);
-    if (nl == std::string_view::npos || nl + 1 >= text.size())
-        return parseFoRowsTold(text, from, layout, sink, firstRow, all, sep, progress);
-    split = nl + 1;
-    const std::string_view head = text.substr(0, split);
-    const std::int64_t headRows = countFoRows(head, from);
-    FoRowsParsed first;
-    FoRowsParsed tail;
-    if (!runOnTwoThreads(
-            [&] {
-                first =
-                    parseFoRowsTold(head, from, layout, sink, firstRow, headRows, sep, progress);
-            },
-            [&] {
-                tail = parseFoRowsTold(text, split, layout, sink, firstRow + headRows, all, sep,
-                                       progress);
-            }))
-        return parseFoRowsTold(text, from, layout, sink, firstRow, all, sep,
-                               progress); // no thread to be had
-    FoRowsParsed out;
-    out.rows = first.rows + tail.rows;
-    out.consumed = tail.consumed > 0 ? tail.consumed : first.consumed;
-    return out;
-}
-
 // memchr from line end to line end: a byte-wise count of a sweep's first read
 // (hundreds of MB) cost as much as reading the bytes.
 std::int64_t newlines(std::string_view t) {
@@ -196,6 +138,99 @@ std::int64_t newlines(std::string_view t) {
         p = static_cast<const char*>(nl) + 1;
     }
     return n;
+}
+
+// What a whole read takes of a file in its first pass, read in pieces: its
+// size when the read began (no byte beyond it is read), its start up to its
+// first data line (the header and the first time), its line ends, and where a
+// second thread may start on its rows.
+struct FileCount {
+    std::uint64_t size = 0;
+    std::string start;       // at least headBytes, and the first data line when there is one
+    std::int64_t lines = 0;  // line ends
+    std::uint64_t split = 0; // a line start after the middle (0: none)
+    std::int64_t rowsBeforeSplit = 0;
+};
+
+// Whether `start` holds the header and the line after it whole.
+bool startComplete(const std::string& start, FoFileRole role, const std::string& path) {
+    if (start.size() < headBytes) return false;
+    const std::size_t data = parseFoHeader(start, role, path).dataStart;
+    return data < start.size() && start.find('\n', data) != std::string::npos;
+}
+
+// The first pass over a file of `role`: the split is looked for when its rows
+// are many enough for a second thread (`splitFrom` bytes and more).
+std::optional<FileCount> countFoFile(const std::string& path, FoFileRole role,
+                                     std::uint64_t splitFrom, std::string& reason) {
+    std::error_code ec;
+    FileCount c;
+    const std::uint64_t size = fs::file_size(path, ec);
+    if (ec) {
+        reason = ec.message();
+        return std::nullopt;
+    }
+    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    if (!f) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    const std::uint64_t middle = size >= splitFrom ? std::max<std::uint64_t>(size / 2, 1) : 0;
+    std::uint64_t offset = 0;
+    bool startDone = false;
+    std::int64_t rows = 0;
+    const auto lines = [&](std::string_view text, bool) {
+        if (!startDone) {
+            c.start.append(text);
+            startDone = startComplete(c.start, role, path);
+        }
+        if (middle != 0 && c.split == 0 && offset + text.size() > middle) {
+            const auto from = static_cast<std::size_t>(std::max(middle, offset) - offset);
+            const std::size_t lf = text.find('\n', from);
+            if (lf != std::string_view::npos && offset + lf + 1 < size) {
+                c.split = offset + lf + 1;
+                c.rowsBeforeSplit = rows + countFoRows(text.substr(0, lf + 1), 0);
+            }
+        }
+        rows += countFoRows(text, 0);
+        c.lines += newlines(text);
+        offset += text.size();
+        return true;
+    };
+    const auto read = readInPieces(f.get(), 0, size, 0, LineEnds::lf, lines);
+    if (!read) {
+        reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    c.size = *read;
+    if (c.rowsBeforeSplit < 1) c.split = 0;
+    return c;
+}
+
+// parseFoRows over bytes [from, to) of a file read in pieces, rows stored from
+// `firstRow` on, at most `maxRows`; each piece is told to `progress` when
+// parsed. `consumed` is the file offset after the last row stored (unchanged
+// when none). False when the range could not be read whole: the file shrank.
+bool parseFoRange(const std::string& path, std::uint64_t from, std::uint64_t to,
+                  const FoLayout& layout, const FoRowSink& sink, std::int64_t firstRow,
+                  std::int64_t maxRows, const Separators& sep,
+                  const SeriesSource::ReadProgress& progress, std::int64_t& rows,
+                  std::uint64_t& consumed) {
+    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    if (!f) return false;
+    std::uint64_t offset = from;
+    rows = 0;
+    const auto lines = [&](std::string_view text, bool) {
+        const auto parsed =
+            parseFoRows(text, 0, layout, sink, firstRow + rows, maxRows - rows, sep);
+        rows += parsed.rows;
+        if (parsed.rows > 0) consumed = offset + parsed.consumed;
+        offset += text.size();
+        if (progress) progress(text.size());
+        return rows < maxRows;
+    };
+    const auto read = readInPieces(f.get(), from, to, 0, LineEnds::lf, lines);
+    return read && (*read == to - from || rows == maxRows);
 }
 
 std::string megabytes(std::uint64_t bytes) {
@@ -384,12 +419,13 @@ struct FoSource::WholeRead {
     struct Read {
         std::string path;
         FoFileRole role;
-        Bytes text;
+        FileCount count;
     };
-    std::vector<Read> files; // read, not yet in their streams
+    std::vector<Read> files; // counted, not yet in their streams
     std::vector<Stream> streams;
-    std::vector<std::vector<Bytes>> texts; // texts[s][i]: the bytes of streams[s].files[i]
-    std::uint64_t textBytes = 0;
+    std::vector<std::vector<FileCount>> counts; // counts[s][i]: of streams[s].files[i]
+    // The rows parsed aside: the data set stays as it was until the read has succeeded.
+    decltype(MonitorData::rawSeries) raw;
     bool nested = false;                      // forces.dat of the older layout
     std::vector<std::string> titles;          // the data set's columns 1..columnCount
     std::int32_t capacity = 0;                // rows the series are sized for
@@ -402,11 +438,12 @@ struct FoSource::WholeRead {
     int columnCount() const { return static_cast<int>(titles.size()) - 1; }
 };
 
-// Every file read once. A forces.dat names its vectors in groups in the
-// older layout ("forces(pressure viscous porous)"); one that does not holds
-// force.dat's columns, with its moments in moments.dat.
+// Every file counted once, in pieces (it is read again to be parsed). A
+// forces.dat names its vectors in groups in the older layout
+// ("forces(pressure viscous porous)"); one that does not holds force.dat's
+// columns, with its moments in moments.dat.
 std::string FoSource::readFiles(WholeRead& w, const std::vector<std::string>& paths,
-                                std::uint64_t available) {
+                                std::uint64_t available) const {
     for (const auto& path : paths) {
         const auto c = classifyFoFileName(fs::path(path).filename().string());
         std::error_code ec;
@@ -415,17 +452,21 @@ std::string FoSource::readFiles(WholeRead& w, const std::vector<std::string>& pa
         if (size > available)
             return "The file " + path + " is " + megabytes(size) + " MB, more than the " +
                    megabytes(available) + " MB of memory that are free";
+        // A second thread for the rows of a large file when it is its stream's only one.
+        const std::uint64_t splitFrom = parseThreads_ == 0 ? parallelParseBytes
+                                        : parseThreads_ >= 2
+                                            ? 0
+                                            : std::numeric_limits<std::uint64_t>::max();
         std::string reason;
-        auto text = readBytes(path, 0, size, reason);
-        if (!text) return "Can not read " + path + ": " + reason;
-        w.textBytes += text->size;
+        auto count = countFoFile(path, c->role, splitFrom, reason);
+        if (!count) return "Can not read " + path + ": " + reason;
         FoFileRole role = c->role;
         if (role == FoFileRole::forcesNested) {
-            const std::string_view v = text->view();
+            const std::string_view v = count->start;
             const auto header = v.substr(0, parseFoHeader(v, role, path).dataStart);
             if (header.find("forces(") == std::string_view::npos) role = FoFileRole::force;
         }
-        w.files.push_back({path, role, std::move(*text)});
+        w.files.push_back({path, role, std::move(*count)});
     }
     return {};
 }
@@ -434,7 +475,7 @@ namespace {
 
 // The sink of one file's rows: the time, and the data-set columns of its stream.
 FoRowSink sinkOf(const FoSource::File& f, const std::vector<int>& streamColumns, double* time,
-                 MonitorData& data) {
+                 decltype(MonitorData::rawSeries)& raw) {
     FoRowSink sink;
     sink.time = time;
     sink.column.assign(f.layout.titles.size(), nullptr);
@@ -442,7 +483,7 @@ FoRowSink sinkOf(const FoSource::File& f, const std::vector<int>& streamColumns,
         const int k = f.columnOf[t];
         if (k > 0 &&
             std::find(streamColumns.begin(), streamColumns.end(), k) != streamColumns.end())
-            sink.column[t] = data.rawSeries.column(k).data();
+            sink.column[t] = raw.column(k).data();
     }
     return sink;
 }
@@ -488,9 +529,9 @@ SourceReadResult FoSource::readWhole(MonitorData& data, const Separators& sep,
     if (failure.empty()) failure = buildStreams(w);
     if (failure.empty()) failure = mapColumns(w);
     if (failure.empty()) failure = planMemory(w, available);
+    if (failure.empty()) failure = parse(w, sep);
+    if (failure.empty()) failure = trimToCommonRows(w);
     if (!failure.empty()) return {false, failure};
-    parse(w, data, sep);
-    trimToCommonRows(w);
     commit(w, data);
     return {true, {}};
 }
@@ -504,7 +545,7 @@ std::string FoSource::buildStreams(WholeRead& w) const {
         moments = moments || f.role == FoFileRole::moment;
     }
     w.streams.resize(moments && !w.nested ? 2 : 1);
-    w.texts.resize(w.streams.size());
+    w.counts.resize(w.streams.size());
     if (w.streams.size() == 2) w.streams[1].timeIsColumn1 = false;
     for (auto& r : w.files) {
         const std::size_t s = r.role == FoFileRole::moment && w.streams.size() == 2 ? 1 : 0;
@@ -512,7 +553,7 @@ std::string FoSource::buildStreams(WholeRead& w) const {
         f.path = std::move(r.path);
         f.role = r.role;
         w.streams[s].files.push_back(std::move(f));
-        w.texts[s].push_back(std::move(r.text));
+        w.counts[s].push_back(std::move(r.count));
     }
     w.files.clear();
     if (w.streams[0].files.empty())
@@ -527,7 +568,7 @@ std::string FoSource::mapColumns(WholeRead& w) const {
     for (std::size_t s = 0; s < w.streams.size(); ++s) {
         for (std::size_t i = 0; i < w.streams[s].files.size(); ++i) {
             File& f = w.streams[s].files[i];
-            const auto h = parseFoHeader(w.texts[s][i].view(), f.role, f.path);
+            const auto h = parseFoHeader(w.counts[s][i].start, f.role, f.path);
             if (!h.layout) return h.message;
             f.layout = *h.layout;
             f.consumed = h.dataStart;
@@ -557,16 +598,15 @@ std::string FoSource::mapColumns(WholeRead& w) const {
 // is allocated when it would not fit in the available memory.
 std::string FoSource::planMemory(WholeRead& w, std::uint64_t available) const {
     std::int64_t capacity = 0;
-    for (const auto& texts : w.texts) {
+    for (const auto& counts : w.counts) {
         std::int64_t lines = 0;
-        for (const auto& t : texts)
-            lines += newlines(t.view());
+        for (const auto& c : counts)
+            lines += c.lines;
         capacity = std::max(capacity, lines);
     }
     const int columnCount = w.columnCount();
-    const std::uint64_t needed = w.textBytes + static_cast<std::uint64_t>(capacity + 1) *
-                                                   static_cast<std::uint64_t>(columnCount) *
-                                                   plannedBytesPerCell;
+    const std::uint64_t needed = static_cast<std::uint64_t>(capacity + 1) *
+                                 static_cast<std::uint64_t>(columnCount) * plannedBytesPerCell;
     if (capacity > std::numeric_limits<std::int32_t>::max() / 2 || needed > available)
         return label_ + " holds " + std::to_string(capacity) + " iterations of " +
                std::to_string(columnCount) + " columns, which need about " + megabytes(needed) +
@@ -576,47 +616,74 @@ std::string FoSource::planMemory(WholeRead& w, std::uint64_t available) const {
     return {};
 }
 
-// Each stream's files in order; a later file drops the rows from its first
-// time on, which it writes again. Streams fill disjoint columns (and
-// moment.dat its own times), so force.dat and moment.dat are parsed at once.
-void FoSource::parse(WholeRead& w, MonitorData& data, const Separators& sep) const {
+// Each stream's files in order, read again in pieces; a later file drops the
+// rows from its first time on, which it writes again. Streams fill disjoint
+// columns (and moment.dat its own times), so force.dat and moment.dat are
+// parsed at once. A file that shrank since it was counted fails the read.
+std::string FoSource::parse(WholeRead& w, const Separators& sep) const {
     const int columnCount = w.columnCount();
-    data.rawSeries.reset(columnCount);
+    w.raw.reset(columnCount);
     for (int k = 1; k <= columnCount; ++k)
-        data.rawSeries.sizeColumnForOverwrite(k, w.capacity, w.room);
+        w.raw.sizeColumnForOverwrite(k, w.capacity, w.room);
     for (std::size_t s = 1; s < w.streams.size(); ++s) {
         w.streams[s].time.reserve(static_cast<std::size_t>(w.room) + 1);
         w.streams[s].time.resize(static_cast<std::size_t>(w.capacity) + 1);
     }
     w.rows.assign(w.streams.size(), 0);
     w.rowsBeforeLast.assign(w.streams.size(), 0);
+    std::string failures[2];
     const auto parseStream = [&](std::size_t s) {
         Stream& st = w.streams[s];
-        double* const time = st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data();
+        double* const time = st.timeIsColumn1 ? w.raw.column(1).data() : st.time.data();
         std::int64_t cursor = 0;
         for (std::size_t i = 0; i < st.files.size(); ++i) {
             File& f = st.files[i];
-            const std::string_view text = w.texts[s][i].view();
+            const FileCount& c = w.counts[s][i];
             if (i > 0) {
-                if (const auto t0 = firstFoTime(text, f.consumed))
+                if (const auto t0 = firstFoTime(c.start, f.consumed))
                     cursor = std::lower_bound(time + 1, time + cursor + 1, *t0) - (time + 1);
             }
             w.rowsBeforeLast[s] = cursor;
-            const FoRowSink sink = sinkOf(f, st.columns, time, data);
-            // With one stream the second thread takes the second half of a large file.
-            const bool split = w.streams.size() == 1 &&
-                               (parseThreads_ == 0 ? text.size() - f.consumed >= parallelParseBytes
-                                                   : parseThreads_ >= 2);
-            const auto parsed = split
-                                    ? parseFoRowsInTwo(text, f.consumed, f.layout, sink, cursor + 1,
-                                                       sep, readProgress())
-                                    : parseFoRowsTold(text, f.consumed, f.layout, sink, cursor + 1,
-                                                      std::numeric_limits<std::int64_t>::max(), sep,
-                                                      readProgress());
+            const FoRowSink sink = sinkOf(f, st.columns, time, w.raw);
+            const auto all = std::numeric_limits<std::int64_t>::max();
+            std::int64_t rows = 0;
+            std::uint64_t consumed = f.consumed;
+            bool whole = false;
+            // With one stream a second thread takes the rows after the split of a large file.
+            if (w.streams.size() == 1 && c.split > f.consumed) {
+                std::int64_t tailRows = 0;
+                std::uint64_t tailConsumed = 0;
+                bool headWhole = false, tailWhole = false;
+                if (runOnTwoThreads(
+                        [&] {
+                            headWhole = parseFoRange(f.path, f.consumed, c.split, f.layout, sink,
+                                                     cursor + 1, c.rowsBeforeSplit, sep,
+                                                     readProgress(), rows, consumed);
+                        },
+                        [&] {
+                            tailWhole = parseFoRange(f.path, c.split, c.size, f.layout, sink,
+                                                     cursor + 1 + c.rowsBeforeSplit, all, sep,
+                                                     readProgress(), tailRows, tailConsumed);
+                        })) {
+                    whole = headWhole && tailWhole && rows == c.rowsBeforeSplit;
+                    rows += tailRows;
+                    if (tailRows > 0) consumed = tailConsumed;
+                } else {
+                    whole = parseFoRange(f.path, f.consumed, c.size, f.layout, sink, cursor + 1,
+                                         all, sep, readProgress(), rows, consumed);
+                }
+            } else {
+                whole = parseFoRange(f.path, f.consumed, c.size, f.layout, sink, cursor + 1, all,
+                                     sep, readProgress(), rows, consumed);
+            }
+            if (!whole) {
+                failures[s] = "Can not read " + f.path + ": it changed while it was read";
+                return;
+            }
             for (const int k : f.unfilled)
-                std::fill_n(data.rawSeries.column(k).data() + cursor + 1, parsed.rows, 0.0);
-            f.consumed = parsed.rows > 0 ? parsed.consumed : f.consumed;
-            cursor += parsed.rows;
+                std::fill_n(w.raw.column(k).data() + cursor + 1, rows, 0.0);
+            f.consumed = consumed;
+            cursor += rows;
         }
         w.rows[s] = cursor;
     };
@@ -626,27 +693,59 @@ void FoSource::parse(WholeRead& w, MonitorData& data, const Separators& sep) con
         parseStream(0);
         if (w.streams.size() == 2) parseStream(1);
     }
+    return !failures[0].empty() ? failures[0] : failures[1];
 }
+
+namespace {
+
+// The offset after `rows` data rows of a file from `from` on, read in pieces
+// up to `size`; nullopt when it cannot be read.
+std::optional<std::uint64_t> offsetAfterRows(const std::string& path, std::uint64_t from,
+                                             std::uint64_t size, std::int64_t rows) {
+    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    if (!f) return std::nullopt;
+    std::uint64_t offset = from;
+    const auto lines = [&](std::string_view text, bool) {
+        const std::int64_t here = countFoRows(text, 0);
+        if (here < rows) {
+            rows -= here;
+            offset += text.size();
+            return true;
+        }
+        offset += offsetAfterFoRows(text, 0, rows);
+        rows = 0;
+        return false;
+    };
+    if (rows <= 0) return from;
+    if (!readInPieces(f.get(), from, size, 0, LineEnds::lf, lines)) return std::nullopt;
+    return offset;
+}
+
+} // namespace
 
 // force.dat and moment.dat give the rows both hold; the rest of the longer one
 // is read at a later look. Each stream's last file remembers what was read of it.
-void FoSource::trimToCommonRows(WholeRead& w) {
+std::string FoSource::trimToCommonRows(WholeRead& w) {
     const std::int64_t n = *std::min_element(w.rows.begin(), w.rows.end());
     for (std::size_t s = 0; s < w.streams.size(); ++s) {
         File& last = w.streams[s].files.back();
-        const std::string_view text = w.texts[s].back().view();
+        const FileCount& c = w.counts[s].back();
         if (w.rows[s] > n) {
             if (n < w.rowsBeforeLast[s]) w.reread = true; // rows of an earlier file were cut
             const std::int64_t keep = std::max<std::int64_t>(0, n - w.rowsBeforeLast[s]);
-            last.consumed =
-                offsetAfterFoRows(text, parseFoHeader(text, last.role, last.path).dataStart, keep);
+            const auto after = offsetAfterRows(
+                last.path, parseFoHeader(c.start, last.role, last.path).dataStart, c.size, keep);
+            if (!after) return "Can not read " + last.path + ": " + std::strerror(errno);
+            last.consumed = *after;
         }
-        last.size = text.size();
-        std::error_code ec;
-        last.modified = fs::last_write_time(last.path, ec);
-        last.head = std::string(text.substr(0, headBytes));
+        last.size = c.size;
+        // The time as a look will see it; none when the file is gone (a look then reads again).
+        const auto stamp = fileStamp(last.path);
+        last.modified = stamp ? stamp->modified : fs::file_time_type::min();
+        last.head = c.start.substr(0, headBytes);
     }
     w.rowCount = static_cast<std::int32_t>(n);
+    return {};
 }
 
 // The rows every stream holds become the data set's, under the titles of a
@@ -654,9 +753,10 @@ void FoSource::trimToCommonRows(WholeRead& w) {
 void FoSource::commit(WholeRead& w, MonitorData& data) {
     const int columnCount = w.columnCount();
     for (int k = 1; k <= columnCount; ++k) {
-        data.rawSeries.resizeColumn(k, w.rowCount);
-        data.rawSeries.column(k)[0] = 0.0;
+        w.raw.resizeColumn(k, w.rowCount);
+        w.raw.column(k)[0] = 0.0;
     }
+    data.rawSeries = std::move(w.raw);
     for (std::size_t s = 1; s < w.streams.size(); ++s)
         w.streams[s].time.resize(static_cast<std::size_t>(w.rowCount) + 1);
 
@@ -705,10 +805,8 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     // partner, which has not grown either).
     const bool changed = std::any_of(streams_.begin(), streams_.end(), [](const Stream& st) {
         const File& f = st.files.back();
-        std::error_code ec;
-        const std::uint64_t size = fs::file_size(f.path, ec);
-        if (ec || size != f.size) return true;
-        return fs::last_write_time(f.path, ec) != f.modified || static_cast<bool>(ec);
+        const auto stamp = fileStamp(f.path);
+        return !stamp || stamp->size != f.size || stamp->modified != f.modified;
     });
     if (!changed) return out;
 
@@ -716,11 +814,11 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     bool grew = false;
     for (std::size_t s = 0; s < streams_.size(); ++s) {
         File& f = streams_[s].files.back();
-        std::error_code ec;
-        // The time before the size: a write in between is seen at the next look.
-        const auto modified = fs::last_write_time(f.path, ec);
-        const std::uint64_t size = fs::file_size(f.path, ec);
-        if (ec || size < f.size) return rereadAll();
+        // Size and time of one moment (a write seen half is seen whole at the next look).
+        const auto stamp = fileStamp(f.path);
+        if (!stamp || stamp->size < f.size) return rereadAll();
+        const std::uint64_t size = stamp->size;
+        const auto modified = stamp->modified;
         std::string reason;
         const auto head =
             readBytes(f.path, 0, std::min<std::uint64_t>(size, f.head.size()), reason);
@@ -757,9 +855,10 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
         Stream& st = streams_[s];
         File& f = st.files.back();
         if (!st.timeIsColumn1) st.time.resize(static_cast<std::size_t>(after) + 1);
-        const FoRowSink sink = sinkOf(
-            f, st.columns,
-            st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data() + first, data);
+        const FoRowSink sink =
+            sinkOf(f, st.columns,
+                   st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data() + first,
+                   data.rawSeries);
         const auto parsed =
             parseFoRows(added[s].view(), 0, f.layout, sink, before + 1 - first, n, sep);
         for (const int k : f.unfilled)

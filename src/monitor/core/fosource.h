@@ -102,13 +102,13 @@ class FoSource : public SeriesSource {
     // (for the user) and nothing of the data set has changed.
     struct WholeRead;
     SourceReadResult readWhole(MonitorData& data, const Separators& sep, std::uint64_t available);
-    static std::string readFiles(WholeRead& w, const std::vector<std::string>& paths,
-                                 std::uint64_t available);
+    std::string readFiles(WholeRead& w, const std::vector<std::string>& paths,
+                          std::uint64_t available) const;
     std::string buildStreams(WholeRead& w) const;
     std::string mapColumns(WholeRead& w) const;
     std::string planMemory(WholeRead& w, std::uint64_t available) const;
-    void parse(WholeRead& w, MonitorData& data, const Separators& sep) const;
-    static void trimToCommonRows(WholeRead& w);
+    std::string parse(WholeRead& w, const Separators& sep) const;
+    static std::string trimToCommonRows(WholeRead& w);
     void commit(WholeRead& w, MonitorData& data);
 
     std::string name_;

@@ -61,6 +61,7 @@ FoWatchLook FoWatch::look() {
 
 void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
     if (!s.read) {
+        s.data.keepWindows = allRowsKept_; // nothing shows the windows of single iterations
         const SourceReadResult r = s.source->read(s.data, sep_);
         if (r.ok) {
             s.read = true;

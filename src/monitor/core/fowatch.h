@@ -98,8 +98,9 @@ class FoWatch {
 
     // Off, each source keeps of its derived series (trend, windows, bands) only
     // the rows that the next extension of its analysis reads, the band at the
-    // last iteration among them: for many cases watched at once, where the
-    // series are not shown. The texts and bands are the same; on by default.
+    // last iteration among them (the analysis then keeps no windows or bands of
+    // earlier ones): for many cases watched at once, or texts printed, where
+    // the series are not shown. The texts and bands are the same; on by default.
     void setAllRowsKept(bool on) { allRowsKept_ = on; }
 
     // One look: finds the sources (the first time, or every time when

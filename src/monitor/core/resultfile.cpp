@@ -1,6 +1,7 @@
 #include "monitor/core/resultfile.h"
 
 #include "common/core/memory.h"
+#include "common/core/piecereader.h"
 #include "common/core/twothreads.h"
 
 #include <algorithm>
@@ -11,8 +12,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace velmora {
@@ -69,11 +72,10 @@ bool plainStart(const char* p, const char* end) {
     return p != end && (isDigit(*p) || *p == '.');
 }
 
-// Number of lines of a text; CR LF, LF and CR each end one, and a line end at
-// the very end does not start another line. memchr keeps this pass far below
-// the cost of reading the numbers.
-std::int64_t countLines(std::string_view text) {
-    if (text.empty()) return 0;
+// Line ends of a text: each LF, and each CR not followed by an LF (a CR at
+// the very end included). memchr keeps this pass far below the cost of
+// reading the numbers.
+std::int64_t countLineEnds(std::string_view text) {
     const char* const begin = text.data();
     const char* const end = begin + text.size();
     std::int64_t n = 0;
@@ -85,7 +87,6 @@ std::int64_t countLines(std::string_view text) {
          (p = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p))));
          ++p)
         if (p + 1 == end || p[1] != '\n') ++n; // a CR of its own
-    if (!isLineEnd(text.back())) ++n;
     return n;
 }
 
@@ -103,6 +104,58 @@ const char* nextLine(const char* q, const char* end) {
 // Below this many bytes of data rows a second thread costs more than it saves.
 constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
 
+// What the counting pass finds in the snapshot of a file.
+struct FileCount {
+    std::int64_t lines = 0;
+    std::string header;          // the first line, without its line end
+    std::uint64_t dataStart = 0; // where the line after the header starts
+    // The start of the first line after the middle of the data rows (0: none
+    // looked for or found) and the data rows before it.
+    std::uint64_t split = 0;
+    std::int64_t rowsBeforeSplit = 0;
+};
+
+// Counts the lines of bytes [0, size) and finds the header and, when `middle`
+// is not 0, the line start after it (an LF ends the line before it).
+std::optional<FileCount> countFile(std::FILE* f, std::uint64_t size, std::uint64_t middle,
+                                   const IngestOptions& options, std::uint64_t& got) {
+    FileCount c;
+    std::uint64_t offset = 0; // of the text handed in
+    bool headerDone = false;
+    char lastByte = '\n';
+    const auto lines = [&](std::string_view text, bool) {
+        if (!headerDone && !text.empty()) {
+            const char* const end = text.data() + text.size();
+            const char* p = text.data();
+            while (p != end && !isLineEnd(*p))
+                ++p;
+            c.header.assign(text.data(), p);
+            c.dataStart = offset + static_cast<std::uint64_t>(nextLine(p, end) - text.data());
+            headerDone = true;
+        }
+        if (middle != 0 && c.split == 0 && offset + text.size() > middle) {
+            const std::size_t from =
+                static_cast<std::size_t>(std::max<std::uint64_t>(middle, offset) - offset);
+            const std::size_t lf = text.find('\n', from);
+            if (lf != std::string_view::npos && offset + lf + 1 < size) {
+                c.split = offset + lf + 1;
+                c.rowsBeforeSplit = c.lines + countLineEnds(text.substr(0, lf + 1)) - 1;
+            }
+        }
+        c.lines += countLineEnds(text);
+        if (!text.empty()) lastByte = text.back();
+        offset += text.size();
+        return true;
+    };
+    const auto read = readInPieces(f, 0, size, options.pieceBytes, LineEnds::crOrLf, lines,
+                                   options.betweenPieces);
+    if (!read) return std::nullopt;
+    got = *read;
+    if (!isLineEnd(lastByte)) ++c.lines; // a last line without its end
+    if (c.split != 0 && c.rowsBeforeSplit < 1) c.split = 0;
+    return c;
+}
+
 // Stores the fields of data rows into pre-sized columns 1..columnCount: every
 // cell of each row it is given, 0 for the fields a short row lacks.
 struct RowParser {
@@ -110,11 +163,11 @@ struct RowParser {
     int columnCount;
     const Separators& sep;
     bool fast;
-    const char* end;
 
-    // Rows first..last, the first starting at p; returns where the next begins.
-    const char* rows(const char* p, std::int32_t first, std::int32_t last) const {
-        for (std::int32_t r = first; r <= last; ++r) {
+    // Rows from r on, the first starting at p, until the text ends at `end` or
+    // row `last` is stored; returns where the next row begins and counts r on.
+    const char* rows(const char* p, const char* end, std::int32_t& r, std::int32_t last) const {
+        for (; p != end && r <= last; ++r) {
             int k = 1;
             for (;;) {
                 double v = 0;
@@ -155,13 +208,25 @@ struct RowParser {
     }
 };
 
-struct FreeBuffer {
-    void operator()(char* p) const { std::free(p); }
-};
-
-// An uninitialised buffer of `bytes`, aligned for huge pages when it is large.
-std::unique_ptr<char[], FreeBuffer> fileBuffer(std::size_t bytes) {
-    return std::unique_ptr<char[], FreeBuffer>(static_cast<char*>(allocateLarge(bytes)));
+// Parses rows first..last from bytes [from, to) of the file at `path`, read in
+// pieces through a handle of its own (two of these run side by side). True
+// when the range held exactly those rows: otherwise the file changed since it
+// was counted.
+bool parseRange(const std::string& path, const RowParser& parser, std::uint64_t from,
+                std::uint64_t to, std::int32_t first, std::int32_t last,
+                const IngestOptions& options) {
+    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    if (!f) return false;
+    std::int32_t r = first;
+    bool fits = true;
+    const auto lines = [&](std::string_view text, bool) {
+        const char* const end = text.data() + text.size();
+        fits = parser.rows(text.data(), end, r, last) == end;
+        return fits;
+    };
+    const auto read = readInPieces(f.get(), from, to, options.pieceBytes, LineEnds::crOrLf, lines,
+                                   options.betweenPieces);
+    return read && *read == to - from && fits && r == last + 1;
 }
 
 std::string fileNameOf(const std::string& path) {
@@ -252,48 +317,31 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
                                             " MB, more than the " + megabytes(available) +
                                             " MB of memory that are free, so I skipped this file"};
 
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+    // The file is read as it was when its size was taken (one that grows
+    // meanwhile gains no rows), in pieces, twice: a count of its lines sizes
+    // the series, then the parse fills them. A file that changed in between
+    // (it shrank, or was written anew) is left for a later look.
+    const FileHandle f(std::fopen(path.c_str(), "rb"));
     if (!f) return {IngestStatus::unreadable, std::strerror(errno)};
-    // One read into one buffer serves the count and the values. A file that grows
-    // meanwhile is read as it was when its size was taken.
-    auto buffer = fileBuffer(size);
-    if (!buffer) {
-        std::fclose(f);
-        return {IngestStatus::tooLarge,
-                "The file " + fileNameOf(path) + " is " + megabytes(size) +
-                    " MB, more than the memory that is free, so I skipped this file"};
-    }
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t n = std::fread(buffer.get() + got, 1, size - got, f);
-        if (n == 0) break;
-        got += n;
-    }
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) return {IngestStatus::unreadable, std::strerror(err)};
-
-    const std::string_view text(buffer.get(), got);
-    const std::int64_t lines = countLines(text);
-    if (lines == 0) {
+    const bool twoThreads =
+        options.parseThreads == 0 ? size >= parallelParseBytes : options.parseThreads >= 2;
+    std::uint64_t got = 0;
+    const auto count = countFile(
+        f.get(), size, twoThreads ? std::max<std::uint64_t>(size / 2, 1) : 0, options, got);
+    if (!count) return {IngestStatus::unreadable, std::strerror(errno)};
+    if (count->lines == 0) {
         data.rowCount = -1;
         data.rowsRead = 0;
         return {IngestStatus::noLines, {}};
     }
-    const std::int64_t rows = lines - 1;
-
-    const char* const end = text.data() + text.size();
-    const char* p = text.data();
-    while (p != end && !isLineEnd(*p))
-        ++p;
-    const std::string header(text.data(), p);
+    const std::int64_t rows = count->lines - 1;
+    const std::string& header = count->header;
 
     if (resultFileKind(header)) {
         const auto columns = std::min<std::size_t>(
             headerFields(header, sep, maxResultColumns).size(), maxResultColumns + 1);
         const std::uint64_t cells = static_cast<std::uint64_t>(rows + 1) * columns;
-        const std::uint64_t needed = got + cells * plannedBytesPerCell;
+        const std::uint64_t needed = cells * plannedBytesPerCell;
         if (rows > std::numeric_limits<std::int32_t>::max() || needed > available)
             return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " holds " +
                                                 std::to_string(rows) + " iterations of " +
@@ -303,50 +351,56 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
                                                 " MB are free, so I skipped this file"};
     }
 
-    data.rowCount = static_cast<std::int32_t>(
+    const auto rowCount = static_cast<std::int32_t>(
         std::min<std::int64_t>(rows, std::numeric_limits<std::int32_t>::max()));
-    data.rowsRead = 0;
-    parse1st(data, header, sep);
-    if (!data.csvKind) return {IngestStatus::unknownKind, {}};
+    // The kind and titles as the header gives them (more than 30 fields: no kind).
+    MonitorData titles;
+    parse1st(titles, header, sep);
+    if (!titles.csvKind) {
+        data.rowCount = rowCount;
+        data.rowsRead = 0;
+        parse1st(data, header, sep);
+        return {IngestStatus::unknownKind, {}};
+    }
+    const int columnCount = titles.columnCount;
 
-    const int columnCount = data.columnCount;
-    const std::int32_t rowCount = data.rowCount;
-    data.rawSeries.reset(columnCount);
+    // Parsed aside: the data set stays as it was until the parse has succeeded.
+    ColumnSeries<double, BulkAllocator<double>> raw;
+    raw.reset(columnCount);
     std::vector<double*> column(static_cast<std::size_t>(columnCount) + 1, nullptr);
     for (int k = 1; k <= columnCount; ++k) {
         // Unwritten until the parse: it stores every cell, 0 where a row is short.
-        data.rawSeries.sizeColumnForOverwrite(k, rowCount);
-        column[static_cast<std::size_t>(k)] = data.rawSeries.column(k).data();
+        raw.sizeColumnForOverwrite(k, rowCount);
+        column[static_cast<std::size_t>(k)] = raw.column(k).data();
         column[static_cast<std::size_t>(k)][0] = 0.0;
     }
 
-    const RowParser parser{column.data(), columnCount, sep, fastRouteExact(sep), end};
-    p = nextLine(p, end); // p stood on the header's line end
-    // A large file is parsed in two threads over disjoint rows, split at the
-    // line end nearest the middle; each row depends only on its own line, so
-    // the values are those of one pass.
-    const char* split = nullptr;
-    std::int32_t firstRows = rowCount;
-    const bool twoThreads = options.parseThreads == 0
-                                ? static_cast<std::size_t>(end - p) >= parallelParseBytes
-                                : options.parseThreads >= 2;
-    if (twoThreads && rowCount >= 2) {
-        const char* q = p + (end - p) / 2;
-        while (q != end && !isLineEnd(*q))
-            ++q;
-        q = nextLine(q, end);
-        const std::int64_t before =
-            countLines(std::string_view(p, static_cast<std::size_t>(q - p)));
-        if (q != end && before < rowCount) {
-            split = q;
-            firstRows = static_cast<std::int32_t>(before);
-        }
+    const RowParser parser{column.data(), columnCount, sep, fastRouteExact(sep)};
+    // A large file is parsed in two threads over disjoint rows, split at a line
+    // start after the middle; each row depends only on its own line, so the
+    // values are those of one pass.
+    const std::uint64_t start = count->dataStart;
+    const std::uint64_t split = count->split;
+    const auto before =
+        static_cast<std::int32_t>(std::min<std::int64_t>(count->rowsBeforeSplit, rowCount));
+    bool parsed = false;
+    if (split != 0 && before < rowCount) {
+        bool one = false, two = false;
+        if (runOnTwoThreads(
+                [&] { one = parseRange(path, parser, start, split, 1, before, options); },
+                [&] { two = parseRange(path, parser, split, got, before + 1, rowCount, options); }))
+            parsed = one && two;
+        else
+            parsed = parseRange(path, parser, start, got, 1, rowCount, options);
+    } else {
+        parsed = rowCount == 0 || parseRange(path, parser, start, got, 1, rowCount, options);
     }
-    if (split && !runOnTwoThreads([&] { parser.rows(p, 1, firstRows); },
-                                  [&] { parser.rows(split, firstRows + 1, rowCount); }))
-        split = nullptr; // no thread to be had: one pass
-    if (!split) parser.rows(p, 1, rowCount);
+    if (!parsed) return {IngestStatus::unreadable, "the file changed while it was read"};
+
+    data.rowCount = rowCount;
     data.rowsRead = rowCount;
+    parse1st(data, header, sep);
+    data.rawSeries = std::move(raw);
     return {IngestStatus::ok, {}};
 }
 

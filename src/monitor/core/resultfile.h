@@ -6,7 +6,9 @@
 #include "series/core/datakind.h"
 #include "series/core/monitordata.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,20 +60,28 @@ struct IngestOptions {
     // more, else one), 1 one pass, 2 two over disjoint rows whatever the size.
     // The values are the same whichever is used.
     int parseThreads = 0;
+    // Bytes the file is read in (0: the reader's choice, about a megabyte). The
+    // values are the same whatever the size.
+    std::size_t pieceBytes = 0;
+    // Called between two pieces of a read (tests change the file there).
+    std::function<void()> betweenPieces = nullptr;
 };
 
 // Bytes of memory a data cell is planned with: the value itself and what the
 // analysis derives from it.
 constexpr std::uint64_t plannedBytesPerCell = 40;
 
-// Reads a result file with one read into memory that serves both the count of
-// its rows (lines - 1; CR LF, LF and CR all end a line) and the values: rawSeries
-// is sized 0..columnCount by 0..rowCount and every cell of it written. Never more
-// rows than counted are stored; a short row stores the fields it has; fields
-// beyond columnCount are ignored. Sets rowCount, rowsRead, csvKind, columnTitles,
-// and columnCount as the reading pass does; the
-// caller sets the file name, stem and date.
-// A file whose buffer and series would not fit in the available memory is
+// Reads a result file as it was when the read began (the bytes up to its size
+// then), in pieces of about a megabyte, so that the file is never held whole:
+// a first pass counts its rows (lines - 1; CR LF, LF and CR all end a line), a
+// second stores the values: rawSeries is sized 0..columnCount by 0..rowCount and
+// every cell of it written. Never more rows than counted are stored; a short row
+// stores the fields it has; fields beyond columnCount are ignored. Sets
+// rowCount, rowsRead, csvKind, columnTitles, and columnCount as the reading pass
+// does; the caller sets the file name, stem and date.
+// A file that changed between the passes (it shrank, or its rows are not those
+// counted) is unreadable for now, with nothing changed: a later look reads it
+// again. A file or series that would not fit in the available memory is
 // refused before anything is allocated for it.
 IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
                             const IngestOptions& options = {});

@@ -57,6 +57,12 @@ bool isSweepFolder(const std::string& path) {
     return fs::is_directory(path, ec) && !isCaseFolder(path) && !casesInSweep(path).empty();
 }
 
+bool SweepWatch::severalCases(const std::vector<std::string>& paths) {
+    return paths.size() > 1 || std::any_of(paths.begin(), paths.end(), [](const std::string& p) {
+               return isSweepFolder(withoutTrailingSlash(p));
+           });
+}
+
 SweepWatch::SweepWatch(const std::vector<std::string>& paths, MonitorBoxTexts boxes, Separators sep,
                        FoWatch::DateText dateText, bool follow, ThreadPool& pool)
     : boxes_(std::move(boxes)), sep_(std::move(sep)), dateText_(std::move(dateText)),
@@ -69,7 +75,7 @@ SweepWatch::SweepWatch(const std::vector<std::string>& paths, MonitorBoxTexts bo
         else
             single.push_back(p);
     }
-    prefixed_ = paths.size() > 1 || !sweeps_.empty();
+    prefixed_ = paths.size() > 1 || !sweeps_.empty(); // as severalCases says
     for (const auto& p : single)
         addCase(p, p);
 }
@@ -97,8 +103,12 @@ SweepLook SweepWatch::look() {
     SweepLook out;
     for (Sweep& s : sweeps_) {
         if (!follow_ && !s.known.empty()) continue;
-        for (const auto& name : casesInSweep(s.path)) {
-            if (std::binary_search(s.known.begin(), s.known.end(), name)) continue;
+        // Only the subfolders not taken up yet are asked whether they are cases.
+        for (const FolderEntry& e : listFolder(s.path)) {
+            const std::string& name = e.name;
+            if (!e.isFolder || std::binary_search(s.known.begin(), s.known.end(), name) ||
+                !isCaseFolder(e.path.string()))
+                continue;
             s.known.insert(std::upper_bound(s.known.begin(), s.known.end(), name), name);
             addCase(name, s.path + "/" + name);
             out.casesAdded = true;

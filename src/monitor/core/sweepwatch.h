@@ -64,6 +64,8 @@ class SweepWatch {
     const std::vector<SweepCase>& cases() const { return cases_; }
     // More than one case is, or may be, watched (several paths, or a sweep).
     bool several() const { return prefixed_; }
+    // What several() of a watch of `paths` will say, known before it is made.
+    static bool severalCases(const std::vector<std::string>& paths);
     // The line naming a source: its label, after its case's name when more
     // than one case is (or may be) watched.
     std::string heading(std::size_t caseIndex, std::size_t sourceIndex) const;

@@ -21,7 +21,7 @@ void carryAnalysisParameters(const MonitorData& from, MonitorData& to) {
     to.usableIters = from.usableIters;
     to.headerText = from.headerText;
     to.headerLength = from.headerLength;
-    to.keepWindowAt = from.keepWindowAt;
+    to.keepWindows = from.keepWindows;
 }
 
 } // namespace velmora

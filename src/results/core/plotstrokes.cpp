@@ -246,7 +246,7 @@ std::vector<Polyline> rawStrokeInDecades(const double* raw, std::int32_t first, 
 
 // The trend line in decades: as on a linear axis, but a value at or below 0
 // lifts the pen, and the next value above 0 starts a new run.
-std::vector<StrokeRun> trendStrokesInDecades(const double* trend, const std::int16_t* bands,
+std::vector<StrokeRun> trendStrokesInDecades(const double* trend, const BandIndex* bands,
                                              std::int16_t startBand, std::int32_t first,
                                              std::int32_t last, double mirrorSum,
                                              const PixelColumns& px) {
@@ -318,7 +318,7 @@ std::vector<Polyline> rawStroke(const double* raw, std::int32_t first, std::int3
     return lines;
 }
 
-std::vector<StrokeRun> trendStrokes(const double* trend, const std::int16_t* bands,
+std::vector<StrokeRun> trendStrokes(const double* trend, const BandIndex* bands,
                                     std::int16_t startBand, std::int32_t first, std::int32_t last,
                                     double mirrorSum, const PixelColumns& px,
                                     const ValueAxis& axis) {

@@ -18,9 +18,6 @@
 
 namespace velmora {
 
-// Band index of an iteration whose trend value is 0: no colour, not drawn.
-constexpr std::int16_t zeroTrendBand = 9999;
-
 // Points joined by straight segments; one point: a dot.
 using Polyline = std::vector<PlotPoint>;
 
@@ -52,7 +49,7 @@ std::vector<Polyline> rawStroke(const double* raw, std::int32_t first, std::int3
 // value at or below 0 (band zeroTrendBand among them) lifts the pen instead:
 // the next value above 0 starts a new run, and there is no start dot when
 // the first value is not above 0.
-std::vector<StrokeRun> trendStrokes(const double* trend, const std::int16_t* bands,
+std::vector<StrokeRun> trendStrokes(const double* trend, const BandIndex* bands,
                                     std::int16_t startBand, std::int32_t first, std::int32_t last,
                                     double mirrorSum, const PixelColumns& px,
                                     const ValueAxis& axis = {});

@@ -53,8 +53,8 @@ Readout planReadout(const MonitorData& data, const ReadoutInput& in,
         return axis.places(value) ? M - axis.of(value) : ST + SH;
     };
     const double trend = data.maSeries.at(c, i);
-    const double wMin = data.windowMin.at(c, i);
-    const double wMax = data.windowMax.at(c, i);
+    const double wMin = data.windowMin(c, i);
+    const double wMax = data.windowMax(c, i);
     const double spread = data.spreadFraction(c, i);
     const std::int32_t orsi = data.orsiIters;
 

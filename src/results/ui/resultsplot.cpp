@@ -109,7 +109,7 @@ std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
 
     // The lines, reduced to what the plot's pixel columns can show.
     const PixelColumns px{v.scale, std::max(1, plot->width()), true};
-    const std::int16_t* bands =
+    const BandIndex* bands =
         data().bandIndex.hasColumn(v.column) ? data().bandIndex.column(v.column).data() : nullptr;
     const auto raw = rawStroke(data().rawSeries.column(v.column).data(), v.firstIter, v.lastIter,
                                v.mirrorSum, px, v.axis);

@@ -112,19 +112,23 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
     // block is released first and the new one is 0 without being written.
     // `roomRows` (when larger) leaves room for rows up to it, so that a column
     // that grows later (a file that is still being written) is not moved.
+    // A series that starts at firstRow (see startAt) holds rows firstRow..rowCount.
     void sizeColumn(int k, std::int32_t rowCount, std::int32_t roomRows = 0) {
         auto& c = columns_.at(static_cast<std::size_t>(k));
         if constexpr (FreshZeroAllocator<Alloc>) {
             c = Column();
-            c.reserve(static_cast<std::size_t>(std::max(rowCount, roomRows)) + 1);
-            c.resize(static_cast<std::size_t>(rowCount) + 1);
+            c.reserve(heldRows(std::max(rowCount, roomRows)));
+            c.resize(heldRows(rowCount));
         } else {
             c.clear();
-            c.reserve(static_cast<std::size_t>(std::max(rowCount, roomRows)) + 1);
-            c.assign(static_cast<std::size_t>(rowCount) + 1, T{});
+            c.reserve(heldRows(std::max(rowCount, roomRows)));
+            c.assign(heldRows(rowCount), T{});
         }
         rows_ = rowCount;
     }
+    // Makes the columns, all empty after reset, hold rows from `first` on when
+    // sized: a series kept for its last rows only.
+    void startAt(std::int32_t first) { first_ = first; }
     // Sizes column k to rows 0..rowCount for a writer that stores every element:
     // with BulkAllocator or ZeroedAllocator they are left unwritten (old values
     // where the block is reused), otherwise they are 0.

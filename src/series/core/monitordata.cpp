@@ -5,12 +5,32 @@
 
 namespace velmora {
 
+bool MonitorData::hasWindow(int k, std::int32_t j) const {
+    return windowMinBack.hasColumn(k) && j >= orsiIters && j >= windowMinBack.firstRow() &&
+           j <= rowCount &&
+           static_cast<std::size_t>(j - windowMinBack.firstRow()) < windowMinBack.column(k).size();
+}
+
+std::int32_t MonitorData::extremeAt(const DerivedSeries<std::int16_t>& back, int k,
+                                    std::int32_t j) const {
+    if (!hasWindow(k, j)) return 0;
+    const std::int16_t b = back.at(k, j);
+    return b == noExtreme ? 0 : j - b;
+}
+
+double MonitorData::extremeValue(const DerivedSeries<std::int16_t>& back, int k, std::int32_t j,
+                                 double none) const {
+    if (!hasWindow(k, j)) return 0;
+    const std::int32_t at = extremeAt(back, k, j);
+    return at == 0 ? none : maSeries.at(k, at);
+}
+
 double MonitorData::spreadFraction(int k, std::int32_t j) const {
     // Only analysed columns from the first ORSI iteration on have a spread.
-    if (!windowMin.hasColumn(k) || j < orsiIters) return 0;
+    if (!hasWindow(k, j)) return 0;
     const double ma = maSeries.at(k, j);
     if (ma == 0) return 999999;
-    return std::fabs(windowMax.at(k, j) - windowMin.at(k, j)) / std::fabs(ma);
+    return std::fabs(windowMax(k, j) - windowMin(k, j)) / std::fabs(ma);
 }
 
 const std::string& MonitorData::cell(int k, int c) const {

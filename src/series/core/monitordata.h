@@ -9,9 +9,10 @@
 // of them: column 1 is the "Time (s)" field, iteration r is data row r, and
 // index 0 of both exists and reads 0.
 //
-// Memory: a result file of a million rows and 19 columns must fit in at most 40
-// bytes per data cell at peak. Every column is therefore stored on its own and
-// derived series exist only for the analysed columns, where they are read.
+// Memory: a result file of a million rows and 19 columns is held in about 16
+// bytes per data cell with everything the window reads. Every column is
+// therefore stored on its own, derived series exist only for the analysed
+// columns, and the windows and bands take two bytes and one byte a cell.
 // Reading a column or row that was never sized gives 0.
 
 #include "series/core/columnseries.h"
@@ -23,6 +24,13 @@
 #include <vector>
 
 namespace velmora {
+
+// The band of one iteration (0..5), in a byte.
+using BandIndex = std::int8_t;
+// Band index of an iteration whose trend value is 0: no colour, not drawn.
+constexpr BandIndex zeroTrendBand = -1;
+// A window extreme that no trend value reached (see MonitorData::windowMinBack).
+constexpr std::int16_t noExtreme = -1;
 
 struct MonitorData {
     // --- current file ---
@@ -53,20 +61,40 @@ struct MonitorData {
     ColumnSeries<double, BulkAllocator<double>> rawSeries; // every column 1..columnCount
     // Derived series: 0 until the analysis writes them (see ZeroedAllocator).
     template <typename T> using DerivedSeries = ColumnSeries<T, ZeroedAllocator<T>>;
-    DerivedSeries<double> maSeries; // every column 1..columnCount
-    std::vector<double> warmupSum;  // one running sum per column: the sum at the last warm-up row
+    // The trend, of the analysed columns only: nothing reads the trend of
+    // another column (the plot and the read-out show analysed columns).
+    DerivedSeries<double> maSeries;
+    std::vector<double> warmupSum; // one running sum per column: the sum at the last warm-up row
     // The running sum of the moving average at rowCount, per column: an analysis
     // extended over appended rows goes on from it, so it adds exactly what a
     // full analysis adds.
     std::vector<double> trendSum;
-    DerivedSeries<double> windowMin; // analysed columns, rows orsiIters..rowCount
-    DerivedSeries<double> windowMax;
-    // The first-met iterations are not read by any window; they are kept only
-    // when keepWindowAt is set (tests compare them with the plain rescan).
-    bool keepWindowAt = false;
-    DerivedSeries<std::int32_t> windowMinAt;
-    DerivedSeries<std::int32_t> windowMaxAt;
-    DerivedSeries<std::int16_t> bandIndex; // analysed columns; 9999 where the trend is 0
+    // The window extremes of the analysed columns, rows orsiIters..rowCount, as
+    // the distance from iteration j back to the iteration whose trend value is
+    // the extreme (noExtreme: none below 1e10, or above -1e10); the values are
+    // read from maSeries. Two bytes a cell instead of eight, and the first-met
+    // iteration comes with it.
+    DerivedSeries<std::int16_t> windowMinBack;
+    DerivedSeries<std::int16_t> windowMaxBack;
+    DerivedSeries<BandIndex> bandIndex; // analysed columns; zeroTrendBand where the trend is 0
+    // False when nothing reads the windows and bands of single iterations (the
+    // command line's texts): they are then kept for the last iteration only,
+    // which a later extension and a watch read.
+    bool keepWindows = true;
+
+    // The smallest and largest trend value over the ORSI window ending at
+    // iteration j, as the rescan's strict comparisons starting from 1e10 and
+    // -1e10 find them, and the iteration where each sits (0 for none). 0 for a
+    // column or iteration without a window.
+    double windowMin(int k, std::int32_t j) const {
+        return extremeValue(windowMinBack, k, j, 1e10);
+    }
+    double windowMax(int k, std::int32_t j) const {
+        return extremeValue(windowMaxBack, k, j, -1e10);
+    }
+    std::int32_t windowMinAt(int k, std::int32_t j) const { return extremeAt(windowMinBack, k, j); }
+    std::int32_t windowMaxAt(int k, std::int32_t j) const { return extremeAt(windowMaxBack, k, j); }
+    bool hasWindow(int k, std::int32_t j) const;
 
     // abs(windowMax - windowMin) / abs(maSeries) at (k, j); 999999 where the trend is 0.
     // Derived on demand rather than stored: it is read only for single iterations.
@@ -90,21 +118,20 @@ struct MonitorData {
     std::int32_t roomRows = 0;
     template <typename Pred> void sizeDerived(Pred analysed) {
         maSeries.reset(columnCount);
-        windowMin.reset(columnCount);
-        windowMax.reset(columnCount);
-        windowMinAt.reset(columnCount);
-        windowMaxAt.reset(columnCount);
+        windowMinBack.reset(columnCount);
+        windowMaxBack.reset(columnCount);
         bandIndex.reset(columnCount);
+        // Windows kept for the last iteration only start there.
+        const std::int32_t windowsFrom = keepWindows ? 0 : rowCount;
+        windowMinBack.startAt(windowsFrom);
+        windowMaxBack.startAt(windowsFrom);
+        bandIndex.startAt(windowsFrom);
         for (int k = 1; k <= columnCount; ++k) {
-            maSeries.sizeColumn(k, rowCount, roomRows);
             if (!analysed(k)) continue;
-            windowMin.sizeColumn(k, rowCount, roomRows);
-            windowMax.sizeColumn(k, rowCount, roomRows);
-            bandIndex.sizeColumn(k, rowCount, roomRows);
-            if (keepWindowAt) {
-                windowMinAt.sizeColumn(k, rowCount, roomRows);
-                windowMaxAt.sizeColumn(k, rowCount, roomRows);
-            }
+            maSeries.sizeColumn(k, rowCount, roomRows);
+            windowMinBack.sizeColumn(k, rowCount, keepWindows ? roomRows : 0);
+            windowMaxBack.sizeColumn(k, rowCount, keepWindows ? roomRows : 0);
+            bandIndex.sizeColumn(k, rowCount, keepWindows ? roomRows : 0);
         }
         warmupSum.assign(static_cast<std::size_t>(columnCount) + 1, 0.0);
         trendSum.assign(static_cast<std::size_t>(columnCount) + 1, 0.0);
@@ -114,6 +141,9 @@ struct MonitorData {
     }
 
   private:
+    std::int32_t extremeAt(const DerivedSeries<std::int16_t>& back, int k, std::int32_t j) const;
+    double extremeValue(const DerivedSeries<std::int16_t>& back, int k, std::int32_t j,
+                        double none) const;
     static std::int32_t bandValue(const std::vector<std::int32_t>& t, int k, int b) {
         const auto i = static_cast<std::size_t>(k) * 5 + static_cast<std::size_t>(b);
         return k >= 0 && b >= 0 && b < 5 && i < t.size() ? t[i] : 0;

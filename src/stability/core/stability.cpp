@@ -137,30 +137,33 @@ bool stabilityPreconditionsHold(const MonitorData& d) {
         return false;
     // The series may hold only their last rows (a watch of many sources keeps
     // no more): the windows and bands all from the same row.
-    const std::int32_t first = d.windowMin.firstRow();
+    const std::int32_t first = d.windowMinBack.firstRow();
     const auto held = [rows](const auto& series) {
         return series.firstRow() >= 0 && series.firstRow() <= rows;
     };
-    if (!held(d.rawSeries) || !held(d.maSeries) || !held(d.windowMin) ||
-        d.windowMax.firstRow() != first || d.bandIndex.firstRow() != first ||
-        d.windowMinAt.firstRow() != first || d.windowMaxAt.firstRow() != first)
+    if (!held(d.rawSeries) || !held(d.maSeries) || !held(d.windowMinBack) ||
+        d.windowMaxBack.firstRow() != first || d.bandIndex.firstRow() != first)
         return false;
     const auto sized = [rows](const auto& series, int k) {
         return series.hasColumn(k) && series.column(k).size() == series.heldRows(rows);
     };
     for (int c = 1; c <= cols; ++c) {
-        if (!sized(d.rawSeries, c) || !sized(d.maSeries, c)) return false;
+        if (!sized(d.rawSeries, c)) return false;
         if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
-        if (!sized(d.windowMin, c) || !sized(d.windowMax, c) || !sized(d.bandIndex, c))
+        if (!sized(d.maSeries, c) || !sized(d.windowMinBack, c) || !sized(d.windowMaxBack, c) ||
+            !sized(d.bandIndex, c))
             return false;
-        if (d.keepWindowAt && (!sized(d.windowMinAt, c) || !sized(d.windowMaxAt, c))) return false;
     }
     return true;
 }
 
+std::string bandCellText(double trend, double spread, std::int32_t j, const Separators& sep) {
+    return valueCellText(trend, sep) + "_" + twoDigitText(spread * 100, sep) + "%at" +
+           std::to_string(j) + "i";
+}
+
 std::string bandCellTextAt(const MonitorData& d, int c, std::int32_t j, const Separators& sep) {
-    return valueCellText(d.maSeries.at(c, j), sep) + "_" +
-           twoDigitText(d.spreadFraction(c, j) * 100, sep) + "%at" + std::to_string(j) + "i";
+    return bandCellText(d.maSeries.at(c, j), d.spreadFraction(c, j), j, sep);
 }
 
 namespace {
@@ -242,19 +245,19 @@ class ColumnAnalysis {
           minQ_(static_cast<std::size_t>(d.orsiIters) + 2),
           maxQ_(static_cast<std::size_t>(d.orsiIters) + 2) {}
 
-    // Every row of a column whose derived series hold every row.
+    // Every row of an analysed column whose trend holds every row.
     void run(int c) {
         movingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(), d_.warmupSum[c],
                       d_.trendSum[c], d_.rowCount, d_.maIters);
-        if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c, d_.orsiIters);
+        windows(c, d_.orsiIters);
     }
 
-    // Rows from..rowCount of a column analysed up to row from - 1.
+    // Rows from..rowCount of an analysed column analysed up to row from - 1.
     void extend(int c, std::int32_t from) {
         extendMovingAverage(d_.rawSeries.column(c).data(), d_.rawSeries.firstRow(),
                             d_.maSeries.column(c).data(), d_.maSeries.firstRow(), d_.trendSum[c],
                             from, d_.rowCount, d_.maIters);
-        if (isAnalysedColumn(d_.csvKind, c, d_.columnCount)) windows(c, from);
+        windows(c, from);
     }
 
   private:
@@ -270,20 +273,19 @@ class ColumnAnalysis {
     // trend values in it, so an extension continues exactly where a full pass
     // stands. A band is seen once its first iteration is recorded. The trend
     // holds rows base.. (element i is row base + i), the window before `from`
-    // among them; the windows and bands hold rows windowBase...
+    // among them; the windows and bands hold rows windowBase.. (the last row
+    // only when they are not kept), each written once its row is among them.
     void windows(int c, std::int32_t from) {
         MonitorData& d = d_;
         const std::int32_t rows = d.rowCount;
         const std::int32_t orsi = d.orsiIters;
         const std::int32_t base = d.maSeries.firstRow();
-        const std::int32_t windowBase = d.windowMin.firstRow();
+        const std::int32_t windowBase = d.windowMinBack.firstRow();
         const double* const ma = d.maSeries.column(c).data();
         const auto v = [&](std::int32_t k) { return ma[k - base]; };
-        double* wMin = d.windowMin.column(c).data();
-        double* wMax = d.windowMax.column(c).data();
-        std::int16_t* band = d.bandIndex.column(c).data();
-        std::int32_t* minAt = d.keepWindowAt ? d.windowMinAt.column(c).data() : nullptr;
-        std::int32_t* maxAt = d.keepWindowAt ? d.windowMaxAt.column(c).data() : nullptr;
+        std::int16_t* minBack = d.windowMinBack.column(c).data();
+        std::int16_t* maxBack = d.windowMaxBack.column(c).data();
+        BandIndex* band = d.bandIndex.column(c).data();
         IndexRing& minQ = minQ_;
         IndexRing& maxQ = maxQ_;
         minQ.clear();
@@ -325,34 +327,33 @@ class ColumnAnalysis {
                 mxAt = maxQ.front();
                 mx = v(mxAt);
             }
-            const std::int32_t i = j - windowBase;
-            wMin[i] = mn;
-            wMax[i] = mx;
-            if (minAt) {
-                minAt[i] = mnAt;
-                maxAt[i] = mxAt;
-            }
-
-            std::int16_t b;
-            if (v(j) == 0) {
-                band[i] = 9999;
-                b = bandOfNoTrend_;
-            } else {
-                b = bandOf(std::fabs(mx - mn) / std::fabs(v(j)), th_);
-                band[i] = b;
+            const double trend = v(j);
+            const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
+            const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOf(spread, th_);
+            if (j >= windowBase) {
+                const std::int32_t i = j - windowBase;
+                // Within the window: j - at is 0..orsiIters, which an int16 holds.
+                minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
+                maxBack[i] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
+                band[i] = trend == 0 ? zeroTrendBand : static_cast<BandIndex>(b);
             }
 
             if (j == orsi) {
-                d.bandCellText[static_cast<std::size_t>(c) * 7] = bandCellTextAt(d, c, j, sep_);
+                d.bandCellText[static_cast<std::size_t>(c) * 7] =
+                    bandCellText(trend, spread, j, sep_);
             } else if (b <= 4 && !seen[b]) {
                 seen[b] = true;
                 d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
                 d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
                 d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
-                    bandCellTextAt(d, c, j, sep_);
+                    bandCellText(trend, spread, j, sep_);
             }
+            if (j == rows)
+                d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] =
+                    bandCellText(trend, spread, j, sep_);
         }
-        d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep_);
+        if (from > rows)
+            d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep_);
     }
 
     MonitorData& d_;
@@ -375,7 +376,7 @@ bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Se
         d.trendSum.size() < static_cast<std::size_t>(cols) + 1 ||
         d.maSeries.firstRow() > std::max(1, analysedRows - d.orsiIters) ||
         d.rawSeries.firstRow() > analysedRows + 1 - d.maIters ||
-        d.windowMin.firstRow() > analysedRows)
+        d.windowMinBack.firstRow() > analysedRows)
         return false;
     for (int c = 1; c <= cols; ++c) {
         const bool analysed = isAnalysedColumn(d.csvKind, c, cols);
@@ -385,24 +386,25 @@ bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Se
             series.resizeColumn(c, rows);
             return true;
         };
-        if (!d.rawSeries.hasColumn(c) ||
-            d.rawSeries.column(c).size() != d.rawSeries.heldRows(rows) || !grow(d.maSeries))
+        if (!d.rawSeries.hasColumn(c) || d.rawSeries.column(c).size() != d.rawSeries.heldRows(rows))
             return false;
         if (!analysed) continue;
-        if (!grow(d.windowMin) || !grow(d.windowMax) || !grow(d.bandIndex)) return false;
-        if (d.keepWindowAt && (!grow(d.windowMinAt) || !grow(d.windowMaxAt))) return false;
+        if (!grow(d.maSeries) || !grow(d.windowMinBack) || !grow(d.windowMaxBack) ||
+            !grow(d.bandIndex))
+            return false;
     }
     if (!stabilityPreconditionsHold(d)) return false;
     if (analysedRows == rows) return true;
     ColumnAnalysis columns(d, sep, th);
     for (int c = 1; c <= cols; ++c)
-        columns.extend(c, analysedRows + 1);
+        if (isAnalysedColumn(d.csvKind, c, cols)) columns.extend(c, analysedRows + 1);
     return true;
 }
 
 void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
+    const std::int32_t windowsFrom = d.keepWindows ? 0 : d.rowCount;
     if (!stabilityPreconditionsHold(d) || d.maSeries.firstRow() != 0 ||
-        d.rawSeries.firstRow() != 0 || d.windowMin.firstRow() != 0)
+        d.rawSeries.firstRow() != 0 || d.windowMinBack.firstRow() != windowsFrom)
         return;
     const int cols = d.columnCount;
 
@@ -414,7 +416,7 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
     const auto work = [&] {
         ColumnAnalysis columns(d, sep, th);
         for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
-            columns.run(c);
+            if (isAnalysedColumn(d.csvKind, c, cols)) columns.run(c);
     };
     const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
     // Without a second thread this one does every column.
@@ -441,8 +443,7 @@ void keepRowsForExtension(MonitorData& d) {
     if (d.maIters < 1 || d.orsiIters < 0) return;
     keepFromWhenLarge(d.rowCount, d.rowCount + 1 - d.maIters, d.rawSeries);
     keepFromWhenLarge(d.rowCount, d.rowCount - d.orsiIters, d.maSeries);
-    keepFromWhenLarge(d.rowCount, d.rowCount, d.windowMin, d.windowMax, d.windowMinAt,
-                      d.windowMaxAt, d.bandIndex);
+    keepFromWhenLarge(d.rowCount, d.rowCount, d.windowMinBack, d.windowMaxBack, d.bandIndex);
 }
 
 } // namespace velmora

@@ -44,9 +44,10 @@ std::int16_t bandOf(double fraction, const BandThresholds& t);
 std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pTBtexts,
                            const Separators& sep);
 
-// Fills maSeries and warmupSum for every column, and windowMin/windowMax
-// (windowMinAt/windowMaxAt when data.keepWindowAt), bandIndex, firstBandIter,
-// bandJumpIter and bandCellText for the analysed columns of data.csvKind.
+// Fills maSeries, warmupSum, trendSum, the window offsets (windowMinBack,
+// windowMaxBack; of the last iteration only unless data.keepWindows),
+// bandIndex (likewise), firstBandIter, bandJumpIter and bandCellText for the
+// analysed columns of data.csvKind.
 // Preconditions: the derived series are sized (MonitorData::sizeDerived with
 // isAnalysedColumn) and zero, maIters >= 2, rowCount >= maIters, orsiIters >= 0;
 // when they do not hold nothing is written. O(rowCount) per column; the columns

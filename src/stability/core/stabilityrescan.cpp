@@ -9,7 +9,7 @@ namespace velmora {
 void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
                                 const BandThresholds& thresholds,
                                 const std::array<std::string, 5>* literalBoxTexts) {
-    if (!stabilityPreconditionsHold(d)) return;
+    if (!stabilityPreconditionsHold(d) || d.windowMinBack.firstRow() != 0) return;
     const auto bandOfHere = [&](double x) {
         return literalBoxTexts ? bandOfLiteral(x, *literalBoxTexts, sep) : bandOf(x, thresholds);
     };
@@ -17,6 +17,7 @@ void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
     // Moving average, step by step as described: warm-up means, the warm-up sum
     // stored at its last row, then the running sum over maIters values.
     for (int c = 1; c <= d.columnCount; ++c) {
+        if (!isAnalysedColumn(d.csvKind, c, d.columnCount)) continue;
         const auto& raw = d.rawSeries.column(c);
         auto& ma = d.maSeries.column(c);
         std::int32_t a = d.maIters - 1;
@@ -57,21 +58,20 @@ void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
                     mxAt = k;
                 }
             }
-            d.windowMin.column(c)[j] = mn;
-            d.windowMax.column(c)[j] = mx;
-            if (d.keepWindowAt) {
-                d.windowMinAt.column(c)[j] = mnAt;
-                d.windowMaxAt.column(c)[j] = mxAt;
-            }
+            // Stored as the way back to the iteration of each extreme.
+            d.windowMinBack.column(c)[j] =
+                mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
+            d.windowMaxBack.column(c)[j] =
+                mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
 
             const double ma = d.maSeries.column(c)[j];
             double spread;
             if (ma == 0) {
                 spread = 999999;
-                d.bandIndex.column(c)[j] = 9999;
+                d.bandIndex.column(c)[j] = zeroTrendBand;
             } else {
                 spread = std::fabs(mx - mn) / std::fabs(ma);
-                d.bandIndex.column(c)[j] = bandOfHere(spread);
+                d.bandIndex.column(c)[j] = static_cast<BandIndex>(bandOfHere(spread));
             }
 
             const std::int16_t b = bandOfHere(spread);
