@@ -190,7 +190,7 @@ class HistogramParser {
 // Blocks of this many bytes are parsed on two threads at once, the values of
 // each added in file order on the calling thread, for files of at least
 // kTwoThreadBlocksFrom such blocks; a smaller file is read in one pass.
-constexpr std::size_t kTwoThreadBlockBytes = std::size_t{1} << 20;
+constexpr std::size_t kTwoThreadBlockBytes = std::size_t{256} << 10;
 constexpr std::size_t kTwoThreadBlocksFrom = 8;
 
 // Reads the file at `path` in blocks of a few MiB. Failures: the file cannot be
