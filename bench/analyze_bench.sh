@@ -27,9 +27,7 @@ done
 
 f=$tmp/velmora_bench_forces_$$.csv
 trap 'rm -f "$f"' EXIT
-"$gen" force "$rows" "$f"
-cat "$f" >/dev/null # warm page cache
-echo "file: $rows rows x 19 columns, $(( $(stat -c %s "$f") / 1048576 )) MiB"
+forces_file "$gen" "$rows" "$f"
 
 declare -A t
 run_all() {

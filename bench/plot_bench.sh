@@ -23,9 +23,7 @@ done
 f=$tmp/velmora_plot_bench_$$.csv
 png=$tmp/velmora_plot_bench_$$.png
 trap 'rm -f "$f" "$png"' EXIT
-"$gen" force "$rows" "$f"
-cat "$f" >/dev/null # warm page cache
-echo "file: $rows rows x 19 columns, $(( $(stat -c %s "$f") / 1048576 )) MiB"
+forces_file "$gen" "$rows" "$f"
 params=(--ma 50 --orsi 500 --pct 1 2 4 8 16)
 "$cli" plot "$f" --png "$png" "${params[@]}" >/dev/null # warm-up
 

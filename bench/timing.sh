@@ -23,3 +23,11 @@ median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(
 # Peak resident memory of a command in KiB.
 peak_kib() { /usr/bin/time -f '%M' "$@" 2>&1 >/dev/null | tail -1; }
 ratio() { echo "scale=2; $1 / $2" | bc -l; }
+# Generates a forces export of ROWS rows into FILE with GEN (tool_resultfile_gen),
+# reads it once into the page cache and says its size and the load.
+forces_file() {
+  local gen=$1 rows=$2 f=$3
+  "$gen" force "$rows" "$f"
+  cat "$f" >/dev/null
+  echo "file: $rows rows x 19 columns, $(( $(stat -c %s "$f") / 1048576 )) MiB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+}

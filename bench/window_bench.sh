@@ -27,9 +27,7 @@ done
 
 f=$tmp/velmora_window_bench_$$.csv
 trap 'rm -f "$f"' EXIT
-"$gen" force "$rows" "$f"
-cat "$f" >/dev/null # warm page cache
-echo "file: $rows rows x 19 columns, $(( $(stat -c %s "$f") / 1048576 )) MiB; load: $(cut -d' ' -f1-3 /proc/loadavg)"
+forces_file "$gen" "$rows" "$f"
 params=(--ma 50 --orsi 500 --pct 1 2 4 8 16)
 "$cli" analyze "$f" "${params[@]}" >/dev/null # warm-up
 

@@ -31,12 +31,8 @@ void copyRows(const MonitorData& from, MonitorData& to) {
     to.csvFileName = from.csvFileName;
     to.csvStem = from.csvStem;
     to.csvFileDate = from.csvFileDate;
-    to.rowCount = from.rowCount;
-    to.rowsRead = from.rowsRead;
-    to.csvKind = from.csvKind;
+    copyReadShape(from, to);
     to.sourceFormat = from.sourceFormat;
-    to.columnTitles = from.columnTitles;
-    to.columnCount = from.columnCount;
     to.rawSeries = from.rawSeries;
     to.keepWindows = from.keepWindows;
     to.roomRows = from.roomRows;

@@ -59,17 +59,6 @@ struct MonitorCycle::FileRead {
     ResultFileRead file;
 };
 
-namespace {
-// What the header of a file of no known kind leaves in the data set in memory.
-void takeHeader(const MonitorData& from, MonitorData& to) {
-    to.rowCount = from.rowCount;
-    to.rowsRead = from.rowsRead;
-    to.csvKind = from.csvKind;
-    to.columnTitles = from.columnTitles;
-    to.columnCount = from.columnCount;
-}
-} // namespace
-
 void MonitorCycle::run() {
     if (paused_) return;
     if (reading_) {
@@ -187,8 +176,8 @@ void MonitorCycle::takeFile(FileRead& read) {
         showOutcome(analyseDataSet(data_, file.boxes, file.sep, options), false, false);
         return;
     }
-    case IngestStatus::unknownKind: // archived without a message
-        takeHeader(file.data, data_);
+    case IngestStatus::unknownKind:      // archived without a message
+        copyReadShape(file.data, data_); // what the header left
         break;
     case IngestStatus::tooLarge:
         message(file.ingest.message);

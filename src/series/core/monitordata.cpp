@@ -52,4 +52,12 @@ bool isAnalysedColumn(std::optional<DataKind> csvKind, int column, int columnCou
            column <= lastAnalysedColumn(csvKind, columnCount);
 }
 
+void copyReadShape(const MonitorData& from, MonitorData& to) {
+    to.rowCount = from.rowCount;
+    to.rowsRead = from.rowsRead;
+    to.csvKind = from.csvKind;
+    to.columnTitles = from.columnTitles;
+    to.columnCount = from.columnCount;
+}
+
 } // namespace velmora

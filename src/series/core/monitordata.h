@@ -150,6 +150,10 @@ struct MonitorData {
     }
 };
 
+// Puts the read shape of `from` into `to`: its row counts, kind, column titles
+// and column count (what a file's header and rows leave before any series).
+void copyReadShape(const MonitorData& from, MonitorData& to);
+
 // The columns the stability analysis works on for a kind of data: coefficients
 // columns 2 and 3 (those that exist), forces from the pressure force on
 // (8..columnCount), any other kind 2..columnCount. Column 1 never.
