@@ -115,7 +115,7 @@ std::vector<std::vector<double>> randomColumns(int rows, unsigned seed) {
     std::mt19937_64 rng(seed * 7919u + static_cast<unsigned>(rows));
     std::uniform_int_distribution<int> pick(0, 9);
     std::normal_distribution<double> noise(0.0, 1.0);
-    std::vector<std::vector<double>> cols(9, std::vector<double>(static_cast<std::size_t>(rows)));
+    std::vector<std::vector<double>> cols(10, std::vector<double>(static_cast<std::size_t>(rows)));
     const double beyond[] = {2e10, -2e10, 1e10, -1e10, 5e9, 1e11, -1e11, 3.0};
     double run = 0;
     for (int i = 0; i < rows; ++i) {
@@ -132,6 +132,9 @@ std::vector<std::vector<double>> randomColumns(int rows, unsigned seed) {
         const bool late = i > rows * 3 / 4; // overflow late
         cols[7][r] = late && pick(rng) == 0 ? (pick(rng) < 5 ? 1e308 : -1e308) : noise(rng);
         cols[8][r] = std::round(noise(rng) * 4) / 4; // ties around 0
+        // Through every band early, then noisy again towards the last row.
+        cols[9][r] = 1.0 + 10 * std::exp(-i / (rows / 40.0 + 1)) * std::sin(i) +
+                     (i > rows * 9 / 10 ? 0.05 * noise(rng) : 0.0);
     }
     return cols;
 }
@@ -437,6 +440,12 @@ void TestStability::slidingEqualsRescan() {
             for (int b = 0; b < 5; ++b)
                 recorded += fast.firstBand(7, b) > orsiIters ? 1 : 0;
             QVERIFY(recorded >= 2);
+            // and the last one through all five long before the last row, so
+            // that a pass without the windows of single iterations ends early.
+            for (int b = 0; b < 5; ++b) {
+                QVERIFY(fast.firstBand(10, b) > orsiIters);
+                QVERIFY(fast.firstBand(10, b) < rows / 2);
+            }
         }
     }
 }

@@ -288,11 +288,12 @@ class ColumnAnalysis {
         BandIndex* band = d.bandIndex.column(c).data();
         IndexRing& minQ = minQ_;
         IndexRing& maxQ = maxQ_;
-        minQ.clear();
-        maxQ.clear();
         bool seen[5];
-        for (std::size_t b = 0; b < 5; ++b)
+        int unseen = 0;
+        for (std::size_t b = 0; b < 5; ++b) {
             seen[b] = d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] != 0;
+            unseen += seen[b] ? 0 : 1;
+        }
 
         const auto push = [&](std::int32_t k) {
             const double x = v(k);
@@ -304,10 +305,24 @@ class ColumnAnalysis {
                 maxQ.popBack();
             maxQ.pushBack(k);
         };
-        for (std::int32_t k = std::max(1, from - 1 - orsi); k < from && k <= rows; ++k)
-            push(k);
+        // The queues as a pass that reached row `at` holds them.
+        const auto startAt = [&](std::int32_t at) {
+            minQ.clear();
+            maxQ.clear();
+            for (std::int32_t k = std::max(1, at - 1 - orsi); k < at && k <= rows; ++k)
+                push(k);
+        };
+        startAt(from);
 
         for (std::int32_t j = from; j <= rows; ++j) {
+            // Once every band has its first iteration, the rows after the ORSI
+            // window's own row and before the windows kept give nothing more
+            // (without the windows of single iterations that is up to the last
+            // row): go on at the first row that does.
+            if (unseen == 0 && j > orsi && j < windowBase) {
+                j = windowBase;
+                startAt(j);
+            }
             if (j >= 1) push(j);
             const std::int32_t first = j - orsi; // iterations before it have left
             while (!minQ.empty() && minQ.front() < first)
@@ -343,6 +358,7 @@ class ColumnAnalysis {
                     bandCellText(trend, spread, j, sep_);
             } else if (b <= 4 && !seen[b]) {
                 seen[b] = true;
+                --unseen;
                 d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
                 d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
                 d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
