@@ -4,6 +4,7 @@
 #include "common/core/numbertext.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/monparms.h"
+#include "monitor/core/resultfile.h"
 #include "monitor/core/resultstable.h"
 
 #include <string>
@@ -59,7 +60,9 @@ bool isFunctionObjectPath(const std::string& path);
 // Reads a result file (CSV export) into `data` for analyseDataSet, with the
 // file's name, stem and date set, and `options.buildHeader` cleared for a file
 // without lines. 0, or 1 with the message printed when the file is refused.
+// `ingest` says how the file is read.
 int readOneResultFile(const std::string& file, const MonitorBoxTexts& boxes, const Separators& sep,
-                      MonitorData& data, AnalysisOptions& options);
+                      MonitorData& data, AnalysisOptions& options,
+                      const IngestOptions& ingest = {});
 
 } // namespace velmora::cli

@@ -120,8 +120,8 @@ bool isFunctionObjectPath(const std::string& path) {
 }
 
 int readOneResultFile(const std::string& file, const MonitorBoxTexts& boxes, const Separators& sep,
-                      MonitorData& data, AnalysisOptions& options) {
-    const IngestResult read = readResultFile(data, file, sep);
+                      MonitorData& data, AnalysisOptions& options, const IngestOptions& ingest) {
+    const IngestResult read = readResultFile(data, file, sep, ingest);
     switch (read.status) {
     case IngestStatus::unreadable:
         printError("Can not read " + file + ": " + read.message);

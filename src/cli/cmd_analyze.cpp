@@ -131,10 +131,13 @@ int runAnalyze(int argc, char** argv) {
     if (isFunctionObjectPath(*file)) return analyseFunctionObjects(*file, boxes, sep, colours);
 
     MonitorData data;
-    // Only the text is shown: the windows and bands of single iterations are not kept.
+    // Only the text is shown: the windows and bands of single iterations are not
+    // kept, nor the columns the analysis does not read.
     data.keepWindows = false;
     AnalysisOptions options;
-    if (const int code = readOneResultFile(*file, boxes, sep, data, options)) return code;
+    IngestOptions ingest;
+    ingest.analysedColumnsOnly = true;
+    if (const int code = readOneResultFile(*file, boxes, sep, data, options, ingest)) return code;
 
     const AnalysisOutcome out = analyseDataSet(data, boxes, sep, options);
     for (const auto& m : out.messages)

@@ -123,6 +123,7 @@ class TestResultFile : public QObject {
     void largeFileTwoThreadsMatchOnePass();
     void refusedFilesLeaveDataAlone();
     void piecesMatchWholeRead();
+    void analysedColumnsOnly();
     void fileChangedBetweenPieces_data();
     void fileChangedBetweenPieces();
 };
@@ -550,6 +551,47 @@ void TestResultFile::piecesMatchWholeRead() {
                 QFAIL(qPrintable(
                     QString("pieces of %1, %2 threads: %3").arg(piece).arg(threads).arg(where)));
             QVERIFY(d.columnTitles == expected.columnTitles);
+        }
+    }
+}
+
+// Only the analysed columns stored (coefficients: Cd and Cl): their values are
+// those of the whole read, whatever the fields passed over hold.
+void TestResultFile::analysedColumnsOnly() {
+    std::vector<std::string> lines;
+    std::string content = randomResultFile(3000, 29, lines);
+    const std::string header = "Time (s),FO Cd,FO Cl,FO Cm,FO Cs";
+    content.replace(0, content.find_first_of("\r\n"), header);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("coefficients.csv");
+    QVERIFY(writeFile(path, QByteArray::fromStdString(content)));
+    MonitorData all;
+    QCOMPARE(int(readResultFile(all, path.toStdString(), comma).status), int(IngestStatus::ok));
+    QCOMPARE(all.rowCount, 3000);
+    for (const std::size_t piece : {std::size_t(7), std::size_t(0)}) {
+        for (const int threads : {1, 2}) {
+            IngestOptions options;
+            options.parseThreads = threads;
+            options.pieceBytes = piece;
+            options.analysedColumnsOnly = true;
+            MonitorData d;
+            QCOMPARE(int(readResultFile(d, path.toStdString(), comma, options).status),
+                     int(IngestStatus::ok));
+            QCOMPARE(d.rowCount, 3000);
+            QVERIFY(d.columnTitles == all.columnTitles);
+            for (const int k : {1, 4, 5})
+                QVERIFY(!d.rawSeries.hasColumn(k));
+            for (const int k : {2, 3}) {
+                QVERIFY(d.rawSeries.column(k).size() == all.rawSeries.column(k).size());
+                for (std::int32_t r = 0; r <= 3000; ++r)
+                    if (std::bit_cast<std::uint64_t>(d.rawSeries.at(k, r)) !=
+                        std::bit_cast<std::uint64_t>(all.rawSeries.at(k, r)))
+                        QFAIL(qPrintable(QString("pieces of %1, %2 threads: row %3 column %4")
+                                             .arg(piece)
+                                             .arg(threads)
+                                             .arg(r)
+                                             .arg(k)));
+            }
         }
     }
 }

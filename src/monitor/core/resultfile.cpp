@@ -156,8 +156,16 @@ std::optional<FileCount> countFile(std::FILE* f, std::uint64_t size, std::uint64
     return c;
 }
 
+// Past the field that starts at p: at the comma or line end after it.
+const char* fieldEnd(const char* p, const char* end) {
+    while (p != end && *p != ',' && !isLineEnd(*p))
+        ++p;
+    return p;
+}
+
 // Stores the fields of data rows into pre-sized columns 1..columnCount: every
-// cell of each row it is given, 0 for the fields a short row lacks.
+// cell of each row it is given, 0 for the fields a short row lacks. The fields
+// of a column without storage (null) are passed over unread.
 struct RowParser {
     double* const* column;
     int columnCount;
@@ -170,22 +178,7 @@ struct RowParser {
         for (; p != end && r <= last; ++r) {
             int k = 1;
             for (;;) {
-                double v = 0;
-                const char* q = nullptr;
-                if (fast && plainStart(p, end)) {
-                    const auto res = std::from_chars(p, end, v);
-                    if (res.ec == std::errc() &&
-                        (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
-                        q = res.ptr;
-                }
-                if (!q) {
-                    q = p;
-                    while (q != end && *q != ',' && !isLineEnd(*q))
-                        ++q;
-                    v = resultFieldValueLiteral(
-                        std::string_view(p, static_cast<std::size_t>(q - p)), sep);
-                }
-                column[k][r] = v;
+                const char* q = column[k] ? field(p, end, column[k][r]) : fieldEnd(p, end);
                 ++k;
                 if (q == end || *q != ',') {
                     p = q;
@@ -201,10 +194,22 @@ struct RowParser {
                 p = q;
             }
             for (; k <= columnCount; ++k)
-                column[k][r] = 0.0;
+                if (column[k]) column[k][r] = 0.0;
             p = nextLine(p, end);
         }
         return p;
+    }
+
+    // Stores the value of the field that starts at p; returns its end.
+    const char* field(const char* p, const char* end, double& v) const {
+        if (fast && plainStart(p, end)) {
+            const auto res = std::from_chars(p, end, v);
+            if (res.ec == std::errc() && (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
+                return res.ptr;
+        }
+        const char* const q = fieldEnd(p, end);
+        v = resultFieldValueLiteral(std::string_view(p, static_cast<std::size_t>(q - p)), sep);
+        return q;
     }
 };
 
@@ -369,6 +374,8 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     raw.reset(columnCount);
     std::vector<double*> column(static_cast<std::size_t>(columnCount) + 1, nullptr);
     for (int k = 1; k <= columnCount; ++k) {
+        if (options.analysedColumnsOnly && !isAnalysedColumn(titles.csvKind, k, columnCount))
+            continue;
         // Unwritten until the parse: it stores every cell, 0 where a row is short.
         raw.sizeColumnForOverwrite(k, rowCount);
         column[static_cast<std::size_t>(k)] = raw.column(k).data();

@@ -65,6 +65,10 @@ struct IngestOptions {
     std::size_t pieceBytes = 0;
     // Called between two pieces of a read (tests change the file there).
     std::function<void()> betweenPieces = nullptr;
+    // Stores only the columns the stability analysis reads (isAnalysedColumn
+    // of the header's kind) and leaves the others empty, their fields skipped
+    // unread: for a reader that shows the results text and no series.
+    bool analysedColumnsOnly = false;
 };
 
 // Bytes of memory a data cell is planned with: the value itself and what the
@@ -75,7 +79,8 @@ constexpr std::uint64_t plannedBytesPerCell = 40;
 // then), in pieces of about a megabyte, so that the file is never held whole:
 // a first pass counts its rows (lines - 1; CR LF, LF and CR all end a line), a
 // second stores the values: rawSeries is sized 0..columnCount by 0..rowCount and
-// every cell of it written. Never more rows than counted are stored; a short row
+// every cell of it written (of the analysed columns only, with
+// analysedColumnsOnly). Never more rows than counted are stored; a short row
 // stores the fields it has; fields beyond columnCount are ignored. Sets
 // rowCount, rowsRead, csvKind, columnTitles, and columnCount as the reading pass
 // does; the caller sets the file name, stem and date.

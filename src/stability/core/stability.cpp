@@ -147,11 +147,11 @@ bool stabilityPreconditionsHold(const MonitorData& d) {
     const auto sized = [rows](const auto& series, int k) {
         return series.hasColumn(k) && series.column(k).size() == series.heldRows(rows);
     };
+    // Only the analysed columns are read (a reader may store no others).
     for (int c = 1; c <= cols; ++c) {
-        if (!sized(d.rawSeries, c)) return false;
         if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
-        if (!sized(d.maSeries, c) || !sized(d.windowMinBack, c) || !sized(d.windowMaxBack, c) ||
-            !sized(d.bandIndex, c))
+        if (!sized(d.rawSeries, c) || !sized(d.maSeries, c) || !sized(d.windowMinBack, c) ||
+            !sized(d.windowMaxBack, c) || !sized(d.bandIndex, c))
             return false;
     }
     return true;
@@ -402,9 +402,9 @@ bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Se
             series.resizeColumn(c, rows);
             return true;
         };
+        if (!analysed) continue;
         if (!d.rawSeries.hasColumn(c) || d.rawSeries.column(c).size() != d.rawSeries.heldRows(rows))
             return false;
-        if (!analysed) continue;
         if (!grow(d.maSeries) || !grow(d.windowMinBack) || !grow(d.windowMaxBack) ||
             !grow(d.bandIndex))
             return false;
