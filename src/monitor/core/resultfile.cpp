@@ -1,5 +1,6 @@
 #include "monitor/core/resultfile.h"
 
+#include "common/core/exactdecimal.h"
 #include "common/core/memory.h"
 #include "common/core/piecereader.h"
 #include "common/core/twothreads.h"
@@ -104,24 +105,20 @@ const char* nextLine(const char* q, const char* end) {
 // Below this many bytes of data rows a second thread costs more than it saves.
 constexpr std::size_t parallelParseBytes = std::size_t(4) << 20;
 
-// What the counting pass finds in the snapshot of a file.
-struct FileCount {
-    std::int64_t lines = 0;
-    std::string header;          // the first line, without its line end
-    std::uint64_t dataStart = 0; // where the line after the header starts
-    // The start of the first line after the middle of the data rows (0: none
-    // looked for or found) and the data rows before it.
-    std::uint64_t split = 0;
-    std::int64_t rowsBeforeSplit = 0;
+// What the counting pass finds in bytes [from, to) of a file.
+struct RangeCount {
+    std::int64_t lines = 0;      // line ends, and a last line without its end
+    std::uint64_t read = 0;      // bytes read: short of to - from when the file shrank
+    std::string header;          // from 0: the first line, without its line end
+    std::uint64_t dataStart = 0; // from 0: where the line after the header starts
 };
 
-// Counts the lines of bytes [0, size) and finds the header and, when `middle`
-// is not 0, the line start after it (an LF ends the line before it).
-std::optional<FileCount> countFile(std::FILE* f, std::uint64_t size, std::uint64_t middle,
-                                   const IngestOptions& options, std::uint64_t& got) {
-    FileCount c;
-    std::uint64_t offset = 0; // of the text handed in
-    bool headerDone = false;
+// Counts the lines of bytes [from, to), which start a line; from 0 also finds
+// the header.
+std::optional<RangeCount> countRange(std::FILE* f, std::uint64_t from, std::uint64_t to,
+                                     const IngestOptions& options) {
+    RangeCount c;
+    bool headerDone = from != 0;
     char lastByte = '\n';
     const auto lines = [&](std::string_view text, bool) {
         if (!headerDone && !text.empty()) {
@@ -130,29 +127,84 @@ std::optional<FileCount> countFile(std::FILE* f, std::uint64_t size, std::uint64
             while (p != end && !isLineEnd(*p))
                 ++p;
             c.header.assign(text.data(), p);
-            c.dataStart = offset + static_cast<std::uint64_t>(nextLine(p, end) - text.data());
+            c.dataStart = static_cast<std::uint64_t>(nextLine(p, end) - text.data());
             headerDone = true;
-        }
-        if (middle != 0 && c.split == 0 && offset + text.size() > middle) {
-            const std::size_t from =
-                static_cast<std::size_t>(std::max<std::uint64_t>(middle, offset) - offset);
-            const std::size_t lf = text.find('\n', from);
-            if (lf != std::string_view::npos && offset + lf + 1 < size) {
-                c.split = offset + lf + 1;
-                c.rowsBeforeSplit = c.lines + countLineEnds(text.substr(0, lf + 1)) - 1;
-            }
         }
         c.lines += countLineEnds(text);
         if (!text.empty()) lastByte = text.back();
-        offset += text.size();
         return true;
     };
-    const auto read = readInPieces(f, 0, size, options.pieceBytes, LineEnds::crOrLf, lines,
+    const auto read = readInPieces(f, from, to, options.pieceBytes, LineEnds::crOrLf, lines,
                                    options.betweenPieces);
     if (!read) return std::nullopt;
-    got = *read;
-    if (!isLineEnd(lastByte)) ++c.lines; // a last line without its end
-    if (c.split != 0 && c.rowsBeforeSplit < 1) c.split = 0;
+    c.read = *read;
+    if (!isLineEnd(lastByte)) ++c.lines;
+    return c;
+}
+
+// The start of the line after the first LF at or after `middle` in bytes
+// [0, size), when one starts before `size`; 0 when none does. No CR LF pair
+// straddles it.
+std::optional<std::uint64_t> lineStartAfter(std::FILE* f, std::uint64_t middle, std::uint64_t size,
+                                            const IngestOptions& options) {
+    std::uint64_t at = 0;
+    if (middle >= size) return at;
+    const auto lines = [&](std::string_view text, bool) {
+        const std::size_t lf = text.find('\n');
+        if (lf == std::string_view::npos) return true;
+        at = middle + lf + 1;
+        return false;
+    };
+    if (!readInPieces(f, middle, size, options.pieceBytes, LineEnds::lf, lines,
+                      options.betweenPieces))
+        return std::nullopt;
+    return at < size ? at : 0;
+}
+
+// What the counting pass finds in the snapshot of a file.
+struct FileCount {
+    std::int64_t lines = 0;
+    std::string header;          // the first line, without its line end
+    std::uint64_t dataStart = 0; // where the line after the header starts
+    std::uint64_t read = 0;      // bytes read
+    // The start of the first line after the middle of the data rows (0: none
+    // looked for or found) and the data rows before it.
+    std::uint64_t split = 0;
+    std::int64_t rowsBeforeSplit = 0;
+};
+
+// Counts the lines of bytes [0, size) of the file at `path`, open as `f`, and
+// finds the header. With `halves` the line start after the middle is found
+// first and the two halves are counted side by side. nullopt when a read fails.
+std::optional<FileCount> countFile(const std::string& path, std::FILE* f, std::uint64_t size,
+                                   bool halves, const IngestOptions& options) {
+    std::optional<std::uint64_t> split = 0;
+    if (halves) split = lineStartAfter(f, std::max<std::uint64_t>(size / 2, 1), size, options);
+    if (!split) return std::nullopt;
+    std::optional<RangeCount> one, two = RangeCount{};
+    const auto first = [&] { one = countRange(f, 0, *split ? *split : size, options); };
+    const auto second = [&] {
+        const FileHandle g(std::fopen(path.c_str(), "rb"));
+        two = g ? countRange(g.get(), *split, size, options) : std::nullopt;
+    };
+    if (*split == 0)
+        first();
+    else if (!runOnTwoThreads(first, second)) {
+        first();
+        second();
+    }
+    if (!one || !two) return std::nullopt;
+    // A first half that shrank is all there is to the file now.
+    if (*split != 0 && one->read != *split) *two = RangeCount{};
+    FileCount c;
+    c.lines = one->lines + two->lines;
+    c.header = std::move(one->header);
+    c.dataStart = one->dataStart;
+    c.read = one->read + two->read;
+    if (two->read > 0 && one->lines > 1) {
+        c.split = *split;
+        c.rowsBeforeSplit = one->lines - 1;
+    }
     return c;
 }
 
@@ -203,6 +255,11 @@ struct RowParser {
     // Stores the value of the field that starts at p; returns its end.
     const char* field(const char* p, const char* end, double& v) const {
         if (fast && plainStart(p, end)) {
+            // Most solver numbers are short: the exact shortcut reads them for
+            // a fraction of the cost, with from_chars's value.
+            if (const char* q = exactDecimal(p, end, v);
+                q && (q == end || *q == ',' || isLineEnd(*q)))
+                return q;
             const auto res = std::from_chars(p, end, v);
             if (res.ec == std::errc() && (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
                 return res.ptr;
@@ -330,10 +387,9 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     if (!f) return {IngestStatus::unreadable, std::strerror(errno)};
     const bool twoThreads =
         options.parseThreads == 0 ? size >= parallelParseBytes : options.parseThreads >= 2;
-    std::uint64_t got = 0;
-    const auto count = countFile(
-        f.get(), size, twoThreads ? std::max<std::uint64_t>(size / 2, 1) : 0, options, got);
+    const auto count = countFile(path, f.get(), size, twoThreads, options);
     if (!count) return {IngestStatus::unreadable, std::strerror(errno)};
+    const std::uint64_t got = count->read;
     if (count->lines == 0) {
         data.rowCount = -1;
         data.rowsRead = 0;
