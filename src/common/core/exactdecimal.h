@@ -5,6 +5,7 @@
 // multiplication or division rounds the exact value once, correctly, which is
 // the double std::from_chars gives. Any other text is left to std::from_chars.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -26,8 +27,9 @@ inline bool isDigit(char c) {
 inline const char* exactDecimal(const char* p, const char* e, double& v) {
     using namespace exactdecimal_detail;
     const char* s = p;
+    // The sign without a branch: in solver output it is as good as random.
     const bool negative = s < e && *s == '-';
-    if (negative) ++s;
+    s += negative;
     std::uint64_t m = 0;
     const char* first = s;
     while (s < e && isDigit(*s))
@@ -59,7 +61,8 @@ inline const char* exactDecimal(const char* p, const char* e, double& v) {
     if (m > (std::uint64_t{1} << 53) || scale < -22 || scale > 22) return nullptr;
     const double r = scale < 0 ? static_cast<double>(m) / kPow10[-scale]
                                : static_cast<double>(m) * kPow10[scale];
-    v = negative ? -r : r;
+    v = std::bit_cast<double>(std::bit_cast<std::uint64_t>(r) | static_cast<std::uint64_t>(negative)
+                                                                    << 63);
     return s;
 }
 
