@@ -10,8 +10,7 @@
 // part of its files and looking again once the rest is appended ends with the
 // data set of the whole read; the analysis of a read data set shows no
 // non-finite number.
-#include "fuzzsupport.h"
-#include "monitor/core/analysispipeline.h"
+#include "fuzzseries.h"
 #include "monitor/core/fosource.h"
 
 #include <algorithm>
@@ -68,23 +67,6 @@ std::optional<FoSource> onlySource(const fs::path& file) {
     check(found.sources.size() <= 1, "one file gives more than one source", file.string());
     if (found.sources.empty()) return std::nullopt;
     return std::move(found.sources.front());
-}
-
-bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-void sameData(const MonitorData& a, const MonitorData& b, const char* what) {
-    check(a.csvKind == b.csvKind && a.columnCount == b.columnCount && a.rowCount == b.rowCount &&
-              a.rowsRead == b.rowsRead && a.columnTitles == b.columnTitles,
-          what, "counts, kind or titles");
-    for (int k = 1; k <= a.columnCount; ++k) {
-        const auto& x = a.rawSeries.column(k);
-        const auto& y = b.rawSeries.column(k);
-        check(x.size() == y.size(), what, "column size");
-        for (std::size_t r = 0; r < x.size(); ++r)
-            check(sameBits(x[r], y[r]), what, "a value");
-    }
 }
 
 // A title is one field of its column line: no field or line separator in it.
@@ -193,19 +175,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!wholeRead.ok) return 0;
 
     // The analysis as the monitoring cycle runs it, with small windows.
-    MonitorBoxTexts boxes;
-    boxes.maIters = std::to_string(2 + (data[3] >> 1) % 6);
-    boxes.orsiIters = std::to_string((data[3] >> 4) % 12);
-    boxes.ranges = {"1", "2", "4", "8", "16"};
-    whole.csvFileName = "f.csv";
-    whole.csvStem = "f";
-    whole.csvFileDate = "01/01/2026 00:00";
-    const AnalysisOutcome outcome = analyseDataSet(whole, boxes, sep);
-    for (const auto& m : outcome.messages)
-        check(!hasNonFiniteText(m), "non-finite number in a message", m);
-    check(!hasNonFiniteText(outcome.header.substr(0, outcome.header.find("f.csv"))),
-          "non-finite number in the header", outcome.header);
-    for (const auto& cell : whole.bandCellText)
-        check(!hasNonFiniteText(cell), "non-finite number in a result cell", cell);
+    analyseChecked(whole, smallWindows(data[3] >> 1, data[3] >> 4), sep);
     return 0;
 }

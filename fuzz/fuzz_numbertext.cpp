@@ -19,10 +19,6 @@ using namespace velmora::fuzz;
 
 namespace {
 
-bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 bool onlyNumberCharacters(std::string_view t, const Separators& sep) {
     for (std::size_t i = 0; i < t.size();) {
         if (t.compare(i, sep.decimal.size(), sep.decimal) == 0) {

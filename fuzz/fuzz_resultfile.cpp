@@ -4,8 +4,7 @@
 // finite number, every field reads by the fast route as by the literal one, and
 // the sliding-window analysis gives the cells of the plain rescan, none of them
 // showing a non-finite number.
-#include "fuzzsupport.h"
-#include "monitor/core/analysispipeline.h"
+#include "fuzzseries.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/core/resultsheader.h"
 #include "stability/core/stability.h"
@@ -19,25 +18,11 @@ using namespace velmora::fuzz;
 
 namespace {
 
-bool sameBits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
 IngestResult ingest(MonitorData& d, const std::string& path, const Separators& sep, int threads) {
     IngestOptions options;
     options.availableMemory = std::uint64_t(512) << 20;
     options.parseThreads = threads;
     return readResultFile(d, path, sep, options);
-}
-
-void sameIngestion(const MonitorData& a, const MonitorData& b) {
-    check(a.rowCount == b.rowCount && a.rowsRead == b.rowsRead && a.columnCount == b.columnCount &&
-              a.csvKind == b.csvKind && a.columnTitles == b.columnTitles,
-          "two-thread ingestion differs in its counts or titles");
-    for (int k = 1; k <= a.columnCount; ++k)
-        for (std::int32_t i = 0; i <= a.rowCount; ++i)
-            check(sameBits(a.rawSeries.at(k, i), b.rawSeries.at(k, i)),
-                  "two-thread ingestion differs in a value");
 }
 
 // Every field of every line, by the fast and by the literal route.
@@ -71,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fieldsReadAlike(text, sep);
     if (r1.status != IngestStatus::ok && r1.status != IngestStatus::unknownKind) return 0;
 
-    sameIngestion(one, two);
+    sameData(one, two, "two-thread ingestion differs");
     check(one.rowsRead <= one.rowCount && one.rowsRead >= 0, "more rows read than counted");
     check(one.columnCount >= 0 && one.columnCount <= maxResultColumns, "column count out of range");
     check(static_cast<int>(one.columnTitles.size()) >= one.columnCount + 1, "titles missing");
@@ -81,21 +66,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (r1.status != IngestStatus::ok) return 0;
 
     // The analysis as the monitoring cycle runs it, with small windows.
-    MonitorBoxTexts boxes;
-    boxes.maIters = std::to_string(2 + data[1] % 6);
-    boxes.orsiIters = std::to_string(data[2] % 12);
-    boxes.ranges = {"1", "2", "4", "8", "16"};
-    for (MonitorData* d : {&one, &two}) {
-        d->csvFileName = "f.csv";
-        d->csvStem = "f";
-        d->csvFileDate = "01/01/2026 00:00";
-    }
-    const AnalysisOutcome outcome = analyseDataSet(one, boxes, sep);
-    for (const auto& m : outcome.messages)
-        check(!hasNonFiniteText(m), "non-finite number in a message", m);
-    check(!hasNonFiniteText(outcome.header.substr(0, outcome.header.find("f.csv"))),
-          "non-finite number in the header", outcome.header);
+    const MonitorBoxTexts boxes = smallWindows(data[1], data[2]);
+    const AnalysisOutcome outcome = analyseChecked(one, boxes, sep);
     if (!outcome.analysed()) return 0;
+    two.csvFileName = one.csvFileName;
+    two.csvStem = one.csvStem;
+    two.csvFileDate = one.csvFileDate;
 
     DoResultsHeader(two, boxes, sep);
     const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep);
@@ -103,8 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     runStabilityAnalysisRescan(two, sep, *thresholds);
     check(one.bandCellText == two.bandCellText, "analysis cells differ from the plain rescan");
     check(one.firstBandIter == two.firstBandIter, "first band iterations differ from the rescan");
-    for (const auto& cell : one.bandCellText)
-        check(!hasNonFiniteText(cell), "non-finite number in a result cell", cell);
 
     const auto& table = outcome.table;
     const auto headerLength = static_cast<std::int32_t>(outcome.header.size());

@@ -6,7 +6,7 @@
 // is refused with a message; a log read from its first part and looked at once
 // the rest is appended ends with the data set of the whole read; the analysis
 // of a read data set shows no non-finite number.
-#include "fuzzsupport.h"
+#include "fuzzseries.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/solverlogsource.h"
 
@@ -60,16 +60,6 @@ std::string readFile(const fs::path& path) {
         out.append(buf, n);
     std::fclose(f);
     return out;
-}
-
-void sameData(const MonitorData& a, const MonitorData& b, const char* what) {
-    check(a.csvKind == b.csvKind && a.columnCount == b.columnCount && a.rowCount == b.rowCount &&
-              a.rowsRead == b.rowsRead && a.columnTitles == b.columnTitles,
-          what, "counts, kind or titles");
-    for (int k = 1; k <= a.columnCount; ++k)
-        check(std::memcmp(a.rawSeries.column(k).data(), b.rawSeries.column(k).data(),
-                          sizeof(double) * static_cast<std::size_t>(a.rowCount + 1)) == 0,
-              what, a.columnTitles[static_cast<std::size_t>(k)]);
 }
 
 void consistent(const MonitorData& d) {
@@ -139,19 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!wholeRead.ok) return 0;
 
     // The analysis as the monitoring cycle runs it, with small windows.
-    MonitorBoxTexts boxes;
-    boxes.maIters = std::to_string(2 + (data[2] >> 1) % 6);
-    boxes.orsiIters = std::to_string((data[2] >> 4) % 12);
-    boxes.ranges = {"1", "2", "4", "8", "16"};
-    whole.csvFileName = "f.csv";
-    whole.csvStem = "f";
-    whole.csvFileDate = "01/01/2026 00:00";
-    const AnalysisOutcome outcome = analyseDataSet(whole, boxes, kDot);
-    for (const auto& m : outcome.messages)
-        check(!hasNonFiniteText(m), "non-finite number in a message", m);
-    check(!hasNonFiniteText(outcome.header.substr(0, outcome.header.find("f.csv"))),
-          "non-finite number in the header", outcome.header);
-    for (const auto& cell : whole.bandCellText)
-        check(!hasNonFiniteText(cell), "non-finite number in a result cell", cell);
+    analyseChecked(whole, smallWindows(data[2] >> 1, data[2] >> 4), kDot);
     return 0;
 }

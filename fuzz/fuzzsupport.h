@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -26,6 +27,10 @@ inline const Separators kComma{",", "."};
 
 inline void check(bool ok, const char* what, std::string_view detail = {}) {
     if (!ok) failed(what, detail);
+}
+
+inline bool sameBits(double a, double b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
 // True when `text` holds "nan" or "inf" in any case: what a non-finite double

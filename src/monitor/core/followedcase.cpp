@@ -127,15 +127,11 @@ void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
     }
     FoWatchReport report;
     report.label = s.label_;
-    const SourceLook l = s.w_.source->look(s.w_.data, sep_);
-    switch (l.kind) {
+    switch (lookAndExtend(s.w_, boxes_, sep_, dateText_, report)) {
     case SourceLook::unchanged:
-        break;
     case SourceLook::failed:
-        report.messages.push_back(l.message);
         break;
     case SourceLook::appended:
-        analyseSource(s.w_, s.w_.analysedRows == l.before, boxes_, sep_, dateText_, report);
         news.extended.push_back(i);
         break;
     case SourceLook::reread: // only when the source reads again itself, which it is told not to

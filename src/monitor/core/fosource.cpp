@@ -778,16 +778,7 @@ void FoSource::commit(WholeRead& w, MonitorData& data) {
 SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     SourceLook out;
     out.before = data.rowCount;
-    const auto rereadAll = [&] {
-        if (wholeReadsByCaller()) {
-            out.kind = SourceLook::mustReread;
-            return out;
-        }
-        const SourceReadResult r = read(data, sep);
-        out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
-        out.message = r.message;
-        return out;
-    };
+    const auto rereadAll = [&] { return readAgain(out, data, sep); };
     if (streams_.empty() || mustReread_) return rereadAll();
 
     // A restart adds a folder or a file: everything is read again in order.
@@ -846,8 +837,7 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
 
     const std::int32_t before = data.rowCount;
     const auto after = static_cast<std::int32_t>(before + n);
-    for (int k = 1; k <= data.columnCount; ++k)
-        data.rawSeries.resizeColumn(k, after);
+    growRows(data, after);
     // The series may hold only their last rows (from `first` on, a watch of
     // many cases keeps no more); moment.dat's own times are indexed the same.
     const std::int32_t first = data.rawSeries.firstRow();
@@ -865,11 +855,7 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
             std::fill_n(data.rawSeries.column(k).data() + (before + 1 - first), parsed.rows, 0.0);
         f.consumed += parsed.consumed;
     }
-    data.rowCount = after;
-    data.rowsRead = after;
-    out.kind = SourceLook::appended;
-    out.added = static_cast<std::int32_t>(n);
-    return out;
+    return appended(out, data, after);
 }
 
 } // namespace velmora

@@ -71,21 +71,20 @@ void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
         }
         return;
     }
-    const SourceLook l = s.source->look(s.data, sep_);
-    switch (l.kind) {
-    case SourceLook::unchanged:
-        break;
-    case SourceLook::failed:
-        report.messages.push_back(l.message);
-        break;
-    case SourceLook::appended:
-        analyseSource(s, s.analysedRows == l.before, boxes_, sep_, dateText_, report);
-        break;
-    case SourceLook::reread:
-    case SourceLook::mustReread: // not asked for here: the look reads it again itself
+    const SourceLook::Kind k = lookAndExtend(s, boxes_, sep_, dateText_, report);
+    if (k == SourceLook::reread || k == SourceLook::mustReread) // the look read it again itself
         analyseSource(s, false, boxes_, sep_, dateText_, report);
-        break;
-    }
+}
+
+SourceLook::Kind lookAndExtend(FoWatchSource& s, const MonitorBoxTexts& boxes,
+                               const Separators& sep,
+                               const std::function<std::string(const std::string&)>& dateText,
+                               FoWatchReport& report) {
+    const SourceLook l = s.source->look(s.data, sep);
+    if (l.kind == SourceLook::failed) report.messages.push_back(l.message);
+    if (l.kind == SourceLook::appended)
+        analyseSource(s, s.analysedRows == l.before, boxes, sep, dateText, report);
+    return l.kind;
 }
 
 void SaidOnce::sayOnce(FoWatchReport& report) {

@@ -73,6 +73,15 @@ void analyseSource(FoWatchSource& s, bool appended, const MonitorBoxTexts& boxes
                    const std::function<std::string(const std::string&)>& dateText,
                    FoWatchReport& report);
 
+// One look at `s`, which has been read: rows it added are analysed (over the
+// new rows only when nothing before them changed), a failure's message goes
+// into the report. Returns the look's kind for what the caller does beyond that
+// (a source to be read again from the start is the caller's to read).
+SourceLook::Kind lookAndExtend(FoWatchSource& s, const MonitorBoxTexts& boxes,
+                               const Separators& sep,
+                               const std::function<std::string(const std::string&)>& dateText,
+                               FoWatchReport& report);
+
 // True when `s` is analysed over all its rows, has at least one analysed series,
 // and every analysed series lies within range k (0..4: band k or a smaller one)
 // at its last iteration. A zero trend is within no range.

@@ -21,6 +21,30 @@ bool isCaseFolder(const fs::path& p) {
 
 } // namespace
 
+SourceLook SeriesSource::readAgain(SourceLook out, MonitorData& data, const Separators& sep) {
+    if (wholeReadsByCaller()) {
+        out.kind = SourceLook::mustReread;
+        return out;
+    }
+    const SourceReadResult r = read(data, sep);
+    out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
+    out.message = r.message;
+    return out;
+}
+
+void SeriesSource::growRows(MonitorData& data, std::int32_t after) {
+    for (int k = 1; k <= data.columnCount; ++k)
+        data.rawSeries.resizeColumn(k, after);
+}
+
+SourceLook SeriesSource::appended(SourceLook out, MonitorData& data, std::int32_t after) {
+    data.rowCount = after;
+    data.rowsRead = after;
+    out.kind = SourceLook::appended;
+    out.added = after - out.before;
+    return out;
+}
+
 // The function-object sources under the path, and the solver logs of a case
 // (or the log given) as one source more.
 SourcesFound findSources(const std::string& path) {

@@ -77,6 +77,13 @@ class SeriesSource {
 
   protected:
     bool wholeReadsByCaller() const { return wholeReadsByCaller_; }
+    // A look that finds the source must be read again from the start: reads it
+    // whole (or says mustReread when the caller reads it). `out` is the look so far.
+    SourceLook readAgain(SourceLook out, MonitorData& data, const Separators& sep);
+    // Room in every column of `data` for its rows up to `after`.
+    static void growRows(MonitorData& data, std::int32_t after);
+    // Ends a look that stored the rows after `out.before` up to `after`.
+    static SourceLook appended(SourceLook out, MonitorData& data, std::int32_t after);
     const ReadProgress& readProgress() const { return readProgress_; }
 
   private:

@@ -422,16 +422,7 @@ void SolverLogSource::publish(MonitorData& data) {
 SourceLook SolverLogSource::look(MonitorData& data) {
     SourceLook out;
     out.before = data.rowCount;
-    const auto rereadAll = [&] {
-        if (wholeReadsByCaller()) {
-            out.kind = SourceLook::mustReread;
-            return out;
-        }
-        const SourceReadResult r = read(data);
-        out.kind = r.ok ? SourceLook::reread : SourceLook::failed;
-        out.message = r.message;
-        return out;
-    };
+    const auto rereadAll = [&] { return readAgain(out, data, Separators{}); };
     if (!folder_.empty()) {
         auto now = findSolverLogs(folder_);
         if (now != paths_) {
@@ -475,16 +466,11 @@ SourceLook SolverLogSource::look(MonitorData& data) {
         return out;
     const std::int32_t before = data.rowCount;
     const auto after = static_cast<std::int32_t>(before + static_cast<std::int32_t>(n));
-    for (int k = 1; k <= data.columnCount; ++k)
-        data.rawSeries.resizeColumn(k, after);
+    growRows(data, after);
     // The series may hold only their last rows (a watch of many cases keeps no more).
     store(data, last, lastRowsGiven_, rows, before + 1 - data.rawSeries.firstRow());
     lastRowsGiven_ = rows;
-    data.rowCount = after;
-    data.rowsRead = after;
-    out.kind = SourceLook::appended;
-    out.added = static_cast<std::int32_t>(n);
-    return out;
+    return appended(out, data, after);
 }
 
 } // namespace velmora
