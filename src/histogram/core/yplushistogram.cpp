@@ -1,5 +1,6 @@
 #include "histogram/core/yplushistogram.h"
 
+#include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -20,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <vector>
 
 namespace velmora {
 
@@ -49,22 +48,22 @@ const char* findLineEnd(const char* p, const char* end) {
 }
 
 // The fast path: "<plain y>,<plain area>" followed by the line end or a further
-// comma (a third field, ignored). from_chars then reads exactly what
-// leadingNumber would; false sends the line to the lenient route. On success
-// `le` is the line's end. `end[-1]` is a line end.
+// comma (a third field, ignored). from_chars (or the exact shortcut, which
+// gives its double) then reads exactly what leadingNumber would; false sends
+// the line to the lenient route. On success `le` is the line's end. `end[-1]`
+// is a line end.
 inline bool plainLine(const char* p, const char* end, FaceValues& f, const char*& le) {
     if (!plainStart(p)) return false;
-    const auto ry = std::from_chars(p, end, f.y);
-    if (ry.ec != std::errc() || *ry.ptr != ',' || !plainStart(ry.ptr + 1)) return false;
-    const auto ra = std::from_chars(ry.ptr + 1, end, f.a);
-    if (ra.ec != std::errc()) return false;
-    const char c = *ra.ptr;
-    if (isLineEnd(c)) {
-        le = ra.ptr;
+    const char* ye = decimalOrFromChars(p, end, f.y);
+    if (!ye || *ye != ',' || !plainStart(ye + 1)) return false;
+    const char* ae = decimalOrFromChars(ye + 1, end, f.a);
+    if (!ae) return false;
+    if (isLineEnd(*ae)) {
+        le = ae;
         return true;
     }
-    if (c != ',') return false;
-    le = findLineEnd(ra.ptr, end);
+    if (*ae != ',') return false;
+    le = findLineEnd(ae, end);
     return true;
 }
 
@@ -125,6 +124,30 @@ HistogramAccumulator::HistogramAccumulator(const PoiValues& poi, ProgressFn prog
         poi_[k] = static_cast<double>(poi[k]);
 }
 
+std::size_t HistogramAccumulator::addFaces(const FaceValues* faces, const std::uint8_t* ranges,
+                                           std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        // A run up to the next progress report, within what the counters hold,
+        // summed in a copy that the compiler keeps in registers.
+        const std::size_t run = std::min({n - done, static_cast<std::size_t>(untilProgress_),
+                                          static_cast<std::size_t>(kMaxFaces - r_.faceCount)});
+        if (run == 0) break;
+        HistogramResult r = r_;
+        for (std::size_t i = done; i < done + run; ++i)
+            addTo(r, faces[i].y, faces[i].a, ranges[i]);
+        r.faceCount += static_cast<std::int32_t>(run);
+        r_ = r;
+        done += run;
+        untilProgress_ -= static_cast<std::int32_t>(run);
+        if (untilProgress_ == 0) {
+            untilProgress_ = kProgressEvery;
+            if (progress_) progress_(r_.faceCount);
+        }
+    }
+    return done;
+}
+
 HistogramResult HistogramAccumulator::finish() const {
     HistogramResult r = r_;
     for (int k = 0; k < kRangeCount; ++k)
@@ -183,9 +206,9 @@ bool HistogramParser::takeParsed(const ParsedLines& lines) {
     if (failure_) return false;
     if (lines.count == 0 && !lines.missingComma) return true;
     pendingCR_ = false; // the lines follow a complete line end
-    for (std::size_t i = 0; i < lines.count; ++i) {
-        if (!countFace()) return false;
-        acc_.addInRange(lines.faces[i].y, lines.faces[i].a, lines.ranges[i]);
+    if (acc_.addFaces(lines.faces, lines.ranges, lines.count) < lines.count) {
+        countFace(); // fails: the counters are full
+        return false;
     }
     if (lines.missingComma) {
         if (countFace()) failMissingComma();
@@ -299,8 +322,11 @@ struct ReadBlock {
     // The lines parsed are [regionBegin, regionEnd): the head before them ends
     // with the block's first line end, the tail after them has none.
     std::size_t regionBegin = 0, regionEnd = 0;
-    std::vector<FaceValues> faces;
-    std::vector<std::uint8_t> ranges;
+    // Room for every line a block can hold (each has a comma and a line end);
+    // only the pages written are ever touched.
+    std::unique_ptr<FaceValues[]> faces;
+    std::unique_ptr<std::uint8_t[]> ranges;
+    std::size_t count = 0;
     bool missingComma = false;
     bool endsInCR = false;
 };
@@ -315,8 +341,7 @@ const char* pastLineEnd(const char* le, const char* end) {
 void parseBlock(ReadBlock& b, const HistogramParser& parser) {
     const char* const begin = b.bytes.get();
     const char* const end = begin + b.size;
-    b.faces.clear();
-    b.ranges.clear();
+    b.count = 0;
     b.missingComma = false;
     const char* first = findLineEnd(begin, end);
     const char* p = first == end ? end : pastLineEnd(first, end);
@@ -326,20 +351,23 @@ void parseBlock(ReadBlock& b, const HistogramParser& parser) {
     b.regionBegin = static_cast<std::size_t>(p - begin);
     b.regionEnd = static_cast<std::size_t>(regionEnd - begin);
     b.endsInCR = regionEnd == end && regionEnd > p && regionEnd[-1] == '\r';
+    FaceValues* const faces = b.faces.get();
+    std::size_t n = 0;
     while (p < regionEnd) {
-        FaceValues f;
+        // Straight into the array: a copy from the stack would wait on its stores.
+        FaceValues& f = faces[n];
         const char* le;
         if (!plainLine(p, regionEnd, f, le)) {
             le = findLineEnd(p, regionEnd);
             if (!lineValues(std::string_view(p, static_cast<std::size_t>(le - p)), f)) {
                 b.missingComma = true;
-                return;
+                break;
             }
         }
-        b.faces.push_back(f);
-        b.ranges.push_back(static_cast<std::uint8_t>(parser.rangeOf(f.y)));
+        b.ranges[n++] = static_cast<std::uint8_t>(parser.rangeOf(f.y));
         p = pastLineEnd(le, regionEnd);
     }
+    b.count = n;
 }
 
 std::string cannotReadMessage(const std::string& path, int e) {
@@ -357,8 +385,11 @@ class TwoThreadRead {
                   HistogramParser& parser)
         : readAt_(std::move(readAt)), blockBytes_(blockBytes), blockCount_(blockCount),
           parser_(parser) {
-        for (auto& b : blocks_)
+        for (auto& b : blocks_) {
             b.bytes.reset(new char[blockBytes]);
+            b.faces.reset(new FaceValues[blockBytes / 2 + 1]);
+            b.ranges.reset(new std::uint8_t[blockBytes / 2 + 1]);
+        }
     }
 
     // False when no second thread could be had (nothing was read then).
@@ -437,8 +468,7 @@ bool TwoThreadRead::add(const ReadBlock& b) {
     }
     const char* bytes = b.bytes.get();
     if (!parser_.feed(std::string_view(bytes, b.regionBegin)) ||
-        !parser_.takeParsed(
-            {b.faces.data(), b.ranges.data(), b.faces.size(), b.missingComma, b.endsInCR}) ||
+        !parser_.takeParsed({b.faces.get(), b.ranges.get(), b.count, b.missingComma, b.endsInCR}) ||
         !parser_.feed(std::string_view(bytes + b.regionEnd, b.size - b.regionEnd))) {
         parserFailed_ = true;
         return false;
