@@ -4,6 +4,7 @@
 // One streaming pass in large blocks; memory does not grow with the file.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -77,10 +78,12 @@ class HistogramAccumulator {
     // The range of y+ `y`: a threshold is the inclusive lower bound of the
     // range above it. Reads only what the constructor set.
     std::size_t rangeOf(double y) const {
-        std::size_t k = 0;
-        while (k < kPoiCount && !(poi_[k] > y))
-            ++k;
-        return k;
+        // The first threshold above y, found without a branch: the ranges of
+        // neighbouring faces are as good as random, a loop would guess wrong.
+        unsigned above = 1u << kPoiCount;
+        for (std::size_t k = 0; k < kPoiCount; ++k)
+            above |= static_cast<unsigned>(poi_[k] > y) << k;
+        return static_cast<std::size_t>(std::countr_zero(above));
     }
     // add() with the range of `y` found beforehand (by rangeOf).
     void addInRange(double y, double a, std::size_t k) {
