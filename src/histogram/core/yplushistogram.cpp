@@ -309,19 +309,19 @@ namespace {
 // on an error (errno tells it).
 using ReadAt = std::function<std::ptrdiff_t(char* to, std::size_t offset, std::size_t n)>;
 
-// One block of the two-thread read: its bytes and the values of the complete
-// lines that begin and end inside it. Blocks and their values are kept for the
-// whole read (fresh pages cost as much as the parse on this kind of machine).
+// One block of the two-thread read: the values of the complete lines that
+// begin and end inside it, and the partial lines at its two ends. Blocks and their values are kept
+// for the whole read (fresh pages cost as much as the parse on this kind of machine).
 struct ReadBlock {
     enum class State { Free, Busy, Ready };
     State state = State::Free;
     std::size_t index = 0;
-    std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
     int error = 0; // errno of a failed read, -1 when it set none
-    // The lines parsed are [regionBegin, regionEnd): the head before them ends
-    // with the block's first line end, the tail after them has none.
-    std::size_t regionBegin = 0, regionEnd = 0;
+    // The bytes before the lines parsed (ending with the block's first line
+    // end) and after them (without a line end); the bytes themselves are read
+    // into a buffer of the parsing thread, reused while it is warm in its cache.
+    std::string head, tail;
     // Room for every line a block can hold (each has a comma and a line end);
     // only the pages written are ever touched.
     std::unique_ptr<FaceValues[]> faces;
@@ -336,10 +336,9 @@ const char* pastLineEnd(const char* le, const char* end) {
     return (*le == '\r' && le + 1 < end && le[1] == '\n') ? le + 2 : le + 1;
 }
 
-// Parses the block's complete lines into their values, stopping at a line
-// without a comma. Runs on either thread; touches nothing but the block.
-void parseBlock(ReadBlock& b, const HistogramParser& parser) {
-    const char* const begin = b.bytes.get();
+// Parses the block's bytes: its complete lines into their values, stopping at
+// a line without a comma. Runs on either thread; touches nothing but the block.
+void parseBlock(ReadBlock& b, const char* begin, const HistogramParser& parser) {
     const char* const end = begin + b.size;
     b.count = 0;
     b.missingComma = false;
@@ -348,8 +347,8 @@ void parseBlock(ReadBlock& b, const HistogramParser& parser) {
     const char* regionEnd = end;
     while (regionEnd > p && !isLineEnd(regionEnd[-1]))
         --regionEnd;
-    b.regionBegin = static_cast<std::size_t>(p - begin);
-    b.regionEnd = static_cast<std::size_t>(regionEnd - begin);
+    b.head.assign(begin, p);
+    b.tail.assign(regionEnd, end);
     b.endsInCR = regionEnd == end && regionEnd > p && regionEnd[-1] == '\r';
     FaceValues* const faces = b.faces.get();
     std::size_t n = 0;
@@ -385,8 +384,9 @@ class TwoThreadRead {
                   HistogramParser& parser)
         : readAt_(std::move(readAt)), blockBytes_(blockBytes), blockCount_(blockCount),
           parser_(parser) {
+        for (auto& bytes : bytes_)
+            bytes.reset(new char[blockBytes]);
         for (auto& b : blocks_) {
-            b.bytes.reset(new char[blockBytes]);
             b.faces.reset(new FaceValues[blockBytes / 2 + 1]);
             b.ranges.reset(new std::uint8_t[blockBytes / 2 + 1]);
         }
@@ -415,13 +415,15 @@ class TwoThreadRead {
         b.index = next_++;
         return &b;
     }
-    void readAndParse(std::unique_lock<std::mutex>& lock, ReadBlock& b) {
+    // Reads block b into the bytes of `thread` (0 adds, 1 only parses) and parses it.
+    void readAndParse(std::unique_lock<std::mutex>& lock, ReadBlock& b, int thread) {
         lock.unlock();
+        char* const bytes = bytes_[static_cast<std::size_t>(thread)].get();
         errno = 0;
-        const std::ptrdiff_t n = readAt_(b.bytes.get(), b.index * blockBytes_, blockBytes_);
+        const std::ptrdiff_t n = readAt_(bytes, b.index * blockBytes_, blockBytes_);
         b.error = n < 0 ? (errno ? errno : -1) : 0;
         b.size = n < 0 ? 0 : static_cast<std::size_t>(n);
-        parseBlock(b, parser_);
+        parseBlock(b, bytes, parser_);
         lock.lock();
         b.state = ReadBlock::State::Ready;
         changed_.notify_all();
@@ -434,7 +436,7 @@ class TwoThreadRead {
             });
             ReadBlock* b = claim();
             if (!b) return;
-            readAndParse(lock, *b);
+            readAndParse(lock, *b, 1);
         }
     }
     void addInOrder();
@@ -451,6 +453,7 @@ class TwoThreadRead {
     std::size_t blockCount_;
     HistogramParser& parser_;
     std::array<ReadBlock, kBlocks> blocks_;
+    std::array<std::unique_ptr<char[]>, 2> bytes_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0; // the next block to claim
@@ -466,10 +469,9 @@ bool TwoThreadRead::add(const ReadBlock& b) {
         readError_ = b.error;
         return false;
     }
-    const char* bytes = b.bytes.get();
-    if (!parser_.feed(std::string_view(bytes, b.regionBegin)) ||
+    if (!parser_.feed(b.head) ||
         !parser_.takeParsed({b.faces.get(), b.ranges.get(), b.count, b.missingComma, b.endsInCR}) ||
-        !parser_.feed(std::string_view(bytes + b.regionEnd, b.size - b.regionEnd))) {
+        !parser_.feed(b.tail)) {
         parserFailed_ = true;
         return false;
     }
@@ -498,7 +500,7 @@ void TwoThreadRead::addInOrder() {
             if (!goOn) return;
             ++want;
         } else if (ReadBlock* b = claim()) {
-            readAndParse(lock, *b);
+            readAndParse(lock, *b, 0);
         } else {
             changed_.wait(lock);
         }
