@@ -12,12 +12,16 @@
 //              else the machine runs
 //   ui_cpu_ms  the CPU the user-interface thread used meanwhile
 //   replot_ms  one replot of the shown series, to the plot painted
-// Usage: tool_windowlook FILE [RUNS]   (one look before the runs is not counted:
-// it creates the results window). Parameters: windows 50 / 500, ranges 1 2 4 8
-// 16 %. Offscreen unless QT_QPA_PLATFORM says otherwise.
+// and with `apply`, then an APPLY of a changed moving-average window (50 and 60
+// in turn) on the file shown, from the click to the plot painted again:
+//   apply_ms, apply_stall_ms, apply_busy_ms  as look_ms, stall_ms, busy_ms
+// Usage: tool_windowlook FILE [RUNS] [apply]   (one look before the runs is not
+// counted: it creates the results window). Parameters: windows 50 / 500, ranges
+// 1 2 4 8 16 %. Offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "app/headlesstoolkit.h"
 #include "app/program.h"
 #include "monitor/ui/monitorcycle.h"
+#include "monitor/ui/monitoringcontroller.h"
 #include "monitor/ui/monitoringpanel.h"
 #include "results/ui/plotcanvas.h"
 #include "results/ui/resultswindow.h"
@@ -28,6 +32,7 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -37,6 +42,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -80,11 +86,12 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fputs("usage: tool_windowlook FILE [RUNS]\n", stderr);
+        std::fputs("usage: tool_windowlook FILE [RUNS] [apply]\n", stderr);
         return 2;
     }
     const QString file = QFile::decodeName(argv[1]);
-    const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const int runs = argc > 2 ? std::max(0, std::atoi(argv[2])) : 3; // 0: the first look only
+    const bool timeApply = argc > 3 && std::strcmp(argv[3], "apply") == 0;
     QTemporaryDir folder;
     QFile parms(folder.filePath(QStringLiteral("MonParms.txt")));
     if (!folder.isValid() || !parms.open(QIODevice::WriteOnly) ||
@@ -107,6 +114,9 @@ int main(int argc, char** argv) {
         shownMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         watch.armed = true;
     });
+    // APPLY's series drawn again: the paint that follows ends its timing.
+    QObject::connect(&program.monitoring, &MonitoringController::replotWanted,
+                     [&] { watch.armed = true; });
     QObject::connect(&program.holder, &ResultsWindowHolder::windowCreated,
                      [&](ResultsWindow* w) { w->plot()->installEventFilter(&watch); });
     qint64 last = 0, worst = 0;      // ns
@@ -127,9 +137,13 @@ int main(int argc, char** argv) {
 
     const QString target = folder.filePath(QStringLiteral("run.csv"));
     const QString archived = folder.filePath(QStringLiteral("OldCSVs/run.csv"));
-    for (int run = 0; run <= runs; ++run) {
-        if (!putInto(file, target)) return 1;
-        watch.armed = watch.painted = false;
+    struct Timed {
+        double ms, stallMs, busyMs, cpuMs;
+    };
+    // Starts the ticks, calls `start` and runs the event loop until the plot is painted.
+    auto timed = [&](const auto& start) {
+        watch.armed = false;
+        watch.painted = false;
         worst = 0;
         busiest = 0;
         clock.start();
@@ -137,12 +151,17 @@ int main(int argc, char** argv) {
         tick.start();
         const double cpu0 = threadCpuMs();
         lastCpu = cpu0;
-        cycle.run(); // the look that finds the file
+        start();
         waitFor(watch.painted);
-        const double lookMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const double cpuMs = threadCpuMs() - cpu0;
         tick.stop();
-        const double stallMs = static_cast<double>(std::max<qint64>(worst, 0)) / 1e6;
+        return Timed{ms, static_cast<double>(std::max<qint64>(worst, 0)) / 1e6, busiest, cpuMs};
+    };
+    QLineEdit* maBox = program.window.monitoringPanel()->maItsTB();
+    for (int run = 0; run <= runs; ++run) {
+        if (!putInto(file, target)) return 1;
+        const Timed look = timed([&] { cycle.run(); }); // the look that finds the file
 
         watch.painted = false;
         clock.start();
@@ -153,10 +172,20 @@ int main(int argc, char** argv) {
             std::fputs("the file was not shown and archived\n", stderr);
             return 1;
         }
+        Timed apply{};
+        if (timeApply) {
+            maBox->setText(maBox->text() == QLatin1String("50") ? QStringLiteral("60")
+                                                                : QStringLiteral("50"));
+            apply = timed([&] { program.monitoring.applyParams(); });
+        }
         if (run == 0) continue;
         std::printf("look_ms=%.1f shown_ms=%.1f stall_ms=%.1f busy_ms=%.1f ui_cpu_ms=%.1f "
-                    "replot_ms=%.1f\n",
-                    lookMs, shownMs, stallMs, busiest, cpuMs, replotMs);
+                    "replot_ms=%.1f",
+                    look.ms, shownMs, look.stallMs, look.busyMs, look.cpuMs, replotMs);
+        if (timeApply)
+            std::printf(" apply_ms=%.1f apply_stall_ms=%.1f apply_busy_ms=%.1f", apply.ms,
+                        apply.stallMs, apply.busyMs);
+        std::printf("\n");
         std::fflush(stdout);
     }
     return toolkit.messages == 0 ? 0 : 1;

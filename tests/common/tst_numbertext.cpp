@@ -397,6 +397,13 @@ void TestNumberText::exactDecimalTakesOnlyExactTexts_data() {
     QTest::newRow("19 digits, small value") << "0.000000000000000001" << 20 << 1e-18;
     QTest::newRow("stops at a second point") << "1.5.3" << 3 << 1.5;
     QTest::newRow("stops at a letter") << "12abc" << 2 << 12.0;
+    // Digits are read eight at a time where eight bytes are left.
+    QTest::newRow("eight digits to the text's end") << "12345678" << 8 << 12345678.0;
+    QTest::newRow("sixteen digits around a point")
+        << "12345678.12345678e-8 " << 20 << 1234567812345678e-16;
+    QTest::newRow("colon among eight") << "1234:6789" << 4 << 1234.0;
+    QTest::newRow("slash among eight") << "12/456789" << 2 << 12.0;
+    QTest::newRow("non-ASCII among eight") << "1234\u00e95678" << 4 << 1234.0;
     QTest::newRow("2^53 + 1") << "9007199254740993" << -1 << 0.0;
     QTest::newRow("20 digits") << "10000000000000000000" << -1 << 0.0;
     QTest::newRow("exponent 23") << "1e23" << -1 << 0.0;

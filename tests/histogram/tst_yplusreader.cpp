@@ -179,6 +179,11 @@ void TestYPlusReader::facesAndRanges_data() {
     QTest::newRow("equal thresholds leave an empty range")
         << QList<float>{1, 5, 5, 20, 30, 300} << QByteArray("4.99,1\r\n5,1\r\n")
         << QList<int>{0, 1, 0, 1, 0, 0, 0} << 9.99 << 2.0;
+    // Out of order (the reader is not the one to refuse them): the first
+    // threshold above y+ decides, not how many lie below it.
+    QTest::newRow("thresholds out of order")
+        << QList<float>{1, 5, 3, 20, 30, 300} << QByteArray("4,1\r\n")
+        << QList<int>{0, 1, 0, 0, 0, 0, 0} << 4.0 << 1.0;
     QTest::newRow("third field ignored")
         << def << QByteArray("1.5,0.002,7\r\n") << QList<int>{0, 0, 1, 0, 0, 0, 0} << 1.5 << 0.002;
     QTest::newRow("letters count as a face of 0")

@@ -116,6 +116,9 @@ class TestMonitorCycle : public QObject {
     void tickDuringMessageBoxReturnsAtOnce();
     void timerTicksConsumeFiles();
     void applyRebuildsFromMemoryAndTouchesNoFile();
+    void applyRunsWhileTheEventLoopGoesOn();
+    void refusedApplyKeepsWhatIsShown();
+    void followingDuringApplyKeepsTheData();
     void archiveFailureKeepsFileAndTellsOnce();
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
@@ -377,7 +380,7 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
     s.panel().maItsTB()->setText("20");
     s.panel().peItsTB()->setText("100");
     QVERIFY(s.panel().applyMONparms()->isVisibleTo(&s.panel()));
-    s.panel().applyMONparms()->click();
+    s.apply();
 
     QCOMPARE(tk.messageTexts(), QStringList());
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
@@ -390,6 +393,98 @@ void TestMonitorCycle::applyRebuildsFromMemoryAndTouchesNoFile() {
     QCOMPARE(s.monitoring.cycle().flags().applyPending, std::int16_t(0));
     QCOMPARE(fileBytes(path("MonParms.txt")),
              QByteArray("20\r\n100\r\n1\r\n2\r\n4\r\n8\r\n16\r\n0\r\n"));
+}
+
+void TestMonitorCycle::applyRunsWhileTheEventLoopGoesOn() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    MonitorCycle& cycle = s.monitoring.cycle();
+    s.switchOn();
+    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
+    s.tick();
+    const QString first = s.resultsText();
+    // Each APPLY's series is drawn again once its text is there.
+    QStringList textAtReplot;
+    QObject::connect(&s.monitoring, &MonitoringController::replotWanted,
+                     [&] { textAtReplot << s.resultsText(); });
+
+    s.panel().maItsTB()->setText("20");
+    s.panel().peItsTB()->setText("100");
+    s.panel().applyMONparms()->click();
+    // Back before the analysis: what is shown, and the data set behind it, as they were.
+    QVERIFY(cycle.applying());
+    QCOMPARE(s.resultsText(), first);
+    QCOMPARE(s.data.maIters, std::int16_t(10));
+    QCOMPARE(textAtReplot, QStringList());
+    // A tick meanwhile takes no file.
+    QVERIFY(writeFile(path("g.csv"), resultFile(kCoeffHeader, 4, 300, 3)));
+    cycle.run();
+    QVERIFY(!cycle.reading());
+    // A second APPLY meanwhile runs after the first, on what the first gave.
+    s.panel().maItsTB()->setText("30");
+    s.panel().applyMONparms()->click();
+    s.waitForRead();
+
+    QCOMPARE(tk.messageTexts(), QStringList());
+    QCOMPARE(textAtReplot.size(), 2);
+    for (const int ma : {20, 30}) {
+        const AnalyzeRun cli = analyzeCli(archived("f.csv"), ma, 100);
+        QCOMPARE(cli.code, 0);
+        QCOMPARE(textAtReplot.value(ma / 10 - 2),
+                 QString(cli.text).replace(headerDate(cli.text), tk.fileDate));
+    }
+    QCOMPARE(s.resultsText(), textAtReplot.last());
+    QCOMPARE(s.data.maIters, std::int16_t(30));
+    QCOMPARE(s.holder.selection().selectedColumn, std::int16_t(8));
+    QCOMPARE(cycle.flags().cycleBusy, std::int16_t(0));
+    QCOMPARE(csvFilesIn(dir_->path()), QStringList{"g.csv"});
+    s.tick();
+    QVERIFY(s.resultsText().startsWith("From CSV file: 'g'"));
+}
+
+void TestMonitorCycle::refusedApplyKeepsWhatIsShown() {
+    // A moving average longer than the file: the message, and the results and
+    // trend of the last analysis stay as they were.
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
+    s.tick();
+    const QString shown = s.resultsText();
+    const double trend = s.data.maSeries.at(8, 300);
+    QVERIFY(trend != 0);
+    QSignalSpy replot(&s.monitoring, &MonitoringController::replotWanted);
+    s.panel().maItsTB()->setText("500");
+    s.apply();
+    QCOMPARE(tk.messageTexts(),
+             QStringList{"Using a moving average over 500 iterations on 400 iterations does not "
+                         "allow results yet, need 101 more iterations of input data."});
+    QCOMPARE(s.resultsText(), shown);
+    QCOMPARE(s.data.maSeries.at(8, 300), trend);
+    // The window in use stays; the one asked for counts as applied.
+    QCOMPARE(s.data.maIters, std::int16_t(10));
+    QCOMPARE(s.data.appliedMaIters, std::int16_t(500));
+    QCOMPARE(replot.size(), 1);
+}
+
+void TestMonitorCycle::followingDuringApplyKeepsTheData() {
+    // A case followed before APPLY's analysis is back: it is dropped.
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
+    s.tick();
+    const QString shown = s.resultsText();
+    QSignalSpy replot(&s.monitoring, &MonitoringController::replotWanted);
+    s.panel().maItsTB()->setText("20");
+    s.panel().applyMONparms()->click();
+    s.monitoring.setFollowing(true);
+    s.waitForRead();
+    QCOMPARE(s.resultsText(), shown);
+    QCOMPARE(s.data.maIters, std::int16_t(10));
+    QCOMPARE(replot.size(), 0);
+    QCOMPARE(s.monitoring.cycle().flags().cycleBusy, std::int16_t(0));
+    QCOMPARE(tk.messageTexts(), QStringList());
 }
 
 void TestMonitorCycle::archiveFailureKeepsFileAndTellsOnce() {

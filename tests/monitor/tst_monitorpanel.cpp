@@ -116,6 +116,7 @@ void TestMonitorPanel::checkBeforeApplying() {
     QVERIFY(s.panel().applyMONparms()->isVisibleTo(&s.panel()));
     // Enter in a range box acts as APPLY.
     QTest::keyClick(s.panel().pTB(2), Qt::Key_Return);
+    s.waitForRead();
     if (message.isEmpty()) {
         QCOMPARE(tk.messageTexts(), QStringList{noDataYet(2)});
         QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
@@ -181,6 +182,7 @@ void TestMonitorPanel::scaleButtons() {
     QCOMPARE(boxTexts(s.panel()),
              (QStringList{"50", "500", "1", "1" + d + "8", "3" + d + "2", "5" + d + "7", "10"}));
     s.panel().larger10x()->click();
+    s.waitForRead();
     QCOMPARE(tk.messageTexts(), QStringList{noDataYet(50)});
     QCOMPARE(boxTexts(s.panel()).mid(2), (QStringList{"10", "18", "32", "57", "100"}));
     QCOMPARE(fileBytes(path("MonParms.txt")),
@@ -192,7 +194,8 @@ void TestMonitorPanel::scaleButtons() {
     QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
 
     s.panel().smaller10x()->click();
-    s.panel().smaller10x()->click();
+    s.panel().smaller10x()->click(); // while the first runs: it follows it
+    s.waitForRead();
     QCOMPARE(boxTexts(s.panel()).mid(2),
              (QStringList{"0" + d + "1", "0" + d + "18", "0" + d + "32", "0" + d + "57", "1"}));
     QCOMPARE(fileBytes(path("MonParms.txt")),
@@ -253,7 +256,7 @@ void TestMonitorPanel::monParmsWrittenInEitherLocale() {
     MonitorSession s(tk, dir_->path());
     setBoxTexts(s.panel(), {"25", "300", "0" + d + "5", "1" + d + "25", "2", "4" + d + "0", "9"});
     s.panel().minWhileMon()->setChecked(false);
-    s.panel().applyMONparms()->click();
+    s.apply();
     QCOMPARE(tk.messageTexts(), QStringList{noDataYet(25)});
     QCOMPARE(fileBytes(path("MonParms.txt")),
              QByteArray("25\r\n300\r\n0.5\r\n1.25\r\n2\r\n4.0\r\n9\r\n0\r\n"));
@@ -275,7 +278,7 @@ void TestMonitorPanel::monParmsThatCannotBeWritten() {
     QCOMPARE(boxTexts(s.panel()).first(), QStringLiteral("50")); // the defaults, silently
     QCOMPARE(tk.messageTexts(), QStringList());
     s.panel().maItsTB()->setText("30");
-    s.panel().applyMONparms()->click();
+    s.apply();
     QCOMPARE(tk.messages.size(), 2);
     QCOMPARE(tk.messages[1].text, noDataYet(30));
     const QString told = tk.messages[0].text;

@@ -2,7 +2,8 @@
 // the data set and the results text of the same read and analysis into the
 // data set in memory, on one thread; the data set shown meanwhile is read on
 // this thread and stays as it was; the one swapped out is freed on the
-// reading thread. Built under ThreadSanitizer too.
+// reading thread. APPLY's analysis of the data set in memory on the reading
+// thread gives what it gives in place. Built under ThreadSanitizer too.
 #include "monitor/ui/backgroundjobs.h"
 #include "monitor/ui/resultfileread.h"
 #include "support/testfiles.h"
@@ -76,10 +77,12 @@ std::shared_ptr<ResultFileRead> readOffThread(BackgroundJobs& jobs, const Monito
     return read;
 }
 
+// The values, trend, window extremes and bands of column k, summed.
 double columnSum(const MonitorData& d, int k) {
     double s = 0;
     for (std::int32_t r = 1; r <= d.rowCount; ++r)
-        s += d.rawSeries.at(k, r) + d.maSeries.at(k, r);
+        s += d.rawSeries.at(k, r) + d.maSeries.at(k, r) + d.windowMinBack.at(k, r) +
+             3 * d.windowMaxBack.at(k, r) + 7 * d.bandIndex.at(k, r);
     return s;
 }
 
@@ -91,6 +94,8 @@ class TestResultFileRead : public QObject {
     void sameAsInMemory_data();
     void sameAsInMemory();
     void shownDataSetUntouchedWhileReading();
+    void applySameAsInPlace_data();
+    void applySameAsInPlace();
 };
 
 void TestResultFileRead::sameAsInMemory_data() {
@@ -194,6 +199,62 @@ void TestResultFileRead::shownDataSetUntouchedWhileReading() {
     QCOMPARE(shown.csvFileName, std::string("next.csv"));
     QVERIFY(read->outcome.analysed());
     QTRY_VERIFY(freed);
+}
+
+void TestResultFileRead::applySameAsInPlace_data() {
+    QTest::addColumn<MonitorBoxTexts>("boxes");
+    QTest::newRow("analysed") << kNarrow;
+    QTest::newRow("refused boxes") << kRefused;
+    // More than the file's 2000 rows: refused for too little data before the
+    // derived series are sized, so those of the last analysis stay.
+    QTest::newRow("moving average beyond the rows")
+        << MonitorBoxTexts{"2500", "500", {"1", "2", "4", "8", "16"}};
+    // Fewer usable rows than the window: the window shrinks.
+    QTest::newRow("window beyond the rows")
+        << MonitorBoxTexts{"50", "5000", {"1", "2", "4", "8", "16"}};
+}
+
+void TestResultFileRead::applySameAsInPlace() {
+    QFETCH(MonitorBoxTexts, boxes);
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("shown.csv");
+    QVERIFY(writeFile(path, fixtureBytes("monitor/airfoil_forces.csv")));
+    MonitorData memory;
+    QVERIFY(readInMemory(memory, path, kDefaults).outcome.analysed());
+    const double shownSum = columnSum(memory, 8);
+
+    auto apply = std::make_shared<MemoryAnalysis>();
+    apply->from = &memory;
+    apply->sep = kDot;
+    apply->boxes = boxes;
+    bool back = false;
+    BackgroundJobs jobs;
+    jobs.post([apply] { apply->run(); }, [&back] { back = true; });
+    // The window reads what it shows meanwhile.
+    while (!back) {
+        QCOMPARE(columnSum(memory, 8), shownSum);
+        QCoreApplication::processEvents();
+    }
+
+    const AnalysisOutcome one = analyseDataSet(memory, boxes, kDot);
+    const AnalysisOutcome& off = apply->outcome;
+    QCOMPARE(off.status, one.status);
+    QCOMPARE(off.messages, one.messages);
+    QCOMPARE(off.headerBuilt, one.headerBuilt);
+    QCOMPARE(off.resultsText(), one.resultsText());
+    QCOMPARE(off.table.ranges.size(), one.table.ranges.size());
+    const MonitorData& d = apply->data;
+    QCOMPARE(d.csvFileName, memory.csvFileName);
+    QCOMPARE(d.rowCount, memory.rowCount);
+    QCOMPARE(d.maIters, memory.maIters);
+    QCOMPARE(d.orsiIters, memory.orsiIters);
+    QCOMPARE(d.appliedMaIters, memory.appliedMaIters);
+    QCOMPARE(d.usableIters, memory.usableIters);
+    QCOMPARE(d.headerText, memory.headerText);
+    QCOMPARE(d.bandCellText, memory.bandCellText);
+    for (int k = 1; k <= d.columnCount; ++k)
+        QCOMPARE(columnSum(d, k), columnSum(memory, k));
+    QVERIFY(d.maSeries.hasColumn(8)); // refused or not, a trend is there to plot
 }
 
 QTEST_GUILESS_MAIN(TestResultFileRead)

@@ -39,10 +39,16 @@ class MonitorSession : public Program {
         monitoring.cycle().run();
         waitForRead();
     }
+    // The events until the read or APPLY under way (and an APPLY due after it) is shown.
     void waitForRead() {
         QEventLoop loop;
-        while (monitoring.cycle().reading())
+        while (monitoring.cycle().reading() || monitoring.cycle().applying())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    // APPLY clicked, and the events until it is shown.
+    void apply() {
+        panel().applyMONparms()->click();
+        waitForRead();
     }
     void switchOn() {
         if (monitoring.cycle().flags().monitoringOn == 0) panel().beginMonitoring()->click();

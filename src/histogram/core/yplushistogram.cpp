@@ -1,5 +1,6 @@
 #include "histogram/core/yplushistogram.h"
 
+#include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -20,7 +20,6 @@
 #include <memory>
 #include <mutex>
 #include <system_error>
-#include <vector>
 
 namespace velmora {
 
@@ -49,22 +48,22 @@ const char* findLineEnd(const char* p, const char* end) {
 }
 
 // The fast path: "<plain y>,<plain area>" followed by the line end or a further
-// comma (a third field, ignored). from_chars then reads exactly what
-// leadingNumber would; false sends the line to the lenient route. On success
-// `le` is the line's end. `end[-1]` is a line end.
+// comma (a third field, ignored). from_chars (or the exact shortcut, which
+// gives its double) then reads exactly what leadingNumber would; false sends
+// the line to the lenient route. On success `le` is the line's end. `end[-1]`
+// is a line end.
 inline bool plainLine(const char* p, const char* end, FaceValues& f, const char*& le) {
     if (!plainStart(p)) return false;
-    const auto ry = std::from_chars(p, end, f.y);
-    if (ry.ec != std::errc() || *ry.ptr != ',' || !plainStart(ry.ptr + 1)) return false;
-    const auto ra = std::from_chars(ry.ptr + 1, end, f.a);
-    if (ra.ec != std::errc()) return false;
-    const char c = *ra.ptr;
-    if (isLineEnd(c)) {
-        le = ra.ptr;
+    const char* ye = decimalOrFromChars(p, end, f.y);
+    if (!ye || *ye != ',' || !plainStart(ye + 1)) return false;
+    const char* ae = decimalOrFromChars(ye + 1, end, f.a);
+    if (!ae) return false;
+    if (isLineEnd(*ae)) {
+        le = ae;
         return true;
     }
-    if (c != ',') return false;
-    le = findLineEnd(ra.ptr, end);
+    if (*ae != ',') return false;
+    le = findLineEnd(ae, end);
     return true;
 }
 
@@ -125,6 +124,30 @@ HistogramAccumulator::HistogramAccumulator(const PoiValues& poi, ProgressFn prog
         poi_[k] = static_cast<double>(poi[k]);
 }
 
+std::size_t HistogramAccumulator::addFaces(const FaceValues* faces, const std::uint8_t* ranges,
+                                           std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+        // A run up to the next progress report, within what the counters hold,
+        // summed in a copy that the compiler keeps in registers.
+        const std::size_t run = std::min({n - done, static_cast<std::size_t>(untilProgress_),
+                                          static_cast<std::size_t>(kMaxFaces - r_.faceCount)});
+        if (run == 0) break;
+        HistogramResult r = r_;
+        for (std::size_t i = done; i < done + run; ++i)
+            addTo(r, faces[i].y, faces[i].a, ranges[i]);
+        r.faceCount += static_cast<std::int32_t>(run);
+        r_ = r;
+        done += run;
+        untilProgress_ -= static_cast<std::int32_t>(run);
+        if (untilProgress_ == 0) {
+            untilProgress_ = kProgressEvery;
+            if (progress_) progress_(r_.faceCount);
+        }
+    }
+    return done;
+}
+
 HistogramResult HistogramAccumulator::finish() const {
     HistogramResult r = r_;
     for (int k = 0; k < kRangeCount; ++k)
@@ -183,9 +206,9 @@ bool HistogramParser::takeParsed(const ParsedLines& lines) {
     if (failure_) return false;
     if (lines.count == 0 && !lines.missingComma) return true;
     pendingCR_ = false; // the lines follow a complete line end
-    for (std::size_t i = 0; i < lines.count; ++i) {
-        if (!countFace()) return false;
-        acc_.addInRange(lines.faces[i].y, lines.faces[i].a, lines.ranges[i]);
+    if (acc_.addFaces(lines.faces, lines.ranges, lines.count) < lines.count) {
+        countFace(); // fails: the counters are full
+        return false;
     }
     if (lines.missingComma) {
         if (countFace()) failMissingComma();
@@ -286,21 +309,24 @@ namespace {
 // on an error (errno tells it).
 using ReadAt = std::function<std::ptrdiff_t(char* to, std::size_t offset, std::size_t n)>;
 
-// One block of the two-thread read: its bytes and the values of the complete
-// lines that begin and end inside it. Blocks and their values are kept for the
-// whole read (fresh pages cost as much as the parse on this kind of machine).
+// One block of the two-thread read: the values of the complete lines that
+// begin and end inside it, and the partial lines at its two ends. Blocks and their values are kept
+// for the whole read (fresh pages cost as much as the parse on this kind of machine).
 struct ReadBlock {
     enum class State { Free, Busy, Ready };
     State state = State::Free;
     std::size_t index = 0;
-    std::unique_ptr<char[]> bytes;
     std::size_t size = 0;
     int error = 0; // errno of a failed read, -1 when it set none
-    // The lines parsed are [regionBegin, regionEnd): the head before them ends
-    // with the block's first line end, the tail after them has none.
-    std::size_t regionBegin = 0, regionEnd = 0;
-    std::vector<FaceValues> faces;
-    std::vector<std::uint8_t> ranges;
+    // The bytes before the lines parsed (ending with the block's first line
+    // end) and after them (without a line end); the bytes themselves are read
+    // into a buffer of the parsing thread, reused while it is warm in its cache.
+    std::string head, tail;
+    // Room for every line a block can hold (each has a comma and a line end);
+    // only the pages written are ever touched.
+    std::unique_ptr<FaceValues[]> faces;
+    std::unique_ptr<std::uint8_t[]> ranges;
+    std::size_t count = 0;
     bool missingComma = false;
     bool endsInCR = false;
 };
@@ -310,36 +336,37 @@ const char* pastLineEnd(const char* le, const char* end) {
     return (*le == '\r' && le + 1 < end && le[1] == '\n') ? le + 2 : le + 1;
 }
 
-// Parses the block's complete lines into their values, stopping at a line
-// without a comma. Runs on either thread; touches nothing but the block.
-void parseBlock(ReadBlock& b, const HistogramParser& parser) {
-    const char* const begin = b.bytes.get();
+// Parses the block's bytes: its complete lines into their values, stopping at
+// a line without a comma. Runs on either thread; touches nothing but the block.
+void parseBlock(ReadBlock& b, const char* begin, const HistogramParser& parser) {
     const char* const end = begin + b.size;
-    b.faces.clear();
-    b.ranges.clear();
+    b.count = 0;
     b.missingComma = false;
     const char* first = findLineEnd(begin, end);
     const char* p = first == end ? end : pastLineEnd(first, end);
     const char* regionEnd = end;
     while (regionEnd > p && !isLineEnd(regionEnd[-1]))
         --regionEnd;
-    b.regionBegin = static_cast<std::size_t>(p - begin);
-    b.regionEnd = static_cast<std::size_t>(regionEnd - begin);
+    b.head.assign(begin, p);
+    b.tail.assign(regionEnd, end);
     b.endsInCR = regionEnd == end && regionEnd > p && regionEnd[-1] == '\r';
+    FaceValues* const faces = b.faces.get();
+    std::size_t n = 0;
     while (p < regionEnd) {
-        FaceValues f;
+        // Straight into the array: a copy from the stack would wait on its stores.
+        FaceValues& f = faces[n];
         const char* le;
         if (!plainLine(p, regionEnd, f, le)) {
             le = findLineEnd(p, regionEnd);
             if (!lineValues(std::string_view(p, static_cast<std::size_t>(le - p)), f)) {
                 b.missingComma = true;
-                return;
+                break;
             }
         }
-        b.faces.push_back(f);
-        b.ranges.push_back(static_cast<std::uint8_t>(parser.rangeOf(f.y)));
+        b.ranges[n++] = static_cast<std::uint8_t>(parser.rangeOf(f.y));
         p = pastLineEnd(le, regionEnd);
     }
+    b.count = n;
 }
 
 std::string cannotReadMessage(const std::string& path, int e) {
@@ -357,8 +384,12 @@ class TwoThreadRead {
                   HistogramParser& parser)
         : readAt_(std::move(readAt)), blockBytes_(blockBytes), blockCount_(blockCount),
           parser_(parser) {
-        for (auto& b : blocks_)
-            b.bytes.reset(new char[blockBytes]);
+        for (auto& bytes : bytes_)
+            bytes.reset(new char[blockBytes]);
+        for (auto& b : blocks_) {
+            b.faces.reset(new FaceValues[blockBytes / 2 + 1]);
+            b.ranges.reset(new std::uint8_t[blockBytes / 2 + 1]);
+        }
     }
 
     // False when no second thread could be had (nothing was read then).
@@ -384,13 +415,15 @@ class TwoThreadRead {
         b.index = next_++;
         return &b;
     }
-    void readAndParse(std::unique_lock<std::mutex>& lock, ReadBlock& b) {
+    // Reads block b into the bytes of `thread` (0 adds, 1 only parses) and parses it.
+    void readAndParse(std::unique_lock<std::mutex>& lock, ReadBlock& b, int thread) {
         lock.unlock();
+        char* const bytes = bytes_[static_cast<std::size_t>(thread)].get();
         errno = 0;
-        const std::ptrdiff_t n = readAt_(b.bytes.get(), b.index * blockBytes_, blockBytes_);
+        const std::ptrdiff_t n = readAt_(bytes, b.index * blockBytes_, blockBytes_);
         b.error = n < 0 ? (errno ? errno : -1) : 0;
         b.size = n < 0 ? 0 : static_cast<std::size_t>(n);
-        parseBlock(b, parser_);
+        parseBlock(b, bytes, parser_);
         lock.lock();
         b.state = ReadBlock::State::Ready;
         changed_.notify_all();
@@ -403,7 +436,7 @@ class TwoThreadRead {
             });
             ReadBlock* b = claim();
             if (!b) return;
-            readAndParse(lock, *b);
+            readAndParse(lock, *b, 1);
         }
     }
     void addInOrder();
@@ -420,6 +453,7 @@ class TwoThreadRead {
     std::size_t blockCount_;
     HistogramParser& parser_;
     std::array<ReadBlock, kBlocks> blocks_;
+    std::array<std::unique_ptr<char[]>, 2> bytes_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::size_t next_ = 0; // the next block to claim
@@ -435,11 +469,9 @@ bool TwoThreadRead::add(const ReadBlock& b) {
         readError_ = b.error;
         return false;
     }
-    const char* bytes = b.bytes.get();
-    if (!parser_.feed(std::string_view(bytes, b.regionBegin)) ||
-        !parser_.takeParsed(
-            {b.faces.data(), b.ranges.data(), b.faces.size(), b.missingComma, b.endsInCR}) ||
-        !parser_.feed(std::string_view(bytes + b.regionEnd, b.size - b.regionEnd))) {
+    if (!parser_.feed(b.head) ||
+        !parser_.takeParsed({b.faces.get(), b.ranges.get(), b.count, b.missingComma, b.endsInCR}) ||
+        !parser_.feed(b.tail)) {
         parserFailed_ = true;
         return false;
     }
@@ -468,7 +500,7 @@ void TwoThreadRead::addInOrder() {
             if (!goOn) return;
             ++want;
         } else if (ReadBlock* b = claim()) {
-            readAndParse(lock, *b);
+            readAndParse(lock, *b, 0);
         } else {
             changed_.wait(lock);
         }

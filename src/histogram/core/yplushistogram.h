@@ -4,6 +4,7 @@
 // One streaming pass in large blocks; memory does not grow with the file.
 
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,11 @@ struct HistogramResult {
     bool hasFaces() const { return faceCount > 0; }
 };
 
+// The values of one data line, read before they are added.
+struct FaceValues {
+    double y, a;
+};
+
 // The one computation of the figures from faces, whatever they are read from (a
 // CSV file, a case's mesh and yPlus field): faces are counted and summed in the
 // order they are given, so the same faces in the same order give the same
@@ -72,27 +78,25 @@ class HistogramAccumulator {
     // The range of y+ `y`: a threshold is the inclusive lower bound of the
     // range above it. Reads only what the constructor set.
     std::size_t rangeOf(double y) const {
-        std::size_t k = 0;
-        while (k < kPoiCount && !(poi_[k] > y))
-            ++k;
-        return k;
+        // The first threshold above y, found without a branch: the ranges of
+        // neighbouring faces are as good as random, a loop would guess wrong.
+        unsigned above = 1u << kPoiCount;
+        for (std::size_t k = 0; k < kPoiCount; ++k)
+            above |= static_cast<unsigned>(poi_[k] > y) << k;
+        return static_cast<std::size_t>(std::countr_zero(above));
     }
     // add() with the range of `y` found beforehand (by rangeOf).
     void addInRange(double y, double a, std::size_t k) {
-        r_.yPlusSum += y;
-        r_.areaTotal += a;
-        const double ya = y * a;
-        r_.yPlusAreaSum += ya;
-        if (y > r_.yPlusMax) r_.yPlusMax = y;
-        if (y < r_.yPlusMin) r_.yPlusMin = y;
-        r_.rangeArea[k] += a;
-        r_.rangeFaces[k] += 1;
-        r_.rangeYPlusArea[k] += ya;
+        addTo(r_, y, a, k);
         if (--untilProgress_ == 0) {
             untilProgress_ = kProgressEvery;
             if (progress_) progress_(r_.faceCount);
         }
     }
+    // countFace() and addInRange() for `n` faces in their order, with the same
+    // sums and progress reports; returns how many were counted (fewer when the
+    // counters are full).
+    std::size_t addFaces(const FaceValues* faces, const std::uint8_t* ranges, std::size_t n);
     std::int32_t faceCount() const { return r_.faceCount; }
     // The totals so far with the range shares and means computed.
     HistogramResult finish() const;
@@ -100,6 +104,19 @@ class HistogramAccumulator {
     static constexpr std::int32_t kMaxFaces = 2147483647;
 
   private:
+    // The sums of one face, in the one order every path adds them.
+    static void addTo(HistogramResult& r, double y, double a, std::size_t k) {
+        r.yPlusSum += y;
+        r.areaTotal += a;
+        const double ya = y * a;
+        r.yPlusAreaSum += ya;
+        if (y > r.yPlusMax) r.yPlusMax = y;
+        if (y < r.yPlusMin) r.yPlusMin = y;
+        r.rangeArea[k] += a;
+        r.rangeFaces[k] += 1;
+        r.rangeYPlusArea[k] += ya;
+    }
+
     std::array<double, kPoiCount> poi_{}; // thresholds widened to double, compared as such
     ProgressFn progress_;
     HistogramResult r_;
@@ -134,16 +151,6 @@ std::string tooManyFacesMessage();
 std::string wrongHeaderMessage(std::string_view headerLine);
 std::string missingCommaMessage(std::int32_t line);
 
-// Incremental reader: feed the file's bytes in chunks of any size, then finish.
-// Lines end with CR LF, LF or CR. Line 1 must be exactly "yPlus,Area" or
-// "yPlus [-],Area"; every further line is y+, a comma, the area, each read as
-// leadingNumber reads it (plain fields go straight to std::from_chars, which
-// gives the same value). Only a partial last line is kept between chunks.
-// The values of one data line, read before they are added.
-struct FaceValues {
-    double y, a;
-};
-
 // Complete lines read elsewhere (another thread), to be added in their order:
 // their values and ranges (HistogramParser::rangeOf), whether the line after
 // them has no comma, and whether they end in a CR that may be followed by an
@@ -156,6 +163,11 @@ struct ParsedLines {
     bool endsInCR = false;
 };
 
+// Incremental reader: feed the file's bytes in chunks of any size, then finish.
+// Lines end with CR LF, LF or CR. Line 1 must be exactly "yPlus,Area" or
+// "yPlus [-],Area"; every further line is y+, a comma, the area, each read as
+// leadingNumber reads it (plain fields go straight to the exact shortcut or
+// std::from_chars, which give the same value). Only a partial last line is kept between chunks.
 class HistogramParser {
   public:
     explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {});

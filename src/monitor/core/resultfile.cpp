@@ -256,13 +256,9 @@ struct RowParser {
     const char* field(const char* p, const char* end, double& v) const {
         if (fast && plainStart(p, end)) {
             // Most solver numbers are short: the exact shortcut reads them for
-            // a fraction of the cost, with from_chars's value.
-            if (const char* q = exactDecimal(p, end, v);
-                q && (q == end || *q == ',' || isLineEnd(*q)))
-                return q;
-            const auto res = std::from_chars(p, end, v);
-            if (res.ec == std::errc() && (res.ptr == end || *res.ptr == ',' || isLineEnd(*res.ptr)))
-                return res.ptr;
+            // a fraction of from_chars's cost, with its value.
+            const char* const q = decimalOrFromChars(p, end, v);
+            if (q && (q == end || *q == ',' || isLineEnd(*q))) return q;
         }
         const char* const q = fieldEnd(p, end);
         v = resultFieldValueLiteral(std::string_view(p, static_cast<std::size_t>(q - p)), sep);

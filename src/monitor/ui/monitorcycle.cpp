@@ -61,8 +61,8 @@ struct MonitorCycle::FileRead {
 
 void MonitorCycle::run() {
     if (paused_) return;
-    if (reading_) {
-        // The file being read is shown first; the APPLY then runs on it.
+    if (reading_ || applying_) {
+        // What is under way is shown first; the APPLY then runs on it.
         if (flags_.applyPending != 0) applyWaiting_ = true;
         return;
     }
@@ -83,14 +83,33 @@ void MonitorCycle::run() {
 }
 
 void MonitorCycle::applyToMemory() {
-    const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
     // APPLY works on the data in memory, with the parameters as they are now.
-    AnalysisOptions options;
-    options.bandColours = panelBandColours(panel_);
-    options.maxTitleLength = results_.maxTitleLength();
-    const AnalysisOutcome out =
-        analyseDataSet(data_, panelBoxTexts(panel_), toolkit_.separators(), options);
-    showOutcome(out, true, true);
+    auto apply = std::make_shared<MemoryAnalysis>();
+    apply->from = &data_;
+    apply->sep = toolkit_.separators();
+    apply->boxes = panelBoxTexts(panel_);
+    apply->options.bandColours = panelBandColours(panel_);
+    apply->options.maxTitleLength = results_.maxTitleLength();
+    applying_ = apply;
+    jobs_.post([apply] { apply->run(); }, [this, apply] { applyDone(apply); });
+}
+
+void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
+    applying_.reset();
+    if (paused_) {
+        // A case is followed now and shown: the data in memory stays as it was.
+        freeOffThread(std::move(apply->data));
+        endCycle();
+        return;
+    }
+    {
+        const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
+        std::swap(data_, apply->data);
+        showOutcome(apply->outcome, true, true);
+    }
+    emit applied();
+    freeOffThread(std::move(apply->data));
+    endCycle();
 }
 
 void MonitorCycle::takeNext(const QStringList& names, qsizetype from) {

@@ -3,10 +3,12 @@
 // takes one result file from the program folder, reads it, analyses it, shows
 // the results and moves the file to OldCSVs. APPLY runs the same cycle on the
 // data in memory (applyPending set): no file is listed, read or moved then.
-// The read of a file and its analysis run on a thread of their own, into a
-// data set of their own that is swapped in when they are done; the cycle stays
-// busy meanwhile, and its later steps (show, archive, plot) follow on this
-// thread in their order.
+// The read of a file and its analysis, and APPLY's analysis of a copy of the
+// data in memory, run on a thread of their own, into a data set of their own
+// that is swapped in when they are done (the results window goes on showing
+// the one it has meanwhile, which nothing writes); the cycle stays busy
+// meanwhile, and its later steps (show, archive, plot) follow on this thread
+// in their order.
 
 #include "monitor/core/archive.h"
 #include "monitor/ui/backgroundjobs.h"
@@ -24,6 +26,7 @@ namespace velmora {
 
 struct AnalysisOutcome;
 struct ProgramValues;
+struct MemoryAnalysis;
 struct MonitorData;
 struct Separators;
 class MonitoringPanel;
@@ -65,13 +68,16 @@ class MonitorCycle : public QObject {
     // A file is being read and analysed off this thread; its cycle goes on
     // when that is done.
     bool reading() const { return reading_ != nullptr; }
+    // APPLY's analysis runs off this thread; it is shown when it is done.
+    bool applying() const { return applying_ != nullptr; }
 
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one
     // waiting for the user to close its message box). An APPLY that comes
-    // while a file is read is kept and asked for (applyDue) once that file is
-    // shown, so it runs on the new data. A read that ends while the cycle is
-    // paused is dropped: its file stays for a later cycle.
+    // while a file is read, or while an earlier APPLY is analysed, is kept and
+    // asked for (applyDue) once that is shown, so it runs on the new data. A
+    // read or an APPLY that ends while the cycle is paused is dropped: the
+    // file stays for a later cycle, the data in memory as it was.
     void run();
 
   signals:
@@ -79,6 +85,9 @@ class MonitorCycle : public QObject {
     void fileShown();
     // An APPLY asked for while a file was read is due now.
     void applyDue();
+    // An APPLY's analysis is shown (or was refused): the selected series is
+    // to be drawn again.
+    void applied();
 
   private:
     struct FileStamp {
@@ -89,8 +98,9 @@ class MonitorCycle : public QObject {
 
     struct FileRead; // one file on its way through the reading thread
 
-    // APPLY: the analysis again on the data in memory.
+    // APPLY: the analysis again on (a copy of) the data in memory.
     void applyToMemory();
+    void applyDone(const std::shared_ptr<MemoryAnalysis>& apply);
     // Hands the first usable file of `names` from `from` on to the reading
     // thread; ends the cycle when there is none.
     void takeNext(const QStringList& names, qsizetype from);
@@ -125,8 +135,9 @@ class MonitorCycle : public QObject {
     QSet<QString> toldArchiveFailure_;
     ArchiveIo archiveIo_;
     bool paused_ = false;
-    std::shared_ptr<FileRead> reading_; // the file being read, until its cycle goes on
-    bool applyWaiting_ = false;         // APPLY asked for while a file was read
+    std::shared_ptr<FileRead> reading_;        // the file being read, until its cycle goes on
+    std::shared_ptr<MemoryAnalysis> applying_; // APPLY's analysis, until it is shown
+    bool applyWaiting_ = false;                // APPLY asked for while a file was read or analysed
     BackgroundJobs jobs_; // last: destroyed first, so a running read ends before the rest
 };
 

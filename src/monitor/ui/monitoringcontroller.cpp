@@ -36,6 +36,9 @@ MonitoringController::MonitoringController(MonitoringWindowParts window, const P
     connect(&window_.csvLookTimer, &QTimer::timeout, cycle_, &MonitorCycle::run);
     // An APPLY given while a file was read runs once that file is shown.
     connect(cycle_, &MonitorCycle::applyDue, this, &MonitoringController::runApply);
+    // APPLY's analysis runs off the user-interface thread; once shown, the
+    // selected series is drawn again from it.
+    connect(cycle_, &MonitorCycle::applied, this, &MonitoringController::replotWanted);
 
     QLineEdit* boxes[] = {panel_.maItsTB(), panel_.peItsTB(), panel_.pTB(0), panel_.pTB(1),
                           panel_.pTB(2),    panel_.pTB(3),    panel_.pTB(4)};
@@ -88,7 +91,9 @@ void MonitoringController::applyParams() {
 void MonitoringController::runApply() {
     cycle_->flags().applyPending = -1;
     cycle_->run();
-    emit replotWanted();
+    // A cycle that did not take it (busy with a message box, not loaded yet)
+    // still has the selected series drawn again, as APPLY always does.
+    if (!cycle_->applying() && !cycle_->reading()) emit replotWanted();
     cycle_->flags().applyPending = 0;
 }
 

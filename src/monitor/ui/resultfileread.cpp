@@ -10,6 +10,11 @@ void ResultFileRead::run() {
     if (ingest.status == IngestStatus::ok) outcome = analyseDataSet(data, boxes, sep, options);
 }
 
+void MemoryAnalysis::run() {
+    data = *from;
+    outcome = analyseDataSet(data, boxes, sep, options);
+}
+
 void carryAnalysisParameters(const MonitorData& from, MonitorData& to) {
     to.maIters = from.maIters;
     to.orsiIters = from.orsiIters;

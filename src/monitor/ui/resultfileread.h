@@ -30,6 +30,22 @@ struct ResultFileRead {
     void run();
 };
 
+// APPLY's analysis of the data set in memory, run on the reading thread: a
+// whole copy of `from` (derived series too, so that an APPLY refused for too
+// little data leaves exactly what it leaves in place) analysed with the boxes
+// into `data`, which is taken over on the user-interface thread once it ran.
+// `from` is only read; nothing may change it until then.
+struct MemoryAnalysis {
+    const MonitorData* from = nullptr;
+    Separators sep;
+    MonitorBoxTexts boxes; // the parameter boxes as typed
+    AnalysisOptions options;
+    MonitorData data;
+    AnalysisOutcome outcome;
+
+    void run();
+};
+
 // The parameters of the analysis held by `from` (the windows, ranges and
 // header of the last APPLY or file), put into `to`: a data set read anew starts
 // from them, as a file read into the data set in memory does.
