@@ -5,7 +5,8 @@
 # (offscreen) and times one look of the monitoring cycle until the results
 # text is there and the first series is painted, with the longest stall of the
 # event loop meanwhile (a 5 ms timer), the most CPU the user-interface thread
-# used between two of its ticks, and one replot; analyze is timed as a whole
+# used between two of its ticks, one replot, and an APPLY of a changed moving
+# average (click to plot painted, with the longest stall); analyze is timed as a whole
 # process. The two run in turn (analyze, window, analyze, ...), so a drift
 # of the shared machine touches both; reports the medians, the ratio of the
 # look to analyze plus one replot, and the longest stall of all runs.
@@ -31,10 +32,10 @@ forces_file "$gen" "$rows" "$f"
 params=(--ma 50 --orsi 500 --pct 1 2 4 8 16)
 "$cli" analyze "$f" "${params[@]}" >/dev/null # warm-up
 
-a=() l=() s=() b=() c=() r=()
+a=() l=() s=() b=() c=() r=() p=() ps=()
 for ((i = 0; i < runs; i++)); do
   a+=("$(wall "$cli" analyze "$f" "${params[@]}")")
-  line=$("$look" "$f" 1)
+  line=$("$look" "$f" 1 apply)
   echo "window: $line"
   for kv in $line; do
     v=$(echo "${kv#*=}/1000" | bc -l)
@@ -44,6 +45,8 @@ for ((i = 0; i < runs; i++)); do
       busy_ms=*) b+=("$v") ;;
       ui_cpu_ms=*) c+=("$v") ;;
       replot_ms=*) r+=("$v") ;;
+      apply_ms=*) p+=("$v") ;;
+      apply_stall_ms=*) ps+=("$v") ;;
     esac
   done
 done
@@ -59,4 +62,7 @@ printf 'replot             %8.3f s (median)\n' "$tr"
 printf 'UI thread CPU      %8.3f s (median, look to paint)\n' "$tc"
 printf 'longest stall      %8.3f s (of all runs; target 0.050 s)\n' "$worst"
 printf 'longest UI slice   %8.3f s (CPU between two ticks, of all runs)\n' "$busiest"
+printf 'APPLY              %8.3f s (median, click to plot painted)\n' "$(median "${p[@]}")"
+printf 'APPLY stall        %8.3f s (longest of all runs; target 0.050 s)\n' \
+  "$(printf '%s\n' "${ps[@]}" | sort -g | tail -1)"
 echo "look / (analyze + replot): $(ratio "$tl" "$(echo "$ta + $tr" | bc -l)") (target 1.3)"

@@ -236,24 +236,28 @@ void TestResultFileRead::applySameAsInPlace() {
         QCoreApplication::processEvents();
     }
 
-    const AnalysisOutcome one = analyseDataSet(memory, boxes, kDot);
+    MonitorData inPlace = memory;
+    const AnalysisOutcome one = analyseDataSet(inPlace, boxes, kDot);
     const AnalysisOutcome& off = apply->outcome;
     QCOMPARE(off.status, one.status);
     QCOMPARE(off.messages, one.messages);
     QCOMPARE(off.headerBuilt, one.headerBuilt);
     QCOMPARE(off.resultsText(), one.resultsText());
     QCOMPARE(off.table.ranges.size(), one.table.ranges.size());
-    const MonitorData& d = apply->data;
-    QCOMPARE(d.csvFileName, memory.csvFileName);
-    QCOMPARE(d.rowCount, memory.rowCount);
-    QCOMPARE(d.maIters, memory.maIters);
-    QCOMPARE(d.orsiIters, memory.orsiIters);
-    QCOMPARE(d.appliedMaIters, memory.appliedMaIters);
-    QCOMPARE(d.usableIters, memory.usableIters);
-    QCOMPARE(d.headerText, memory.headerText);
-    QCOMPARE(d.bandCellText, memory.bandCellText);
+    apply->takeOver(memory);
+    QCOMPARE(apply->data.rowCount, inPlace.rowCount); // the one shown before, to be freed
+    const MonitorData& d = memory;
+    QCOMPARE(d.csvFileName, inPlace.csvFileName);
+    QCOMPARE(d.rowCount, inPlace.rowCount);
+    QCOMPARE(d.maIters, inPlace.maIters);
+    QCOMPARE(d.orsiIters, inPlace.orsiIters);
+    QCOMPARE(d.appliedMaIters, inPlace.appliedMaIters);
+    QCOMPARE(d.usableIters, inPlace.usableIters);
+    QCOMPARE(d.headerText, inPlace.headerText);
+    QCOMPARE(d.bandCellText, inPlace.bandCellText);
+    QCOMPARE(d.firstBandIter, inPlace.firstBandIter);
     for (int k = 1; k <= d.columnCount; ++k)
-        QCOMPARE(columnSum(d, k), columnSum(memory, k));
+        QCOMPARE(columnSum(d, k), columnSum(inPlace, k));
     QVERIFY(d.maSeries.hasColumn(8)); // refused or not, a trend is there to plot
 }
 

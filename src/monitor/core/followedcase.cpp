@@ -26,18 +26,6 @@ std::uint64_t bytesOf(const std::vector<std::string>& files) {
     return n;
 }
 
-// What a reader filled: the rows a new analysis starts from.
-void copyRows(const MonitorData& from, MonitorData& to) {
-    to.csvFileName = from.csvFileName;
-    to.csvStem = from.csvStem;
-    to.csvFileDate = from.csvFileDate;
-    copyReadShape(from, to);
-    to.sourceFormat = from.sourceFormat;
-    to.rawSeries = from.rawSeries;
-    to.keepWindows = from.keepWindows;
-    to.roomRows = from.roomRows;
-}
-
 } // namespace
 
 void SourceRead::run() {

@@ -104,7 +104,7 @@ void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
     }
     {
         const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
-        std::swap(data_, apply->data);
+        apply->takeOver(data_);
         showOutcome(apply->outcome, true, true);
     }
     emit applied();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <utility>
 
 namespace velmora {
 
@@ -11,8 +12,15 @@ void ResultFileRead::run() {
 }
 
 void MemoryAnalysis::run() {
-    data = *from;
+    copyRows(*from, data);
+    carryAnalysisParameters(*from, data);
     outcome = analyseDataSet(data, boxes, sep, options);
+}
+
+void MemoryAnalysis::takeOver(MonitorData& shown) {
+    // A header build sizes the derived series anew; without one none was written.
+    if (!outcome.headerBuilt) moveDerived(shown, data);
+    std::swap(shown, data);
 }
 
 void carryAnalysisParameters(const MonitorData& from, MonitorData& to) {

@@ -30,11 +30,10 @@ struct ResultFileRead {
     void run();
 };
 
-// APPLY's analysis of the data set in memory, run on the reading thread: a
-// whole copy of `from` (derived series too, so that an APPLY refused for too
-// little data leaves exactly what it leaves in place) analysed with the boxes
-// into `data`, which is taken over on the user-interface thread once it ran.
-// `from` is only read; nothing may change it until then.
+// APPLY's analysis of the data set in memory, run on the reading thread, as a
+// followed case's APPLY runs: the rows of `from` with its parameters, analysed
+// with the boxes into `data` of its own; `from` is only read, and nothing may
+// change it until takeOver.
 struct MemoryAnalysis {
     const MonitorData* from = nullptr;
     Separators sep;
@@ -44,6 +43,11 @@ struct MemoryAnalysis {
     AnalysisOutcome outcome;
 
     void run();
+    // On the user-interface thread once run() ran: `shown` (what `from` points
+    // at) becomes what the analysis in place would have left, and `data` holds
+    // what it held (to be freed). An APPLY refused before its header was built
+    // leaves the derived series shown as they are.
+    void takeOver(MonitorData& shown);
 };
 
 // The parameters of the analysis held by `from` (the windows, ranges and

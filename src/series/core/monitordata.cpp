@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -50,6 +51,29 @@ int lastAnalysedColumn(std::optional<DataKind> csvKind, int columnCount) {
 bool isAnalysedColumn(std::optional<DataKind> csvKind, int column, int columnCount) {
     return column >= firstAnalysedColumn(csvKind, columnCount) &&
            column <= lastAnalysedColumn(csvKind, columnCount);
+}
+
+void copyRows(const MonitorData& from, MonitorData& to) {
+    to.csvFileName = from.csvFileName;
+    to.csvStem = from.csvStem;
+    to.csvFileDate = from.csvFileDate;
+    copyReadShape(from, to);
+    to.sourceFormat = from.sourceFormat;
+    to.rawSeries = from.rawSeries;
+    to.keepWindows = from.keepWindows;
+    to.roomRows = from.roomRows;
+}
+
+void moveDerived(MonitorData& from, MonitorData& to) {
+    to.maSeries = std::move(from.maSeries);
+    to.warmupSum = std::move(from.warmupSum);
+    to.trendSum = std::move(from.trendSum);
+    to.windowMinBack = std::move(from.windowMinBack);
+    to.windowMaxBack = std::move(from.windowMaxBack);
+    to.bandIndex = std::move(from.bandIndex);
+    to.firstBandIter = std::move(from.firstBandIter);
+    to.bandJumpIter = std::move(from.bandJumpIter);
+    to.bandCellText = std::move(from.bandCellText);
 }
 
 void copyReadShape(const MonitorData& from, MonitorData& to) {

@@ -150,6 +150,13 @@ struct MonitorData {
     }
 };
 
+// Puts what a reader filled into `to`: the file's name, stem and date, the read
+// shape, the format and the raw series; the rows a new analysis starts from.
+void copyRows(const MonitorData& from, MonitorData& to);
+// Moves the derived series, the band tables and the cells of `from` into `to`
+// (the analysis's results, without its parameters); `from` keeps none.
+void moveDerived(MonitorData& from, MonitorData& to);
+
 // Puts the read shape of `from` into `to`: its row counts, kind, column titles
 // and column count (what a file's header and rows leave before any series).
 void copyReadShape(const MonitorData& from, MonitorData& to);
