@@ -2,6 +2,7 @@
 // in three variants against the CSV files an independent script made from it,
 // the layouts and quirks of the format on small written cases, and inputs that
 // must be refused with a message naming the file.
+#include "common/core/twothreads.h"
 #include "histogram/casewriter.h"
 #include "histogram/core/casehistogram.h"
 #include "histogram/core/facearea.h"
@@ -16,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 
 using namespace velmora;
@@ -112,6 +114,8 @@ class TestCaseReader : public QObject {
     void tinyFacesNearTheDegenerateLimit();
     void asciiTextsReadAsTheirBinary_data();
     void asciiTextsReadAsTheirBinary();
+    void pointsReadOnTwoThreads_data();
+    void pointsReadOnTwoThreads();
 };
 
 void TestCaseReader::fixturesGiveTheReferenceFigures_data() {
@@ -668,6 +672,93 @@ void TestCaseReader::asciiTextsReadAsTheirBinary() {
     for (std::size_t i = 0; i < 30000; ++i) {
         QVERIFY2(sameBits(a.faces->area[i], b.faces->area[i]), qPrintable(QString::number(i)));
         QVERIFY2(sameBits(a.faces->yPlus[i], b.faces->yPlus[i]), qPrintable(QString::number(i)));
+    }
+}
+
+namespace {
+
+// A wall of n x n squares (sides of 1/1024, so every sum is exact) whose
+// points lie among twice as many unused ones, as a wall's points lie among a
+// mesh's: enough points for the reader to share them between two threads.
+Mesh spreadWall(int n) {
+    Mesh m;
+    auto label = [&](int i, int j) { return 3 * (i * (n + 1) + j) + 1; };
+    for (int i = 0; i <= n; ++i)
+        for (int j = 0; j <= n; ++j) {
+            const double x = i / 1024.0, y = j / 1024.0;
+            m.points.push_back({x, y, 1});
+            m.points.push_back({x, y, 0});
+            m.points.push_back({x, y, 2});
+        }
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            m.faces.push_back({label(i, j), label(i + 1, j), label(i + 1, j + 1), label(i, j + 1)});
+    m.patches = {{"floor", "wall", n * n, std::vector<double>(std::size_t(n * n), 1.0), {}}};
+    return m;
+}
+
+} // namespace
+
+void TestCaseReader::pointsReadOnTwoThreads_data() {
+    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<QList<int>>("spoilt"); // wall points (of 1000s) made NaN
+    QTest::addColumn<double>("kept");       // the share of the points file kept
+    QTest::newRow("plain") << false << QList<int>{} << 1.0;
+    QTest::newRow("compressed: one thread") << true << QList<int>{} << 1.0;
+    QTest::newRow("a wrong point late") << false << QList<int>{40} << 1.0;
+    QTest::newRow("wrong points early and late") << false << QList<int>{2, 40} << 1.0;
+    QTest::newRow("cut late") << false << QList<int>{} << 0.9;
+    QTest::newRow("cut late, a wrong point early") << false << QList<int>{2} << 0.9;
+}
+
+// Many points of a binary file are read by two threads, one from the list's
+// start and one from its middle: the same points and areas as one pass, and
+// the same first failure, whichever thread meets it.
+void TestCaseReader::pointsReadOnTwoThreads() {
+    QFETCH(bool, compressed);
+    QFETCH(QList<int>, spoilt);
+    QFETCH(double, kept);
+    const int n = 210; // 44521 wall points of 133563
+    const Mesh m = spreadWall(n);
+    Layout l;
+    l.binary = true;
+    QTemporaryDir tmp;
+    const std::string folder = tmp.path().toStdString() + "/wall";
+    casewriter::writeCase(folder, m, l);
+    const std::string points = folder + "/constant/polyMesh/points";
+    std::string text = readText(points);
+    const std::string count = std::to_string(m.points.size()) + "\n(";
+    const std::size_t first = text.find(count) + count.size();
+    for (const int k : spoilt) { // wall point 1000 k lies at label 3000 k + 1
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        std::memcpy(&text[first + 24 * (3000 * static_cast<std::size_t>(k) + 1)], &nan, 8);
+    }
+    text.resize(static_cast<std::size_t>(static_cast<double>(text.size()) * kept));
+    fs::remove(points);
+    casewriter::writeFile(points, text, compressed);
+
+    const CaseReadOutcome two = readCaseWallFaces(folder, {});
+    CaseReadOutcome one;
+    {
+        const NoSecondThread oneThread;
+        one = readCaseWallFaces(folder, {});
+    }
+    QCOMPARE(two.error, one.error);
+    if (!spoilt.isEmpty() || kept < 1) {
+        QVERIFY(!two.ok());
+        const char* why = spoilt.isEmpty() ? "the file ends inside a list" : "not finite";
+        QVERIFY2(two.error.find("/constant/polyMesh/points") != std::string::npos &&
+                     two.error.find(why) != std::string::npos,
+                 two.error.c_str());
+        return;
+    }
+    QVERIFY2(two.ok(), two.error.c_str());
+    QVERIFY(one.ok());
+    const auto faces = static_cast<std::size_t>(n * n);
+    QCOMPARE(two.faces->area.size(), faces);
+    for (std::size_t i = 0; i < faces; ++i) {
+        QVERIFY2(sameBits(two.faces->area[i], one.faces->area[i]), qPrintable(QString::number(i)));
+        QVERIFY2(two.faces->area[i] == 1.0 / (1024.0 * 1024.0), qPrintable(QString::number(i)));
     }
 }
 

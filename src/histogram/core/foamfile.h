@@ -57,6 +57,8 @@ class FoamFile {
     const std::string& error() const { return error_; }
     const std::string& path() const { return src_.path(); }
     const FoamHeader& header() const { return header_; }
+    // True once the file is known to be gzip-compressed (after the header).
+    bool compressed() const { return src_.compressed(); }
 
     // Reads the FoamFile dictionary; fails on a missing header, an unknown
     // format or a binary layout other than little-endian 32/64-bit labels and scalars.

@@ -2,6 +2,7 @@
 
 #include "common/core/memory.h"
 #include "common/core/numbertext.h"
+#include "common/core/twothreads.h"
 #include "histogram/core/foamfile.h"
 
 #include <algorithm>
@@ -235,9 +236,13 @@ class UsedPoints {
         const std::uint64_t below = (std::uint64_t{1} << (label & 63)) - 1;
         return before_[w] + bitCount(bits_[w] & below);
     }
-    // Calls f(label) for each used label in ascending order while it returns true.
-    template <class F> bool forEach(F&& f) const {
-        for (std::size_t w = 0; w < bits_.size(); ++w)
+    std::size_t words() const { return bits_.size(); }
+    // The number of used labels below word w's first label.
+    std::size_t before(std::size_t w) const { return static_cast<std::size_t>(before_[w]); }
+    // Calls f(label) for each used label of words [from, to) in ascending
+    // order while it returns true.
+    template <class F> bool forEach(std::size_t from, std::size_t to, F&& f) const {
+        for (std::size_t w = from; w < to; ++w)
             for (std::uint64_t b = bits_[w]; b != 0; b &= b - 1)
                 if (!f(static_cast<std::int64_t>(w * 64) + std::countr_zero(b))) return false;
         return true;
@@ -256,6 +261,56 @@ class UsedPoints {
     BulkVector<std::uint64_t> bits_;
     BulkVector<std::int64_t> before_;
 };
+
+// Reads the used points of words [from, to) of `used` into their places in
+// `out`, from a file whose next item is item `pos`; `pos` follows the read.
+bool readUsedPoints(FoamFile& f, const UsedPoints& used, std::size_t from, std::size_t to,
+                    std::int64_t& pos, Vec3* out) {
+    out += used.before(from);
+    return used.forEach(from, to, [&](std::int64_t label) {
+        double v[3];
+        if (!f.readVectorAfter(static_cast<std::uint64_t>(label - pos), v)) return false;
+        *out++ = Vec3{v[0], v[1], v[2]};
+        pos = label + 1;
+        return true;
+    });
+}
+
+// Below this many used points one thread reads them all.
+constexpr std::size_t kSplitPoints = std::size_t{1} << 15;
+
+// The points of a plain binary file are read by two threads when there are
+// many: this one from the list's start, the other from the middle of the
+// list, where it seeks to. (ASCII would be placed there by counting the points
+// back from the list's end: that costs the other thread about half of what
+// reading costs, more than it gains while other work keeps the cores busy.)
+// Returns the first word of the other thread's part (all words: no second thread).
+std::size_t splitWord(const FoamFile& f, const UsedPoints& used, std::uint64_t nPoints) {
+    if (!f.header().binary || f.compressed() || used.count() < kSplitPoints || used.words() < 2)
+        return used.words();
+    return std::clamp<std::size_t>(static_cast<std::size_t>(nPoints / 128), 1, used.words());
+}
+
+// The other thread's part: the used points from word `from` on, through a
+// file of its own placed at the first of them. On failure `error` names the file.
+bool readSecondPart(const std::string& path, const UsedPoints& used, std::size_t from,
+                    std::uint64_t nPoints, Vec3* out, std::string& error) {
+    std::int64_t first = -1;
+    used.forEach(from, used.words(), [&](std::int64_t label) {
+        first = label;
+        return false;
+    });
+    if (first < 0) return true; // nothing to read there
+    FoamFile g(path);
+    std::uint64_t n = 0;
+    const bool ok =
+        g.readHeader() && g.readListStart(n) &&
+        (n == nPoints || g.fail("the file changed while it was read")) &&
+        g.skipFlatItems(static_cast<std::uint64_t>(first), 3 * g.header().scalarBytes) &&
+        readUsedPoints(g, used, from, used.words(), first, out);
+    if (!ok) error = g.error();
+    return ok;
+}
 
 } // namespace
 
@@ -283,16 +338,23 @@ bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>&
     const UsedPoints used(faces.labels, size);
     points.clear();
     reserveLarge(points, used.count());
+    points.resize(used.count());
+    const std::size_t split = splitWord(f, used, nPoints);
+    bool firstOk = true, secondOk = true;
     std::int64_t pos = 0;
-    const bool ok = used.forEach([&](std::int64_t label) {
-        const auto gap = static_cast<std::uint64_t>(label - pos);
-        double v[3];
-        if (!f.readVectorAfter(gap, v)) return false;
-        points.push_back(Vec3{v[0], v[1], v[2]});
-        pos = label + 1;
-        return true;
-    });
-    if (!ok) return done(false);
+    std::string secondError;
+    const auto here = [&] { firstOk = readUsedPoints(f, used, 0, split, pos, points.data()); };
+    const auto there = [&] {
+        secondOk = readSecondPart(path, used, split, nPoints, points.data(), secondError);
+    };
+    const bool two = split < used.words() && runOnTwoThreads(here, there);
+    if (!two && !readUsedPoints(f, used, 0, used.words(), pos, points.data())) return done(false);
+    // The first failure in the file is this thread's, if it has one.
+    if (!firstOk) return done(false);
+    if (!secondOk) {
+        error = secondError;
+        return false;
+    }
     for (auto& label : faces.labels)
         label = static_cast<std::uint32_t>(used.position(label));
     return done(true);
