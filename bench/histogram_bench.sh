@@ -25,6 +25,8 @@ cleanup() { rm -f "${files[@]}" "$tmp"/velmora_bench_*_yPlusAve_*.txt; }
 trap cleanup EXIT
 
 declare -A peak
+# Two threads are only as fast as the second core is free: the load says how free it was.
+echo "load average at start: $(cut -d' ' -f1-3 /proc/loadavg)"
 for faces in 1000000 10000000; do
   f=$tmp/velmora_bench_${faces}.csv
   files+=("$f")
@@ -51,3 +53,4 @@ for faces in 1000000 10000000; do
   echo "                pandas: $("$py" "$here/histogram_pandas.py" "$f")"
 done
 echo "== peak memory 10M - 1M: $(( (peak[10000000] - peak[1000000]) )) KiB"
+echo "load average at end: $(cut -d' ' -f1-3 /proc/loadavg)"

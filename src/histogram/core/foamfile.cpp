@@ -67,13 +67,9 @@ struct QuickCursor {
     }
     bool number(double& v) {
         if (!token()) return false;
-        if (const char* end = exactDecimal(p, e, v)) {
-            p = end;
-            return true;
-        }
-        const auto r = std::from_chars(p, e, v);
-        if (r.ec != std::errc() || !std::isfinite(v)) return false;
-        p = r.ptr;
+        const char* end = decimalOrFromChars(p, e, v);
+        if (!end || !std::isfinite(v)) return false;
+        p = end;
         return true;
     }
 };

@@ -310,8 +310,9 @@ namespace {
 using ReadAt = std::function<std::ptrdiff_t(char* to, std::size_t offset, std::size_t n)>;
 
 // One block of the two-thread read: the values of the complete lines that
-// begin and end inside it, and the partial lines at its two ends. Blocks and their values are kept
-// for the whole read (fresh pages cost as much as the parse on this kind of machine).
+// begin and end inside it, and the partial lines at its two ends. The value
+// arrays are kept for the whole read (fresh pages cost as much as the parse on
+// this kind of machine).
 struct ReadBlock {
     enum class State { Free, Busy, Ready };
     State state = State::Free;

@@ -167,7 +167,8 @@ struct ParsedLines {
 // Lines end with CR LF, LF or CR. Line 1 must be exactly "yPlus,Area" or
 // "yPlus [-],Area"; every further line is y+, a comma, the area, each read as
 // leadingNumber reads it (plain fields go straight to the exact shortcut or
-// std::from_chars, which give the same value). Only a partial last line is kept between chunks.
+// std::from_chars, which give the same value). Only a partial last line is
+// kept between chunks.
 class HistogramParser {
   public:
     explicit HistogramParser(const PoiValues& poi, ProgressFn progress = {});

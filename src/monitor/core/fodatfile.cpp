@@ -3,7 +3,6 @@
 #include "common/core/exactdecimal.h"
 #include "monitor/core/resultfile.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -379,11 +378,8 @@ FoRowsParsed parseFoRows(std::string_view text, std::size_t from, const FoLayout
                 // The plain decimals solvers write by the exact shortcut, the rest
                 // by from_chars; "-inf" and "-nan" read through from_chars, they
                 // go the literal route like any other word.
-                const char* r = exactDecimal(q, end, v);
-                if (!r) {
-                    const auto res = std::from_chars(q, end, v);
-                    if (res.ec == std::errc() && std::isfinite(v)) r = res.ptr;
-                }
+                const char* r = decimalOrFromChars(q, end, v);
+                if (r && !std::isfinite(v)) r = nullptr;
                 if (r && (r == end || isSep(*r) || *r == '\n')) e = r;
             }
             if (!e) {
