@@ -118,6 +118,8 @@ class TestMonitorCycle : public QObject {
     void applyRebuildsFromMemoryAndTouchesNoFile();
     void applyRunsWhileTheEventLoopGoesOn();
     void refusedApplyKeepsWhatIsShown();
+    void applyButtonAfterEditsDuringApply_data();
+    void applyButtonAfterEditsDuringApply();
     void followingDuringApplyKeepsTheData();
     void archiveFailureKeepsFileAndTellsOnce();
     void unreadableFileWaitsSilently();
@@ -435,11 +437,40 @@ void TestMonitorCycle::applyRunsWhileTheEventLoopGoesOn() {
     }
     QCOMPARE(s.resultsText(), textAtReplot.last());
     QCOMPARE(s.data.maIters, std::int16_t(30));
+    QVERIFY(!s.panel().applyMONparms()->isVisibleTo(&s.panel()));
     QCOMPARE(s.holder.selection().selectedColumn, std::int16_t(8));
     QCOMPARE(cycle.flags().cycleBusy, std::int16_t(0));
     QCOMPARE(csvFilesIn(dir_->path()), QStringList{"g.csv"});
     s.tick();
     QVERIFY(s.resultsText().startsWith("From CSV file: 'g'"));
+}
+
+void TestMonitorCycle::applyButtonAfterEditsDuringApply_data() {
+    QTest::addColumn<QString>("typed"); // into the moving-average box while APPLY runs
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("the value being applied") << "20" << false;
+    QTest::newRow("another value") << "25" << true;
+}
+
+void TestMonitorCycle::applyButtonAfterEditsDuringApply() {
+    // Edits while APPLY's analysis runs are judged against the window in use;
+    // once it is shown, the button says whether the boxes differ from it.
+    QFETCH(QString, typed);
+    QFETCH(bool, shown);
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    s.switchOn();
+    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
+    s.tick();
+    s.panel().maItsTB()->setText("20");
+    s.panel().applyMONparms()->click();
+    QVERIFY(s.monitoring.cycle().applying());
+    s.panel().maItsTB()->setText("25");
+    s.panel().maItsTB()->setText(typed);
+    QVERIFY(s.panel().applyMONparms()->isVisibleTo(&s.panel()));
+    s.waitForRead();
+    QCOMPARE(s.data.maIters, std::int16_t(20));
+    QCOMPARE(s.panel().applyMONparms()->isVisibleTo(&s.panel()), shown);
 }
 
 void TestMonitorCycle::refusedApplyKeepsWhatIsShown() {

@@ -70,6 +70,8 @@ class MonitorCycle : public QObject {
     bool reading() const { return reading_ != nullptr; }
     // APPLY's analysis runs off this thread; it is shown when it is done.
     bool applying() const { return applying_ != nullptr; }
+    // An APPLY is asked for and runs once the work under way is shown.
+    bool applyWaiting() const { return applyWaiting_; }
 
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one

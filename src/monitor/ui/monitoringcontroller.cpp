@@ -37,8 +37,14 @@ MonitoringController::MonitoringController(MonitoringWindowParts window, const P
     // An APPLY given while a file was read runs once that file is shown.
     connect(cycle_, &MonitorCycle::applyDue, this, &MonitoringController::runApply);
     // APPLY's analysis runs off the user-interface thread; once shown, the
-    // selected series is drawn again from it.
-    connect(cycle_, &MonitorCycle::applied, this, &MonitoringController::replotWanted);
+    // selected series is drawn again from it, and the APPLY button says whether
+    // a box edited meanwhile differs from what is applied now.
+    connect(cycle_, &MonitorCycle::applied, this, [this] {
+        if (!cycle_->applyWaiting())
+            panel_.applyMONparms()->setVisible(
+                !areAppliedParameters(panelBoxTexts(panel_), data_, toolkit_.separators()));
+        emit replotWanted();
+    });
 
     QLineEdit* boxes[] = {panel_.maItsTB(), panel_.peItsTB(), panel_.pTB(0), panel_.pTB(1),
                           panel_.pTB(2),    panel_.pTB(3),    panel_.pTB(4)};
