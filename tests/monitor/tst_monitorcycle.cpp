@@ -136,12 +136,20 @@ class TestMonitorCycle : public QObject {
     QScopedPointer<QTemporaryDir> dir_;
     QString path(const QString& name) const { return dir_->filePath(name); }
     QString archived(const QString& name) const { return dir_->filePath("OldCSVs/" + name); }
+    // Monitoring on, and a forces file of 400 rows read, analysed and shown.
+    void showForces(MonitorSession& s);
 };
 
 void TestMonitorCycle::init() {
     dir_.reset(new QTemporaryDir);
     QVERIFY(dir_->isValid());
     QVERIFY(writeFile(path("MonParms.txt"), monParms(10, 50)));
+}
+
+void TestMonitorCycle::showForces(MonitorSession& s) {
+    s.switchOn();
+    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
+    s.tick();
 }
 
 void TestMonitorCycle::readAnalyseShowArchive_data() {
@@ -401,9 +409,7 @@ void TestMonitorCycle::applyRunsWhileTheEventLoopGoesOn() {
     ScriptedToolkit tk;
     MonitorSession s(tk, dir_->path());
     MonitorCycle& cycle = s.monitoring.cycle();
-    s.switchOn();
-    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
-    s.tick();
+    showForces(s);
     const QString first = s.resultsText();
     // Each APPLY's series is drawn again once its text is there.
     QStringList textAtReplot;
@@ -459,9 +465,7 @@ void TestMonitorCycle::applyButtonAfterEditsDuringApply() {
     QFETCH(bool, shown);
     ScriptedToolkit tk;
     MonitorSession s(tk, dir_->path());
-    s.switchOn();
-    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
-    s.tick();
+    showForces(s);
     s.panel().maItsTB()->setText("20");
     s.panel().applyMONparms()->click();
     QVERIFY(s.monitoring.cycle().applying());
@@ -478,9 +482,7 @@ void TestMonitorCycle::refusedApplyKeepsWhatIsShown() {
     // trend of the last analysis stay as they were.
     ScriptedToolkit tk;
     MonitorSession s(tk, dir_->path());
-    s.switchOn();
-    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
-    s.tick();
+    showForces(s);
     const QString shown = s.resultsText();
     const double trend = s.data.maSeries.at(8, 300);
     QVERIFY(trend != 0);
@@ -502,9 +504,7 @@ void TestMonitorCycle::followingDuringApplyKeepsTheData() {
     // A case followed before APPLY's analysis is back: it is dropped.
     ScriptedToolkit tk;
     MonitorSession s(tk, dir_->path());
-    s.switchOn();
-    QVERIFY(writeFile(path("f.csv"), resultFile(kForcesHeader, 10, 400, 5)));
-    s.tick();
+    showForces(s);
     const QString shown = s.resultsText();
     QSignalSpy replot(&s.monitoring, &MonitoringController::replotWanted);
     s.panel().maItsTB()->setText("20");
