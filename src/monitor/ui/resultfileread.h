@@ -50,9 +50,4 @@ struct MemoryAnalysis {
     void takeOver(MonitorData& shown);
 };
 
-// The parameters of the analysis held by `from` (the windows, ranges and
-// header of the last APPLY or file), put into `to`: a data set read anew starts
-// from them, as a file read into the data set in memory does.
-void carryAnalysisParameters(const MonitorData& from, MonitorData& to);
-
 } // namespace velmora

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 namespace velmora {
@@ -62,6 +63,20 @@ void copyRows(const MonitorData& from, MonitorData& to) {
     to.rawSeries = from.rawSeries;
     to.keepWindows = from.keepWindows;
     to.roomRows = from.roomRows;
+}
+
+void carryAnalysisParameters(const MonitorData& from, MonitorData& to) {
+    to.maIters = from.maIters;
+    to.orsiIters = from.orsiIters;
+    std::copy(std::begin(from.rangeFractions), std::end(from.rangeFractions), to.rangeFractions);
+    std::copy(std::begin(from.appliedFractions), std::end(from.appliedFractions),
+              to.appliedFractions);
+    to.appliedMaIters = from.appliedMaIters;
+    to.appliedOrsiIters = from.appliedOrsiIters;
+    to.usableIters = from.usableIters;
+    to.headerText = from.headerText;
+    to.headerLength = from.headerLength;
+    to.keepWindows = from.keepWindows;
 }
 
 void moveDerived(MonitorData& from, MonitorData& to) {

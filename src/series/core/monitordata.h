@@ -153,6 +153,10 @@ struct MonitorData {
 // Puts what a reader filled into `to`: the file's name, stem and date, the read
 // shape, the format and the raw series; the rows a new analysis starts from.
 void copyRows(const MonitorData& from, MonitorData& to);
+// The parameters of the analysis held by `from` (the windows, ranges and
+// header of the last APPLY or file), put into `to`: a data set read anew starts
+// from them, as a file read into the data set in memory does.
+void carryAnalysisParameters(const MonitorData& from, MonitorData& to);
 // Moves the derived series, the band tables and the cells of `from` into `to`
 // (the analysis's results, without its parameters); `from` keeps none.
 void moveDerived(MonitorData& from, MonitorData& to);
