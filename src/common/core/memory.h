@@ -21,6 +21,12 @@ constexpr std::size_t roundedToHugePages(std::size_t bytes) {
 // pages; a hint only, nothing happens where the system has none.
 void adviseHugePages(void* p, std::size_t bytes);
 
+// Faults in the pages of [p, p + bytes) for writing in one call to the system,
+// where a first write to each page would trap once per page (on a virtual
+// machine each trap is an exit to its host). A hint only: nothing changes in
+// what the block holds.
+void populateForWriting(void* p, std::size_t bytes);
+
 // Reserves room for `n` items in the vector `v` and offers its block huge pages:
 // a large vector filled once then costs a page fault per 2 MiB, not per 4 KiB.
 template <class Vector> void reserveLarge(Vector& v, std::size_t n) {

@@ -252,6 +252,14 @@ struct RowParser {
         return p;
     }
 
+    // Faults in the pages of rows first..last of every stored column at once.
+    void populateRows(std::int32_t first, std::int32_t last) const {
+        if (last < first) return;
+        const auto n = static_cast<std::size_t>(last - first + 1);
+        for (int k = 1; k <= columnCount; ++k)
+            if (column[k]) populateForWriting(column[k] + first, n * sizeof(double));
+    }
+
     // Stores the value of the field that starts at p; returns its end.
     const char* field(const char* p, const char* end, double& v) const {
         if (fast && plainStart(p, end)) {
@@ -275,6 +283,7 @@ bool parseRange(const std::string& path, const RowParser& parser, std::uint64_t 
                 const IngestOptions& options) {
     const FileHandle f(std::fopen(path.c_str(), "rb"));
     if (!f) return false;
+    parser.populateRows(first, last);
     std::int32_t r = first;
     bool fits = true;
     const auto lines = [&](std::string_view text, bool) {

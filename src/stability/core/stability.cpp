@@ -1,5 +1,6 @@
 #include "stability/core/stability.h"
 
+#include "common/core/memory.h"
 #include "common/core/twothreads.h"
 #include "series/core/resultnumbertext.h"
 #include "stability/core/stabilitycells.h"
@@ -203,29 +204,102 @@ void extendMovingAverage(const double* raw, std::int32_t rawBase, double* ma, st
     trendSum = s;
 }
 
-// Indices of a sliding window in a ring; each index enters and leaves once.
-class IndexRing {
+// The iterations of the extremes of ORSI windows (iterations
+// max(1, j - orsi)..j of the window that ends at j), found by blocks of the
+// window's length: a window is the tail of one block and the head of the next,
+// and the extremes of every tail (from the right) and every head (from the left)
+// take a few comparisons a row that the compiler makes branch-free, where a
+// queue of candidates branches on the data at every row. Ties go to the
+// earlier iteration, as the strict comparisons of a rescan leave them. A rescan
+// starts at 1e10 / -1e10, so a value beyond those never counts (NaN never
+// compares): such values take part as +infinity / -infinity, and a window
+// with nothing else has iteration 0.
+class WindowExtremes {
   public:
-    explicit IndexRing(std::size_t capacity) {
-        std::size_t cap = 1;
-        while (cap < capacity)
-            cap <<= 1;
-        buf_.assign(cap, 0);
-        mask_ = cap - 1;
+    explicit WindowExtremes(std::int32_t orsi)
+        : orsi_(orsi), tails_(static_cast<std::size_t>(orsi) + 1) {}
+
+    // The windows that end at j0..j1: minAt[j - j0], maxAt[j - j0]. v(k) is
+    // the trend of iteration k, read for max(1, j0 - orsi)..j1.
+    template <typename Trend>
+    void fill(const Trend& v, std::int32_t j0, std::int32_t j1, std::int32_t* minAt,
+              std::int32_t* maxAt) {
+        if (j0 <= orsi_) {
+            // Windows that start at iteration 1 hold fewer rows: one running pass.
+            Extreme e;
+            for (std::int32_t k = 1; k < j0; ++k)
+                e.after(v(k), k);
+            for (std::int32_t j = j0; j <= std::min(j1, orsi_); ++j) {
+                if (j >= 1) e.after(v(j), j);
+                minAt[j - j0] = e.minAtOrNone();
+                maxAt[j - j0] = e.maxAtOrNone();
+            }
+            if (j1 <= orsi_) return;
+            minAt += orsi_ + 1 - j0;
+            maxAt += orsi_ + 1 - j0;
+            j0 = orsi_ + 1;
+        }
+        for (std::int32_t b = j0 - orsi_; b <= j1 - orsi_; b += orsi_ + 1)
+            block(v, b, std::min(b + orsi_, j1 - orsi_), minAt + (b + orsi_ - j0),
+                  maxAt + (b + orsi_ - j0));
     }
-    bool empty() const { return head_ == tail_; }
-    std::int32_t front() const { return buf_[head_ & mask_]; }
-    std::int32_t back() const { return buf_[(tail_ - 1) & mask_]; }
-    void popFront() { ++head_; }
-    void popBack() { --tail_; }
-    void pushBack(std::int32_t k) { buf_[tail_++ & mask_] = k; }
-    void clear() { head_ = tail_ = 0; }
 
   private:
-    std::vector<std::int32_t> buf_;
-    std::size_t mask_ = 0;
-    std::size_t head_ = 0;
-    std::size_t tail_ = 0;
+    static constexpr double inf = std::numeric_limits<double>::infinity();
+
+    // Running extremes; `before` lets an equal value take over (for a pass
+    // from the right, where the earlier iteration comes later), `after` not.
+    struct Extreme {
+        double min = inf;
+        double max = -inf;
+        std::int32_t minAt = 0;
+        std::int32_t maxAt = 0;
+        void after(double x, std::int32_t k) {
+            const double lo = x < 1e10 ? x : inf;
+            const double hi = x > -1e10 ? x : -inf;
+            minAt = lo < min ? k : minAt;
+            min = lo < min ? lo : min;
+            maxAt = hi > max ? k : maxAt;
+            max = hi > max ? hi : max;
+        }
+        void before(double x, std::int32_t k) {
+            const double lo = x < 1e10 ? x : inf;
+            const double hi = x > -1e10 ? x : -inf;
+            minAt = lo <= min ? k : minAt;
+            min = lo <= min ? lo : min;
+            maxAt = hi >= max ? k : maxAt;
+            max = hi >= max ? hi : max;
+        }
+        std::int32_t minAtOrNone() const { return min == inf ? 0 : minAt; }
+        std::int32_t maxAtOrNone() const { return max == -inf ? 0 : maxAt; }
+    };
+
+    // The windows that start at b..last (last <= b + orsi), the block being
+    // iterations b..b + orsi; results from minAt[0], the window that starts at b.
+    template <typename Trend>
+    void block(const Trend& v, std::int32_t b, std::int32_t last, std::int32_t* minAt,
+               std::int32_t* maxAt) {
+        const std::int32_t end = b + orsi_;
+        Extreme tail;
+        for (std::int32_t i = end; i >= b; --i) {
+            tail.before(v(i), i);
+            tails_[static_cast<std::size_t>(i - b)] = tail;
+        }
+        Extreme head;
+        for (std::int32_t i = b; i <= last; ++i) {
+            if (i > b) head.after(v(i + orsi_), i + orsi_);
+            const Extreme& t = tails_[static_cast<std::size_t>(i - b)];
+            const double mn = head.min < t.min ? head.min : t.min;
+            const std::int32_t mnAt = head.min < t.min ? head.minAt : t.minAt;
+            const double mx = head.max > t.max ? head.max : t.max;
+            const std::int32_t mxAt = head.max > t.max ? head.maxAt : t.maxAt;
+            minAt[i - b] = mn == inf ? 0 : mnAt;
+            maxAt[i - b] = mx == -inf ? 0 : mxAt;
+        }
+    }
+
+    std::int32_t orsi_;
+    std::vector<Extreme> tails_;
 };
 
 } // namespace
@@ -241,12 +315,13 @@ constexpr std::int64_t parallelCells = 16384;
 class ColumnAnalysis {
   public:
     ColumnAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th)
-        : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)),
-          minQ_(static_cast<std::size_t>(d.orsiIters) + 2),
-          maxQ_(static_cast<std::size_t>(d.orsiIters) + 2) {}
+        : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)), extremes_(d.orsiIters),
+          minAt_(chunkRows), maxAt_(chunkRows) {}
 
     // Every row of an analysed column whose trend holds every row.
     void run(int c) {
+        populateForWriting(d_.maSeries.column(c).data(),
+                           (static_cast<std::size_t>(d_.rowCount) + 1) * sizeof(double));
         movingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(), d_.warmupSum[c],
                       d_.trendSum[c], d_.rowCount, d_.maIters);
         windows(c, d_.orsiIters);
@@ -261,20 +336,14 @@ class ColumnAnalysis {
     }
 
   private:
-    // The minimum and maximum of each window come from two monotonic queues of
-    // iterations. The min queue keeps values strictly increasing from an
-    // earlier equal on (an equal newcomer stays behind it), so its front is the
-    // earliest smallest value: what the strict comparisons of a rescan find.
-    // Starting a rescan at 1e10 / -1e10 means a front beyond those never counts;
-    // NaN never compares, so it never enters.
-    //
-    // Iterations from..rowCount (from >= orsiIters). The queues start from the
-    // window that ends at from - 1: what they hold then depends only on the
-    // trend values in it, so an extension continues exactly where a full pass
-    // stands. A band is seen once its first iteration is recorded. The trend
-    // holds rows base.. (element i is row base + i), the window before `from`
-    // among them; the windows and bands hold rows windowBase.. (the last row
-    // only when they are not kept), each written once its row is among them.
+    // Iterations from..rowCount (from >= orsiIters), a chunk at a time: the
+    // iterations of the window extremes first (WindowExtremes), then the
+    // spreads, bands and cells. A window depends only on the trend values in
+    // it, so an extension continues exactly where a full pass stands. A band is
+    // seen once its first iteration is recorded. The trend holds rows base..
+    // (element i is row base + i), the window before `from` among them; the
+    // windows and bands hold rows windowBase.. (the last row only when they are
+    // not kept), each written once its row is among them.
     void windows(int c, std::int32_t from) {
         MonitorData& d = d_;
         const std::int32_t rows = d.rowCount;
@@ -282,91 +351,71 @@ class ColumnAnalysis {
         const std::int32_t base = d.maSeries.firstRow();
         const std::int32_t windowBase = d.windowMinBack.firstRow();
         const double* const ma = d.maSeries.column(c).data();
-        const auto v = [&](std::int32_t k) { return ma[k - base]; };
+        const auto v = [ma, base](std::int32_t k) { return ma[k - base]; };
         std::int16_t* minBack = d.windowMinBack.column(c).data();
         std::int16_t* maxBack = d.windowMaxBack.column(c).data();
         BandIndex* band = d.bandIndex.column(c).data();
-        IndexRing& minQ = minQ_;
-        IndexRing& maxQ = maxQ_;
         bool seen[5];
         int unseen = 0;
         for (std::size_t b = 0; b < 5; ++b) {
             seen[b] = d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] != 0;
             unseen += seen[b] ? 0 : 1;
         }
-
-        const auto push = [&](std::int32_t k) {
-            const double x = v(k);
-            if (std::isnan(x)) return;
-            while (!minQ.empty() && v(minQ.back()) > x)
-                minQ.popBack();
-            minQ.pushBack(k);
-            while (!maxQ.empty() && v(maxQ.back()) < x)
-                maxQ.popBack();
-            maxQ.pushBack(k);
+        // Once every band has its first iteration, the rows after the ORSI
+        // window's own row and before the windows kept give nothing more
+        // (without the windows of single iterations that is up to the last
+        // row): go on at the first row that does.
+        const auto skipped = [&](std::int32_t j) {
+            return unseen == 0 && j > orsi && j < windowBase;
         };
-        // The queues as a pass that reached row `at` holds them.
-        const auto startAt = [&](std::int32_t at) {
-            minQ.clear();
-            maxQ.clear();
-            for (std::int32_t k = std::max(1, at - 1 - orsi); k < at && k <= rows; ++k)
-                push(k);
-        };
-        startAt(from);
 
-        for (std::int32_t j = from; j <= rows; ++j) {
-            // Once every band has its first iteration, the rows after the ORSI
-            // window's own row and before the windows kept give nothing more
-            // (without the windows of single iterations that is up to the last
-            // row): go on at the first row that does.
-            if (unseen == 0 && j > orsi && j < windowBase) {
-                j = windowBase;
-                startAt(j);
-            }
-            if (j >= 1) push(j);
-            const std::int32_t first = j - orsi; // iterations before it have left
-            while (!minQ.empty() && minQ.front() < first)
-                minQ.popFront();
-            while (!maxQ.empty() && maxQ.front() < first)
-                maxQ.popFront();
+        // The kept windows and bands are written for every row: their pages
+        // are faulted in at once, not at the first write to each.
+        if (const std::int32_t first = std::max(from, windowBase); first <= rows) {
+            const auto n = static_cast<std::size_t>(rows - first + 1);
+            populateForWriting(minBack + (first - windowBase), n * sizeof(std::int16_t));
+            populateForWriting(maxBack + (first - windowBase), n * sizeof(std::int16_t));
+            populateForWriting(band + (first - windowBase), n * sizeof(BandIndex));
+        }
 
-            double mn = 1e10;
-            std::int32_t mnAt = 0;
-            if (!minQ.empty() && v(minQ.front()) < mn) {
-                mnAt = minQ.front();
-                mn = v(mnAt);
-            }
-            double mx = -1e10;
-            std::int32_t mxAt = 0;
-            if (!maxQ.empty() && v(maxQ.front()) > mx) {
-                mxAt = maxQ.front();
-                mx = v(mxAt);
-            }
-            const double trend = v(j);
-            const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
-            const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOf(spread, th_);
-            if (j >= windowBase) {
-                const std::int32_t i = j - windowBase;
-                // Within the window: j - at is 0..orsiIters, which an int16 holds.
-                minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
-                maxBack[i] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
-                band[i] = trend == 0 ? zeroTrendBand : static_cast<BandIndex>(b);
-            }
+        std::int32_t j = from;
+        while (j <= rows) {
+            if (skipped(j)) j = windowBase;
+            if (j > rows) break;
+            const std::int32_t j0 = j;
+            const std::int32_t j1 = std::min<std::int64_t>(rows, std::int64_t{j0} + chunkRows - 1);
+            extremes_.fill(v, j0, j1, minAt_.data(), maxAt_.data());
+            for (; j <= j1 && !skipped(j); ++j) {
+                const std::int32_t mnAt = minAt_[static_cast<std::size_t>(j - j0)];
+                const std::int32_t mxAt = maxAt_[static_cast<std::size_t>(j - j0)];
+                const double mn = mnAt == 0 ? 1e10 : v(mnAt);
+                const double mx = mxAt == 0 ? -1e10 : v(mxAt);
+                const double trend = v(j);
+                const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
+                const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOf(spread, th_);
+                if (j >= windowBase) {
+                    const std::int32_t i = j - windowBase;
+                    // Within the window: j - at is 0..orsiIters, which an int16 holds.
+                    minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
+                    maxBack[i] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
+                    band[i] = trend == 0 ? zeroTrendBand : static_cast<BandIndex>(b);
+                }
 
-            if (j == orsi) {
-                d.bandCellText[static_cast<std::size_t>(c) * 7] =
-                    bandCellText(trend, spread, j, sep_);
-            } else if (b <= 4 && !seen[b]) {
-                seen[b] = true;
-                --unseen;
-                d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
-                d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
-                d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
-                    bandCellText(trend, spread, j, sep_);
+                if (j == orsi) {
+                    d.bandCellText[static_cast<std::size_t>(c) * 7] =
+                        bandCellText(trend, spread, j, sep_);
+                } else if (b <= 4 && !seen[b]) {
+                    seen[b] = true;
+                    --unseen;
+                    d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
+                    d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
+                    d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
+                        bandCellText(trend, spread, j, sep_);
+                }
+                if (j == rows)
+                    d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] =
+                        bandCellText(trend, spread, j, sep_);
             }
-            if (j == rows)
-                d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] =
-                    bandCellText(trend, spread, j, sep_);
         }
         if (from > rows)
             d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep_);
@@ -376,8 +425,11 @@ class ColumnAnalysis {
     const Separators& sep_;
     const BandThresholds& th_;
     const std::int16_t bandOfNoTrend_;
-    IndexRing minQ_;
-    IndexRing maxQ_;
+    // Rows of a chunk: its extremes stay in the cache until they are read.
+    static constexpr std::int32_t chunkRows = 4096;
+    WindowExtremes extremes_;
+    std::vector<std::int32_t> minAt_;
+    std::vector<std::int32_t> maxAt_;
 };
 
 } // namespace
