@@ -1,9 +1,9 @@
 // A result file read for the monitoring cycle on the reading thread: it gives
-// the data set and the results text of the same read and analysis into the
-// data set in memory, on one thread; the data set shown meanwhile is read on
-// this thread and stays as it was; the one swapped out is freed on the
-// reading thread. APPLY's analysis of the data set in memory on the reading
-// thread gives what it gives in place. Built under ThreadSanitizer too.
+// the data set (its columns with a trend) and the results text of the same
+// read and analysis into the data set in memory, on one thread; the data set
+// shown meanwhile is read on this thread and stays as it was; the one swapped
+// out is freed on the reading thread. APPLY's analysis of the data set in
+// memory on the reading thread gives what it gives in place. Built under ThreadSanitizer too.
 #include "monitor/ui/backgroundjobs.h"
 #include "monitor/ui/resultfileread.h"
 #include "support/testfiles.h"
@@ -153,9 +153,12 @@ void TestResultFileRead::sameAsInMemory() {
     QCOMPARE(d.headerLength, memory.headerLength);
     for (int b = 0; b < 5; ++b)
         QCOMPARE(d.appliedFractions[b], memory.appliedFractions[b]);
-    if (one.outcome.analysed())
-        for (int k = 1; k <= d.columnCount; ++k)
-            QCOMPARE(columnSum(d, k), columnSum(memory, k));
+    // Only the columns with a trend are held: nothing draws the others.
+    for (int k = 1; k <= d.columnCount; ++k) {
+        const bool analysed = isAnalysedColumn(d.csvKind, k, d.columnCount);
+        QCOMPARE(d.rawSeries.hasColumn(k), analysed);
+        if (analysed && one.outcome.analysed()) QCOMPARE(columnSum(d, k), columnSum(memory, k));
+    }
 }
 
 void TestResultFileRead::shownDataSetUntouchedWhileReading() {

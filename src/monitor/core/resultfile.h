@@ -67,7 +67,8 @@ struct IngestOptions {
     std::function<void()> betweenPieces = nullptr;
     // Stores only the columns the stability analysis reads (isAnalysedColumn
     // of the header's kind) and leaves the others empty, their fields skipped
-    // unread: for a reader that shows the results text and no series.
+    // unread: for a reader that shows the results text, and the window, which
+    // draws and reads out only columns with a trend.
     bool analysedColumnsOnly = false;
 };
 

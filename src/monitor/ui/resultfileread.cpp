@@ -5,7 +5,11 @@
 namespace velmora {
 
 void ResultFileRead::run() {
-    ingest = readResultFile(data, path, sep);
+    // The window draws and reads out only columns with a trend: the others
+    // are neither parsed nor held.
+    IngestOptions only;
+    only.analysedColumnsOnly = true;
+    ingest = readResultFile(data, path, sep, only);
     if (ingest.status == IngestStatus::ok) outcome = analyseDataSet(data, boxes, sep, options);
 }
 
