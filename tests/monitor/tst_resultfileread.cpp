@@ -3,7 +3,8 @@
 // read and analysis into the data set in memory, on one thread; the data set
 // shown meanwhile is read on this thread and stays as it was; the one swapped
 // out is freed on the reading thread. APPLY's analysis of the data set in
-// memory on the reading thread gives what it gives in place. Built under ThreadSanitizer too.
+// memory on the reading thread gives what it gives in place. Built under
+// ThreadSanitizer too.
 #include "monitor/ui/backgroundjobs.h"
 #include "monitor/ui/resultfileread.h"
 #include "support/testfiles.h"

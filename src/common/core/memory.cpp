@@ -44,9 +44,10 @@ void* allocateLarge(std::size_t bytes) {
     if (bytes > static_cast<std::size_t>(-1) - kHugePageBytes) return nullptr;
     const std::size_t rounded = roundedToHugePages(bytes);
     void* p = std::aligned_alloc(kHugePageBytes, rounded);
-    // The huge pages inside the size asked for: a tail in its own huge page
-    // would hold up to 2 MiB that are never used.
-    if (p) adviseHugePages(p, bytes);
+    // The tail too: its huge page holds up to 2 MiB that are never used, but a
+    // tail of 4 KiB pages costs hundreds of faults, each dearer than the
+    // work done in its page on a virtual machine.
+    if (p) adviseHugePages(p, rounded);
     return p;
 }
 
@@ -64,7 +65,7 @@ void* mapZeroed([[maybe_unused]] std::size_t bytes) {
     if (aligned > start) munmap(m, aligned - start);
     const std::size_t tail = kHugePageBytes - (aligned - start);
     if (tail > 0) munmap(reinterpret_cast<void*>(aligned + rounded), tail);
-    adviseHugePages(reinterpret_cast<void*>(aligned), bytes); // not the rounded tail
+    adviseHugePages(reinterpret_cast<void*>(aligned), rounded); // the tail too, as above
     return reinterpret_cast<void*>(aligned);
 #else
     return std::calloc(std::max<std::size_t>(bytes, 1), 1);

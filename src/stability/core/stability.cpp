@@ -315,8 +315,9 @@ constexpr std::int64_t parallelCells = 16384;
 class ColumnAnalysis {
   public:
     ColumnAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th)
-        : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)), extremes_(d.orsiIters),
-          minAt_(chunkRows), maxAt_(chunkRows) {}
+        : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)),
+          ascending_(std::is_sorted(th.boundary.begin(), th.boundary.end())),
+          extremes_(d.orsiIters), minAt_(chunkRows), maxAt_(chunkRows) {}
 
     // Every row of an analysed column whose trend holds every row.
     void run(int c) {
@@ -336,95 +337,127 @@ class ColumnAnalysis {
     }
 
   private:
-    // Iterations from..rowCount (from >= orsiIters), a chunk at a time: the
-    // iterations of the window extremes first (WindowExtremes), then the
-    // spreads, bands and cells. A window depends only on the trend values in
-    // it, so an extension continues exactly where a full pass stands. A band is
-    // seen once its first iteration is recorded. The trend holds rows base..
-    // (element i is row base + i), the window before `from` among them; the
-    // windows and bands hold rows windowBase.. (the last row only when they are
-    // not kept), each written once its row is among them.
-    void windows(int c, std::int32_t from) {
-        MonitorData& d = d_;
-        const std::int32_t rows = d.rowCount;
-        const std::int32_t orsi = d.orsiIters;
-        const std::int32_t base = d.maSeries.firstRow();
-        const std::int32_t windowBase = d.windowMinBack.firstRow();
-        const double* const ma = d.maSeries.column(c).data();
-        const auto v = [ma, base](std::int32_t k) { return ma[k - base]; };
-        std::int16_t* minBack = d.windowMinBack.column(c).data();
-        std::int16_t* maxBack = d.windowMaxBack.column(c).data();
-        BandIndex* band = d.bandIndex.column(c).data();
-        bool seen[5];
-        int unseen = 0;
-        for (std::size_t b = 0; b < 5; ++b) {
-            seen[b] = d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] != 0;
-            unseen += seen[b] ? 0 : 1;
-        }
+    // One pass over a column: where its series are, and the bands it has not
+    // met yet (bit b: band b has no first iteration).
+    struct Pass {
+        int c = 0;
+        std::int32_t rows = 0, orsi = 0, base = 0, windowBase = 0;
+        const double* ma = nullptr; // the trend: ma[i] is row base + i
+        std::int16_t* minBack = nullptr;
+        std::int16_t* maxBack = nullptr;
+        BandIndex* band = nullptr;
+        unsigned unseen = 0;
+
+        double v(std::int32_t k) const { return ma[k - base]; }
         // Once every band has its first iteration, the rows after the ORSI
         // window's own row and before the windows kept give nothing more
         // (without the windows of single iterations that is up to the last
-        // row): go on at the first row that does.
-        const auto skipped = [&](std::int32_t j) {
-            return unseen == 0 && j > orsi && j < windowBase;
-        };
+        // row): the pass goes on at the first row that does.
+        bool skipped(std::int32_t j) const { return unseen == 0 && j > orsi && j < windowBase; }
+    };
+
+    // Iterations from..rowCount (from >= orsiIters), a chunk at a time: the
+    // iterations of the window extremes first (WindowExtremes), then the
+    // spreads, bands and cells. A window depends only on the trend values in
+    // it, so an extension continues exactly where a full pass stands. The
+    // trend holds rows base.., the window before `from` among them; the
+    // windows and bands hold rows windowBase.. (the last row only when they
+    // are not kept), each written once its row is among them.
+    void windows(int c, std::int32_t from) {
+        MonitorData& d = d_;
+        Pass p;
+        p.c = c;
+        p.rows = d.rowCount;
+        p.orsi = d.orsiIters;
+        p.base = d.maSeries.firstRow();
+        p.windowBase = d.windowMinBack.firstRow();
+        p.ma = d.maSeries.column(c).data();
+        p.minBack = d.windowMinBack.column(c).data();
+        p.maxBack = d.windowMaxBack.column(c).data();
+        p.band = d.bandIndex.column(c).data();
+        for (unsigned b = 0; b < 5; ++b)
+            if (d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] == 0) p.unseen |= 1u << b;
 
         // The kept windows and bands are written for every row: their pages
         // are faulted in at once, not at the first write to each.
-        if (const std::int32_t first = std::max(from, windowBase); first <= rows) {
-            const auto n = static_cast<std::size_t>(rows - first + 1);
-            populateForWriting(minBack + (first - windowBase), n * sizeof(std::int16_t));
-            populateForWriting(maxBack + (first - windowBase), n * sizeof(std::int16_t));
-            populateForWriting(band + (first - windowBase), n * sizeof(BandIndex));
+        if (const std::int32_t first = std::max(from, p.windowBase); first <= p.rows) {
+            const auto n = static_cast<std::size_t>(p.rows - first + 1);
+            populateForWriting(p.minBack + (first - p.windowBase), n * sizeof(std::int16_t));
+            populateForWriting(p.maxBack + (first - p.windowBase), n * sizeof(std::int16_t));
+            populateForWriting(p.band + (first - p.windowBase), n * sizeof(BandIndex));
         }
 
+        const auto v = [&p](std::int32_t k) { return p.v(k); };
         std::int32_t j = from;
-        while (j <= rows) {
-            if (skipped(j)) j = windowBase;
-            if (j > rows) break;
-            const std::int32_t j0 = j;
-            const std::int32_t j1 = std::min<std::int64_t>(rows, std::int64_t{j0} + chunkRows - 1);
-            extremes_.fill(v, j0, j1, minAt_.data(), maxAt_.data());
-            for (; j <= j1 && !skipped(j); ++j) {
-                const std::int32_t mnAt = minAt_[static_cast<std::size_t>(j - j0)];
-                const std::int32_t mxAt = maxAt_[static_cast<std::size_t>(j - j0)];
-                const double mn = mnAt == 0 ? 1e10 : v(mnAt);
-                const double mx = mxAt == 0 ? -1e10 : v(mxAt);
-                const double trend = v(j);
-                const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
-                const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOf(spread, th_);
-                if (j >= windowBase) {
-                    const std::int32_t i = j - windowBase;
-                    // Within the window: j - at is 0..orsiIters, which an int16 holds.
-                    minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
-                    maxBack[i] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
-                    band[i] = trend == 0 ? zeroTrendBand : static_cast<BandIndex>(b);
-                }
-
-                if (j == orsi) {
-                    d.bandCellText[static_cast<std::size_t>(c) * 7] =
-                        bandCellText(trend, spread, j, sep_);
-                } else if (b <= 4 && !seen[b]) {
-                    seen[b] = true;
-                    --unseen;
-                    d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] = j;
-                    d.bandJumpIter[static_cast<std::size_t>(c) * 5 + b] = j;
-                    d.bandCellText[static_cast<std::size_t>(c) * 7 + 5 - b] =
-                        bandCellText(trend, spread, j, sep_);
-                }
-                if (j == rows)
-                    d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] =
-                        bandCellText(trend, spread, j, sep_);
-            }
+        while (j <= p.rows) {
+            if (p.skipped(j)) j = p.windowBase;
+            if (j > p.rows) break;
+            const std::int32_t j1 = std::min<std::int64_t>(p.rows, std::int64_t{j} + chunkRows - 1);
+            extremes_.fill(v, j, j1, minAt_.data(), maxAt_.data());
+            j = chunk(p, j, j1);
         }
-        if (from > rows)
-            d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] = bandCellTextAt(d, c, rows, sep_);
+        if (from > p.rows)
+            d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] =
+                bandCellTextAt(d, c, p.rows, sep_);
+    }
+
+    // Rows j0..j1 of a pass, their window extremes in minAt_ / maxAt_; returns
+    // the row after the last one done (before j1 + 1 when the rest is skipped).
+    std::int32_t chunk(Pass& p, std::int32_t j0, std::int32_t j1) {
+        std::int32_t j = j0;
+        for (; j <= j1 && !p.skipped(j); ++j) {
+            const std::int32_t mnAt = minAt_[static_cast<std::size_t>(j - j0)];
+            const std::int32_t mxAt = maxAt_[static_cast<std::size_t>(j - j0)];
+            const double mn = mnAt == 0 ? 1e10 : p.v(mnAt);
+            const double mx = mxAt == 0 ? -1e10 : p.v(mxAt);
+            const double trend = p.v(j);
+            const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
+            const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOfSpread(spread);
+            if (j >= p.windowBase) {
+                const std::int32_t i = j - p.windowBase;
+                // Within the window: j - at is 0..orsiIters, which an int16 holds.
+                p.minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
+                p.maxBack[i] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
+                p.band[i] = trend == 0 ? zeroTrendBand : static_cast<BandIndex>(b);
+            }
+            if (j == p.orsi || j == p.rows || ((p.unseen >> b) & 1u) != 0)
+                noteRow(p, j, trend, spread, b);
+        }
+        return j;
+    }
+
+    // The cells of a row that gives one: the ORSI window's own row, a band
+    // met for the first time, the last row.
+    void noteRow(Pass& p, std::int32_t j, double trend, double spread, std::int16_t b) {
+        const auto at = static_cast<std::size_t>(p.c);
+        if (j == p.orsi) {
+            d_.bandCellText[at * 7] = bandCellText(trend, spread, j, sep_);
+        } else if (b <= 4 && ((p.unseen >> b) & 1u) != 0) {
+            p.unseen &= ~(1u << b);
+            d_.firstBandIter[at * 5 + static_cast<std::size_t>(b)] = j;
+            d_.bandJumpIter[at * 5 + static_cast<std::size_t>(b)] = j;
+            d_.bandCellText[at * 7 + 5 - static_cast<std::size_t>(b)] =
+                bandCellText(trend, spread, j, sep_);
+        }
+        if (j == p.rows) d_.bandCellText[at * 7 + 6] = bandCellText(trend, spread, j, sep_);
+    }
+
+    // bandOf, without its chain of branches when the boundaries increase (the
+    // ranges do, once checked): the band is then the number of boundaries
+    // below the spread, NaN aside.
+    std::int16_t bandOfSpread(double spread) const {
+        if (!ascending_) return bandOf(spread, th_);
+        const auto& t = th_.boundary;
+        const int n = int(t[0] < spread) + int(t[1] < spread) + int(t[2] < spread) +
+                      int(t[3] < spread) + int(t[4] < spread);
+        return static_cast<std::int16_t>(std::isnan(spread) ? 5 : n);
     }
 
     MonitorData& d_;
     const Separators& sep_;
     const BandThresholds& th_;
     const std::int16_t bandOfNoTrend_;
+    const bool ascending_;
     // Rows of a chunk: its extremes stay in the cache until they are read.
     static constexpr std::int32_t chunkRows = 4096;
     WindowExtremes extremes_;
