@@ -11,7 +11,11 @@
 //              that timer: the longest stall its own work makes, whatever
 //              else the machine runs
 //   ui_cpu_ms  the CPU the user-interface thread used meanwhile
-//   replot_ms  one replot of the shown series, to the plot painted
+//   kept_ms    from the look to the windows of single iterations of every
+//              series kept (they follow the results on the reading thread,
+//              and what is drawn is drawn again); stall_ms and busy_ms
+//              cover this time too
+//   replot_ms  one replot of the shown series, to the plot painted, after that
 // and with `apply`, then an APPLY of a changed moving-average window (50 and 60
 // in turn) on the file shown, from the click to the plot painted again:
 //   apply_ms, apply_stall_ms, apply_busy_ms  as look_ms, stall_ms, busy_ms
@@ -137,13 +141,21 @@ int main(int argc, char** argv) {
 
     const QString target = folder.filePath(QStringLiteral("run.csv"));
     const QString archived = folder.filePath(QStringLiteral("OldCSVs/run.csv"));
+    bool kept = true;
+    double keptMs = 0;
+    QObject::connect(&cycle, &MonitorCycle::windowsKept, [&] {
+        keptMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+        kept = true;
+    });
     struct Timed {
         double ms, stallMs, busyMs, cpuMs;
     };
-    // Starts the ticks, calls `start` and runs the event loop until the plot is painted.
-    auto timed = [&](const auto& start) {
+    // Starts the ticks, calls `start` and runs the event loop until the plot is
+    // painted, and on until the windows are kept when `keeps`.
+    auto timed = [&](const auto& start, bool keeps) {
         watch.armed = false;
         watch.painted = false;
+        kept = !keeps;
         worst = 0;
         busiest = 0;
         clock.start();
@@ -155,13 +167,14 @@ int main(int argc, char** argv) {
         waitFor(watch.painted);
         const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
         const double cpuMs = threadCpuMs() - cpu0;
+        waitFor(kept);
         tick.stop();
         return Timed{ms, static_cast<double>(std::max<qint64>(worst, 0)) / 1e6, busiest, cpuMs};
     };
     QLineEdit* maBox = program.window.monitoringPanel()->maItsTB();
     for (int run = 0; run <= runs; ++run) {
         if (!putInto(file, target)) return 1;
-        const Timed look = timed([&] { cycle.run(); }); // the look that finds the file
+        const Timed look = timed([&] { cycle.run(); }, true); // the look that finds the file
 
         watch.painted = false;
         clock.start();
@@ -176,12 +189,12 @@ int main(int argc, char** argv) {
         if (timeApply) {
             maBox->setText(maBox->text() == QLatin1String("50") ? QStringLiteral("60")
                                                                 : QStringLiteral("50"));
-            apply = timed([&] { program.monitoring.applyParams(); });
+            apply = timed([&] { program.monitoring.applyParams(); }, false);
         }
         if (run == 0) continue;
-        std::printf("look_ms=%.1f shown_ms=%.1f stall_ms=%.1f busy_ms=%.1f ui_cpu_ms=%.1f "
-                    "replot_ms=%.1f",
-                    look.ms, shownMs, look.stallMs, look.busyMs, look.cpuMs, replotMs);
+        std::printf("look_ms=%.1f shown_ms=%.1f kept_ms=%.1f stall_ms=%.1f busy_ms=%.1f "
+                    "ui_cpu_ms=%.1f replot_ms=%.1f",
+                    look.ms, shownMs, keptMs, look.stallMs, look.busyMs, look.cpuMs, replotMs);
         if (timeApply)
             std::printf(" apply_ms=%.1f apply_stall_ms=%.1f apply_busy_ms=%.1f", apply.ms,
                         apply.stallMs, apply.busyMs);

@@ -32,7 +32,7 @@ forces_file "$gen" "$rows" "$f"
 params=(--ma 50 --orsi 500 --pct 1 2 4 8 16)
 "$cli" analyze "$f" "${params[@]}" >/dev/null # warm-up
 
-a=() l=() s=() b=() c=() r=() p=() ps=()
+a=() l=() k=() s=() b=() c=() r=() p=() ps=()
 for ((i = 0; i < runs; i++)); do
   a+=("$(wall "$cli" analyze "$f" "${params[@]}")")
   line=$("$look" "$f" 1 apply)
@@ -41,6 +41,7 @@ for ((i = 0; i < runs; i++)); do
     v=$(echo "${kv#*=}/1000" | bc -l)
     case $kv in
       look_ms=*) l+=("$v") ;;
+      kept_ms=*) k+=("$v") ;;
       stall_ms=*) s+=("$v") ;;
       busy_ms=*) b+=("$v") ;;
       ui_cpu_ms=*) c+=("$v") ;;
@@ -58,6 +59,7 @@ worst=$(printf '%s\n' "${s[@]}" | sort -g | tail -1)
 busiest=$(printf '%s\n' "${b[@]}" | sort -g | tail -1)
 printf 'analyze            %8.3f s (median of %d)\n' "$ta" "$runs"
 printf 'window look        %8.3f s (median; target 1.5 s)\n' "$tl"
+printf 'windows kept       %8.3f s (median, look to every series complete)\n' "$(median "${k[@]}")"
 printf 'replot             %8.3f s (median)\n' "$tr"
 printf 'UI thread CPU      %8.3f s (median, look to paint)\n' "$tc"
 printf 'longest stall      %8.3f s (of all runs; target 0.050 s)\n' "$worst"

@@ -32,6 +32,9 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
     // Each new file is drawn at once; APPLY draws the selected series again.
     QObject::connect(&monitoring.cycle(), &MonitorCycle::fileShown, &holder.plot(),
                      &ResultsPlot::chooseFirstSeries);
+    // The windows of the other series follow a file's results.
+    QObject::connect(&monitoring.cycle(), &MonitorCycle::windowsKept, &holder.plot(),
+                     &ResultsPlot::redrawShown);
     QObject::connect(&monitoring, &MonitoringController::replotWanted, &holder.plot(),
                      &ResultsPlot::replotSelected);
     // A case folder dropped on the main window is followed.

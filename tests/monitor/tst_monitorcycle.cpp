@@ -3,6 +3,10 @@
 // files that end early, the guard, APPLY, and the faults of archiving.
 #include "support/monitorsession.h"
 
+#include "monitor/core/analysispipeline.h"
+#include "monitor/core/resultfile.h"
+#include "monitor/ui/panelvalues.h"
+#include "results/ui/resultsplot.h"
 #include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
 
@@ -125,6 +129,7 @@ class TestMonitorCycle : public QObject {
     void unreadableFileWaitsSilently();
     void burstOfFilesOnePerTick();
     void readRunsWhileTheEventLoopGoesOn();
+    void otherSeriesWindowsFollowTheResults();
     void applyDuringReadAppliesToTheNewFile();
     void followingDuringReadLeavesTheFile();
     void switchedOffDuringReadFinishesTheFile();
@@ -640,6 +645,33 @@ void TestMonitorCycle::readRunsWhileTheEventLoopGoesOn() {
     QCOMPARE(s.holder.selection().highlightStart, s.data.headerLength + 1);
     QCOMPARE(cycle.flags().cycleBusy, std::int16_t(0));
     QCOMPARE(tk.messageTexts(), QStringList());
+}
+
+// The windows of single iterations of the series after the first follow the
+// results on the reading thread: once they are in, the data set is that of a
+// whole analysis on one thread, and what is drawn is drawn again.
+void TestMonitorCycle::otherSeriesWindowsFollowTheResults() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    QSignalSpy kept(&s.monitoring.cycle(), &MonitorCycle::windowsKept);
+    showForces(s);
+    QTRY_COMPARE(kept.count(), 1);
+    QVERIFY(s.holder.plot().state().drawn);
+
+    MonitorData whole;
+    const Separators sep = tk.separators();
+    const std::string archivedPath = QFile::encodeName(archived("f.csv")).toStdString();
+    QCOMPARE(readResultFile(whole, archivedPath, sep).status, IngestStatus::ok);
+    QVERIFY(analyseDataSet(whole, panelBoxTexts(s.panel()), sep).analysed());
+    int compared = 0;
+    for (int c = 1; c <= whole.columnCount; ++c) {
+        if (!isAnalysedColumn(whole.csvKind, c, whole.columnCount)) continue;
+        QVERIFY(s.data.windowMinBack.column(c) == whole.windowMinBack.column(c));
+        QVERIFY(s.data.windowMaxBack.column(c) == whole.windowMaxBack.column(c));
+        QVERIFY(s.data.bandIndex.column(c) == whole.bandIndex.column(c));
+        ++compared;
+    }
+    QVERIFY(compared > 1);
 }
 
 void TestMonitorCycle::applyDuringReadAppliesToTheNewFile() {

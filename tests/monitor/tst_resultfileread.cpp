@@ -78,6 +78,16 @@ std::shared_ptr<ResultFileRead> readOffThread(BackgroundJobs& jobs, const Monito
     return read;
 }
 
+// The windows a read left for later, made as the cycle makes them.
+WindowsRead windowsLeftBy(const ResultFileRead& read) {
+    WindowsRead w;
+    w.from = &read.data;
+    w.keptColumn = read.options.keptWindowsColumn;
+    w.sep = read.sep;
+    w.boxes = read.boxes;
+    return w;
+}
+
 // The values, trend, window extremes and bands of column k, summed.
 double columnSum(const MonitorData& d, int k) {
     double s = 0;
@@ -154,6 +164,17 @@ void TestResultFileRead::sameAsInMemory() {
     QCOMPARE(d.headerLength, memory.headerLength);
     for (int b = 0; b < 5; ++b)
         QCOMPARE(d.appliedFractions[b], memory.appliedFractions[b]);
+    // The first analysed column's windows come with the read, the others'
+    // after it.
+    if (one.outcome.analysed()) {
+        QVERIFY(off->windowsLeft());
+        const int kept = firstAnalysedColumn(d.csvKind, d.columnCount);
+        QCOMPARE(off->options.keptWindowsColumn, kept);
+        QCOMPARE(columnSum(d, kept), columnSum(memory, kept));
+        WindowsRead later = windowsLeftBy(*off);
+        later.run();
+        takeKeptWindows(off->data, later.windows);
+    }
     // Only the columns with a trend are held: nothing draws the others.
     for (int k = 1; k <= d.columnCount; ++k) {
         const bool analysed = isAnalysedColumn(d.csvKind, k, d.columnCount);
@@ -203,6 +224,27 @@ void TestResultFileRead::shownDataSetUntouchedWhileReading() {
     QCOMPARE(shown.csvFileName, std::string("next.csv"));
     QVERIFY(read->outcome.analysed());
     QTRY_VERIFY(freed);
+
+    // The windows it left are made on the reading thread from the data set
+    // shown while the window reads it, then swapped in: those of a whole
+    // analysis on one thread.
+    read->data = MonitorData();
+    auto later = std::make_shared<WindowsRead>(windowsLeftBy(*read));
+    later->from = &shown;
+    back = false;
+    jobs.post([later] { later->run(); }, [&back] { back = true; });
+    const int kept = later->keptColumn;
+    const double keptSum = columnSum(shown, kept);
+    while (!back) {
+        QCOMPARE(columnSum(shown, kept), keptSum);
+        QCoreApplication::processEvents();
+    }
+    takeKeptWindows(shown, later->windows);
+    MonitorData whole;
+    QVERIFY(readInMemory(whole, nextPath, kDefaults).outcome.analysed());
+    for (int k = kept; k <= shown.columnCount; ++k)
+        if (isAnalysedColumn(shown.csvKind, k, shown.columnCount))
+            QCOMPARE(columnSum(shown, k), columnSum(whole, k));
 }
 
 void TestResultFileRead::applySameAsInPlace_data() {

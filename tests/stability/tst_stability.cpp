@@ -435,6 +435,21 @@ void TestStability::slidingEqualsRescan() {
             QCOMPARE(lastOnly.windowMaxAt(c, rows), plain.windowMaxAt(c, rows));
             QCOMPARE(lastOnly.windowMin(c, rows - 1), 0.0); // not kept
         }
+        // The windows of single iterations of one column first, the others
+        // later in series of their own: the same data set once they are in.
+        MonitorData later = makeData("resid", cols, maIters, orsiIters);
+        const int kept = 3;
+        runStabilityAnalysis(later, kDot, *th, kept);
+        QVERIFY(later.bandCellText == plain.bandCellText);
+        QVERIFY(sameRows(later.windowMinBack, plain.windowMinBack, kept, rows));
+        QVERIFY(sameRows(later.bandIndex, plain.bandIndex, kept, rows));
+        KeptWindows rest = keptWindows(later, kept, kDot, *th);
+        QVERIFY(!rest.band.hasColumn(kept) && rest.band.hasColumn(2));
+        takeKeptWindows(later, rest);
+        const std::string laterDiff = firstDifference(later, plain);
+        if (!laterDiff.empty())
+            QFAIL(("later, seed " + std::to_string(seed) + ": " + laterDiff).c_str());
+
         if (rows >= 1000) { // the converging column passes through several bands
             int recorded = 0;
             for (int b = 0; b < 5; ++b)

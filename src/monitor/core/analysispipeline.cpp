@@ -41,7 +41,7 @@ AnalysisOutcome analyseDataSet(MonitorData& data, const MonitorBoxTexts& boxes,
         out.status = AnalysisStatus::checkFailed;
         return out;
     }
-    runStabilityAnalysis(data, sep, *thresholds);
+    runStabilityAnalysis(data, sep, *thresholds, options.keptWindowsColumn);
     const int first = firstAnalysedColumn(data.csvKind, data.columnCount);
     const int last = lastAnalysedColumn(data.csvKind, data.columnCount);
     out.header = data.headerText;

@@ -26,6 +26,11 @@ struct AnalysisOptions {
     // The width of the table's title column so far (the window that shows the
     // table keeps it); the table widens it to its longest title.
     std::int16_t maxTitleLength = 0;
+    // With the windows of single iterations kept (data.keepWindows): 0 writes
+    // every column's now; a column number writes that column's now and leaves
+    // the others' to keptWindows, for a window that shows the results and its
+    // first series before the rest is done.
+    int keptWindowsColumn = 0;
 };
 
 enum class AnalysisStatus {

@@ -59,6 +59,13 @@ struct MonitorCycle::FileRead {
     ResultFileRead file;
 };
 
+// The windows a file shown left, and which change of the data set they were
+// made from.
+struct MonitorCycle::WindowsLeft {
+    std::uint64_t change = 0;
+    WindowsRead read;
+};
+
 void MonitorCycle::run() {
     if (paused_) return;
     if (reading_ || applying_) {
@@ -104,6 +111,7 @@ void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
     }
     {
         const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
+        ++dataChanges_;
         apply->takeOver(data_);
         showOutcome(apply->outcome, true, true);
     }
@@ -172,16 +180,42 @@ void MonitorCycle::readDone(const std::shared_ptr<FileRead>& read) {
     endCycle();
 }
 
+void MonitorCycle::keepWindowsLater(const ResultFileRead& file) {
+    auto left = std::make_shared<WindowsLeft>();
+    left->change = dataChanges_;
+    left->read.from = &data_;
+    left->read.keptColumn = file.options.keptWindowsColumn;
+    left->read.sep = file.sep;
+    left->read.boxes = file.boxes;
+    // Jobs run in turn: whatever may change data_ later (the next read, an
+    // APPLY) runs on the reading thread after this one, and is taken over
+    // here after it.
+    jobs_.post([left] { left->read.run(); }, [this, left] { windowsDone(left); });
+}
+
+void MonitorCycle::windowsDone(const std::shared_ptr<WindowsLeft>& left) {
+    if (left->change == dataChanges_) {
+        takeKeptWindows(data_, left->read.windows);
+        if (!paused_) emit windowsKept();
+    }
+    // What was swapped out, or the windows of a data set replaced meanwhile.
+    auto spent = std::make_shared<KeptWindows>(std::move(left->read.windows));
+    jobs_.post([spent]() mutable { spent.reset(); }, nullptr);
+}
+
 void MonitorCycle::takeFile(FileRead& read) {
     const QString& name = read.names[read.index];
     ResultFileRead& file = read.file;
     const IngestStatus status = file.ingest.status;
     if (status == IngestStatus::ok || status == IngestStatus::unknownKind) flags_.headerSeen = 1;
+    ++dataChanges_;
     if (status == IngestStatus::ok) {
         // The new data set takes the place of the one shown, whole.
         std::swap(data_, file.data);
         results_.openAndClearPlot();
         showOutcome(file.outcome, false, true);
+        // Once the first series is drawn, so that the two do not share the cores.
+        if (file.windowsLeft()) keepWindowsLater(file);
         return;
     }
     data_.csvFileName = name.toStdString();

@@ -26,6 +26,7 @@ namespace velmora {
 
 struct AnalysisOutcome;
 struct ProgramValues;
+struct ResultFileRead;
 struct MemoryAnalysis;
 struct MonitorData;
 struct Separators;
@@ -90,6 +91,9 @@ class MonitorCycle : public QObject {
     // An APPLY's analysis is shown (or was refused): the selected series is
     // to be drawn again.
     void applied();
+    // The windows and bands of single iterations of a file shown are all
+    // there now (they follow its results): what is drawn is to be drawn again.
+    void windowsKept();
 
   private:
     struct FileStamp {
@@ -98,7 +102,8 @@ class MonitorCycle : public QObject {
         bool operator==(const FileStamp&) const = default;
     };
 
-    struct FileRead; // one file on its way through the reading thread
+    struct FileRead;    // one file on its way through the reading thread
+    struct WindowsLeft; // the windows a file shown left, on their way
 
     // APPLY: the analysis again on (a copy of) the data in memory.
     void applyToMemory();
@@ -110,6 +115,11 @@ class MonitorCycle : public QObject {
     void readDone(const std::shared_ptr<FileRead>& read);
     // The cycle's steps after the read of a file, by what the read found.
     void takeFile(FileRead& read);
+    // The windows of single iterations the read of the file shown left for
+    // later: made on the reading thread, then swapped into the data set if it
+    // is still the one they were made from.
+    void keepWindowsLater(const ResultFileRead& file);
+    void windowsDone(const std::shared_ptr<WindowsLeft>& left);
     // The steps after the analysis: messages, header, table, show, archive.
     void showOutcome(const AnalysisOutcome& out, bool applying, bool builtHeader);
     // Shows the analysed results and archives the file that gave them.
@@ -140,6 +150,7 @@ class MonitorCycle : public QObject {
     std::shared_ptr<FileRead> reading_;        // the file being read, until its cycle goes on
     std::shared_ptr<MemoryAnalysis> applying_; // APPLY's analysis, until it is shown
     bool applyWaiting_ = false;                // APPLY asked for while a file was read or analysed
+    std::uint64_t dataChanges_ = 0;            // counts every change of data_ the cycle makes
     BackgroundJobs jobs_; // last: destroyed first, so a running read ends before the rest
 };
 

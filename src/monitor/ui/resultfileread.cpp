@@ -10,7 +10,15 @@ void ResultFileRead::run() {
     IngestOptions only;
     only.analysedColumnsOnly = true;
     ingest = readResultFile(data, path, sep, only);
-    if (ingest.status == IngestStatus::ok) outcome = analyseDataSet(data, boxes, sep, options);
+    if (ingest.status != IngestStatus::ok) return;
+    if (data.keepWindows)
+        options.keptWindowsColumn = firstAnalysedColumn(data.csvKind, data.columnCount);
+    outcome = analyseDataSet(data, boxes, sep, options);
+}
+
+void WindowsRead::run() {
+    if (const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep))
+        windows = keptWindows(*from, keptColumn, sep, *thresholds);
 }
 
 void MemoryAnalysis::run() {

@@ -10,6 +10,7 @@
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
 #include "series/core/monitordata.h"
+#include "stability/core/stability.h"
 
 #include <string>
 
@@ -26,7 +27,24 @@ struct ResultFileRead {
     IngestResult ingest;
     AnalysisOutcome outcome; // of a file read whole (ingest.status ok)
 
-    // Reads the file into `data` and, when it was read whole, analyses it.
+    // Reads the file into `data` and, when it was read whole, analyses it,
+    // with the windows of single iterations of its first analysed column only
+    // (the series the window draws first, from the first table line).
+    void run();
+    // The analysis left the other columns' windows to a WindowsRead.
+    bool windowsLeft() const { return outcome.analysed() && options.keptWindowsColumn != 0; }
+};
+
+// The windows of single iterations that a ResultFileRead left, made on the
+// reading thread from the data set it gave once that is shown: `from` is only
+// read, and nothing may change it until they are taken (takeKeptWindows).
+struct WindowsRead {
+    const MonitorData* from = nullptr;
+    int keptColumn = 0;
+    Separators sep;
+    MonitorBoxTexts boxes; // those the analysis ran with
+    KeptWindows windows;
+
     void run();
 };
 

@@ -243,7 +243,11 @@ void ResultsPlot::setLogAxis(bool inDecades) {
     state_.logAxis = inDecades;
     w->logAxisChoices().remember(logAxisSourceOf(data()), inDecades);
     showLogAxisBox(*w);
-    if (!state_.drawn || selection().selectedColumn == 0) return;
+    redrawShown();
+}
+
+void ResultsPlot::redrawShown() {
+    if (!window() || !state_.drawn || selection().selectedColumn == 0) return;
     // The same view again; the read-out goes back to where it stood.
     const std::int32_t readoutAt = state_.lastCursorIter;
     const auto drawn = draw(drawnRequest_);

@@ -70,6 +70,9 @@ class ResultsPlot : public QObject {
     // The selected series, if any, drawn again over the whole file from its
     // cursor (a resize, APPLY, another data set): true when it was drawn.
     bool replotSelected();
+    // What is drawn, drawn again (the same iterations, the read-out where it
+    // stood): the data set shown gained what the drawing reads.
+    void redrawShown();
 
   private:
     ResultsWindow* window() const;

@@ -314,73 +314,105 @@ constexpr std::int64_t parallelCells = 16384;
 // and each writes only its own series and its own entries of the tables.
 class ColumnAnalysis {
   public:
+    // An analysis that writes into d.
     ColumnAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th)
-        : d_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)),
+        : ColumnAnalysis(static_cast<const MonitorData&>(d), sep, th) {
+        out_ = &d;
+    }
+    // Passes that only read d (keep).
+    ColumnAnalysis(const MonitorData& d, const Separators& sep, const BandThresholds& th)
+        : in_(d), sep_(sep), th_(th), bandOfNoTrend_(bandOf(999999, th)),
           ascending_(std::is_sorted(th.boundary.begin(), th.boundary.end())),
           extremes_(d.orsiIters), minAt_(chunkRows), maxAt_(chunkRows) {}
 
-    // Every row of an analysed column whose trend holds every row.
-    void run(int c) {
-        populateForWriting(d_.maSeries.column(c).data(),
-                           (static_cast<std::size_t>(d_.rowCount) + 1) * sizeof(double));
-        movingAverage(d_.rawSeries.column(c).data(), d_.maSeries.column(c).data(), d_.warmupSum[c],
-                      d_.trendSum[c], d_.rowCount, d_.maIters);
-        windows(c, d_.orsiIters);
+    // Every row of an analysed column whose trend holds every row; its windows
+    // and bands of single iterations written only with `keepRows` (else as
+    // when they are not kept: up to the rows that meet the bands, and the last).
+    void run(int c, bool keepRows) {
+        MonitorData& d = *out_;
+        populateForWriting(d.maSeries.column(c).data(),
+                           (static_cast<std::size_t>(d.rowCount) + 1) * sizeof(double));
+        movingAverage(d.rawSeries.column(c).data(), d.maSeries.column(c).data(), d.warmupSum[c],
+                      d.trendSum[c], d.rowCount, d.maIters);
+        Pass p = passOf(c, d);
+        if (!keepRows) p.keepFrom = p.rows;
+        windows(p, d.orsiIters);
     }
 
     // Rows from..rowCount of an analysed column analysed up to row from - 1.
     void extend(int c, std::int32_t from) {
-        extendMovingAverage(d_.rawSeries.column(c).data(), d_.rawSeries.firstRow(),
-                            d_.maSeries.column(c).data(), d_.maSeries.firstRow(), d_.trendSum[c],
-                            from, d_.rowCount, d_.maIters);
-        windows(c, from);
+        MonitorData& d = *out_;
+        extendMovingAverage(d.rawSeries.column(c).data(), d.rawSeries.firstRow(),
+                            d.maSeries.column(c).data(), d.maSeries.firstRow(), d.trendSum[c], from,
+                            d.rowCount, d.maIters);
+        Pass p = passOf(c, d);
+        windows(p, from);
+    }
+
+    // The windows and bands of every row of an analysed column of an analysed
+    // data set whose trend holds every row, into rows 0..rowCount of the
+    // series given; nothing of the data set changes.
+    void keep(int c, std::int16_t* minBack, std::int16_t* maxBack, BandIndex* band) {
+        Pass p = passOf(c, in_);
+        p.minBack = minBack;
+        p.maxBack = maxBack;
+        p.band = band;
+        p.windowBase = p.keepFrom = 0;
+        p.notes = false;
+        p.unseen = 0;
+        windows(p, in_.orsiIters);
     }
 
   private:
-    // One pass over a column: where its series are, and the bands it has not
-    // met yet (bit b: band b has no first iteration).
+    // One pass over a column: where its series are, the rows whose windows it
+    // writes, and the bands it has not met yet (bit b: band b has no first
+    // iteration).
     struct Pass {
         int c = 0;
-        std::int32_t rows = 0, orsi = 0, base = 0, windowBase = 0;
-        const double* ma = nullptr; // the trend: ma[i] is row base + i
-        std::int16_t* minBack = nullptr;
+        std::int32_t rows = 0, orsi = 0, base = 0, windowBase = 0, keepFrom = 0;
+        const double* ma = nullptr;      // the trend: ma[i] is row base + i
+        std::int16_t* minBack = nullptr; // windows and bands: [i] is row windowBase + i
         std::int16_t* maxBack = nullptr;
         BandIndex* band = nullptr;
         unsigned unseen = 0;
+        bool notes = true; // first iterations and cells written
 
         double v(std::int32_t k) const { return ma[k - base]; }
         // Once every band has its first iteration, the rows after the ORSI
         // window's own row and before the windows kept give nothing more
         // (without the windows of single iterations that is up to the last
         // row): the pass goes on at the first row that does.
-        bool skipped(std::int32_t j) const { return unseen == 0 && j > orsi && j < windowBase; }
+        bool skipped(std::int32_t j) const { return unseen == 0 && j > orsi && j < keepFrom; }
     };
+
+    Pass passOf(int c, const MonitorData& d) const {
+        Pass p;
+        p.c = c;
+        p.rows = d.rowCount;
+        p.orsi = d.orsiIters;
+        p.base = d.maSeries.firstRow();
+        p.windowBase = p.keepFrom = d.windowMinBack.firstRow();
+        p.ma = d.maSeries.column(c).data();
+        if (out_) {
+            p.minBack = out_->windowMinBack.column(c).data();
+            p.maxBack = out_->windowMaxBack.column(c).data();
+            p.band = out_->bandIndex.column(c).data();
+        }
+        for (unsigned b = 0; b < 5; ++b)
+            if (d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] == 0) p.unseen |= 1u << b;
+        return p;
+    }
 
     // Iterations from..rowCount (from >= orsiIters), a chunk at a time: the
     // iterations of the window extremes first (WindowExtremes), then the
     // spreads, bands and cells. A window depends only on the trend values in
     // it, so an extension continues exactly where a full pass stands. The
     // trend holds rows base.., the window before `from` among them; the
-    // windows and bands hold rows windowBase.. (the last row only when they
-    // are not kept), each written once its row is among them.
-    void windows(int c, std::int32_t from) {
-        MonitorData& d = d_;
-        Pass p;
-        p.c = c;
-        p.rows = d.rowCount;
-        p.orsi = d.orsiIters;
-        p.base = d.maSeries.firstRow();
-        p.windowBase = d.windowMinBack.firstRow();
-        p.ma = d.maSeries.column(c).data();
-        p.minBack = d.windowMinBack.column(c).data();
-        p.maxBack = d.windowMaxBack.column(c).data();
-        p.band = d.bandIndex.column(c).data();
-        for (unsigned b = 0; b < 5; ++b)
-            if (d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] == 0) p.unseen |= 1u << b;
-
+    // windows and bands are written from row keepFrom on.
+    void windows(Pass& p, std::int32_t from) {
         // The kept windows and bands are written for every row: their pages
         // are faulted in at once, not at the first write to each.
-        if (const std::int32_t first = std::max(from, p.windowBase); first <= p.rows) {
+        if (const std::int32_t first = std::max(from, p.keepFrom); first <= p.rows) {
             const auto n = static_cast<std::size_t>(p.rows - first + 1);
             populateForWriting(p.minBack + (first - p.windowBase), n * sizeof(std::int16_t));
             populateForWriting(p.maxBack + (first - p.windowBase), n * sizeof(std::int16_t));
@@ -390,15 +422,15 @@ class ColumnAnalysis {
         const auto v = [&p](std::int32_t k) { return p.v(k); };
         std::int32_t j = from;
         while (j <= p.rows) {
-            if (p.skipped(j)) j = p.windowBase;
+            if (p.skipped(j)) j = p.keepFrom;
             if (j > p.rows) break;
             const std::int32_t j1 = std::min<std::int64_t>(p.rows, std::int64_t{j} + chunkRows - 1);
             extremes_.fill(v, j, j1, minAt_.data(), maxAt_.data());
             j = chunk(p, j, j1);
         }
-        if (from > p.rows)
-            d.bandCellText[static_cast<std::size_t>(c) * 7 + 6] =
-                bandCellTextAt(d, c, p.rows, sep_);
+        if (from > p.rows && p.notes)
+            out_->bandCellText[static_cast<std::size_t>(p.c) * 7 + 6] =
+                bandCellTextAt(*out_, p.c, p.rows, sep_);
     }
 
     // Rows j0..j1 of a pass, their window extremes in minAt_ / maxAt_; returns
@@ -413,14 +445,14 @@ class ColumnAnalysis {
             const double trend = p.v(j);
             const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
             const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOfSpread(spread);
-            if (j >= p.windowBase) {
+            if (j >= p.keepFrom) {
                 const std::int32_t i = j - p.windowBase;
                 // Within the window: j - at is 0..orsiIters, which an int16 holds.
                 p.minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
                 p.maxBack[i] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
                 p.band[i] = trend == 0 ? zeroTrendBand : static_cast<BandIndex>(b);
             }
-            if (j == p.orsi || j == p.rows || ((p.unseen >> b) & 1u) != 0)
+            if (p.notes && (j == p.orsi || j == p.rows || ((p.unseen >> b) & 1u) != 0))
                 noteRow(p, j, trend, spread, b);
         }
         return j;
@@ -429,17 +461,18 @@ class ColumnAnalysis {
     // The cells of a row that gives one: the ORSI window's own row, a band
     // met for the first time, the last row.
     void noteRow(Pass& p, std::int32_t j, double trend, double spread, std::int16_t b) {
+        MonitorData& d = *out_;
         const auto at = static_cast<std::size_t>(p.c);
         if (j == p.orsi) {
-            d_.bandCellText[at * 7] = bandCellText(trend, spread, j, sep_);
+            d.bandCellText[at * 7] = bandCellText(trend, spread, j, sep_);
         } else if (b <= 4 && ((p.unseen >> b) & 1u) != 0) {
             p.unseen &= ~(1u << b);
-            d_.firstBandIter[at * 5 + static_cast<std::size_t>(b)] = j;
-            d_.bandJumpIter[at * 5 + static_cast<std::size_t>(b)] = j;
-            d_.bandCellText[at * 7 + 5 - static_cast<std::size_t>(b)] =
+            d.firstBandIter[at * 5 + static_cast<std::size_t>(b)] = j;
+            d.bandJumpIter[at * 5 + static_cast<std::size_t>(b)] = j;
+            d.bandCellText[at * 7 + 5 - static_cast<std::size_t>(b)] =
                 bandCellText(trend, spread, j, sep_);
         }
-        if (j == p.rows) d_.bandCellText[at * 7 + 6] = bandCellText(trend, spread, j, sep_);
+        if (j == p.rows) d.bandCellText[at * 7 + 6] = bandCellText(trend, spread, j, sep_);
     }
 
     // bandOf, without its chain of branches when the boundaries increase (the
@@ -453,7 +486,8 @@ class ColumnAnalysis {
         return static_cast<std::int16_t>(std::isnan(spread) ? 5 : n);
     }
 
-    MonitorData& d_;
+    const MonitorData& in_;
+    MonitorData* out_ = nullptr; // none for passes that only read
     const Separators& sep_;
     const BandThresholds& th_;
     const std::int16_t bandOfNoTrend_;
@@ -502,7 +536,8 @@ bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Se
     return true;
 }
 
-void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th) {
+void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThresholds& th,
+                          int keptColumn) {
     const std::int32_t windowsFrom = d.keepWindows ? 0 : d.rowCount;
     if (!stabilityPreconditionsHold(d) || d.maSeries.firstRow() != 0 ||
         d.rawSeries.firstRow() != 0 || d.windowMinBack.firstRow() != windowsFrom)
@@ -517,11 +552,54 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
     const auto work = [&] {
         ColumnAnalysis columns(d, sep, th);
         for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
-            if (isAnalysedColumn(d.csvKind, c, cols)) columns.run(c);
+            if (isAnalysedColumn(d.csvKind, c, cols))
+                columns.run(c, keptColumn == 0 || c == keptColumn);
     };
     const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
     // Without a second thread this one does every column.
     if (!large || !runOnTwoThreads(work, work)) work();
+}
+
+KeptWindows keptWindows(const MonitorData& d, int keptColumn, const Separators& sep,
+                        const BandThresholds& th) {
+    KeptWindows w;
+    const int cols = d.columnCount;
+    if (!d.keepWindows || !stabilityPreconditionsHold(d) || d.maSeries.firstRow() != 0 ||
+        d.windowMinBack.firstRow() != 0)
+        return w;
+    // Sized here, as sizing touches what the series share; filled column by
+    // column in two threads as the analysis is.
+    w.minBack.reset(cols);
+    w.maxBack.reset(cols);
+    w.band.reset(cols);
+    for (int c = 1; c <= cols; ++c) {
+        if (c == keptColumn || !isAnalysedColumn(d.csvKind, c, cols)) continue;
+        w.minBack.sizeColumn(c, d.rowCount);
+        w.maxBack.sizeColumn(c, d.rowCount);
+        w.band.sizeColumn(c, d.rowCount);
+    }
+    std::atomic<int> next{1};
+    const auto work = [&] {
+        ColumnAnalysis columns(d, sep, th);
+        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
+            if (w.minBack.hasColumn(c))
+                columns.keep(c, w.minBack.column(c).data(), w.maxBack.column(c).data(),
+                             w.band.column(c).data());
+    };
+    const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
+    if (!large || !runOnTwoThreads(work, work)) work();
+    return w;
+}
+
+void takeKeptWindows(MonitorData& d, KeptWindows& w) {
+    for (int c = 1; c <= d.columnCount && c <= w.minBack.columnCount(); ++c) {
+        if (!w.minBack.hasColumn(c) || !d.windowMinBack.hasColumn(c) ||
+            w.minBack.column(c).size() != d.windowMinBack.column(c).size())
+            continue;
+        d.windowMinBack.column(c).swap(w.minBack.column(c));
+        d.windowMaxBack.column(c).swap(w.maxBack.column(c));
+        d.bandIndex.column(c).swap(w.band.column(c));
+    }
 }
 
 namespace {

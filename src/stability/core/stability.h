@@ -47,13 +47,32 @@ std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pT
 // Fills maSeries, warmupSum, trendSum, the window offsets (windowMinBack,
 // windowMaxBack; of the last iteration only unless data.keepWindows),
 // bandIndex (likewise), firstBandIter, bandJumpIter and bandCellText for the
-// analysed columns of data.csvKind.
+// analysed columns of data.csvKind. With keepWindows and a `keptColumn`, only
+// that column's windows and bands are written for every iteration; the other
+// columns' hold what a pass without them writes (the iterations up to those
+// that meet the bands, and the last), until takeKeptWindows completes them.
 // Preconditions: the derived series are sized (MonitorData::sizeDerived with
 // isAnalysedColumn) and zero, maIters >= 2, rowCount >= maIters, orsiIters >= 0;
 // when they do not hold nothing is written. O(rowCount) per column; the columns
 // of a large data set are shared between two threads.
 void runStabilityAnalysis(MonitorData& data, const Separators& sep,
-                          const BandThresholds& thresholds);
+                          const BandThresholds& thresholds, int keptColumn = 0);
+
+// The windows and bands of every iteration of the analysed columns but
+// `keptColumn`, of a data set that runStabilityAnalysis analysed with
+// keepWindows (and that keptColumn), in series of their own: `data` is only
+// read, so a window may go on showing it meanwhile. Empty when the data set
+// is not such a one.
+struct KeptWindows {
+    MonitorData::DerivedSeries<std::int16_t> minBack;
+    MonitorData::DerivedSeries<std::int16_t> maxBack;
+    MonitorData::DerivedSeries<BandIndex> band;
+};
+KeptWindows keptWindows(const MonitorData& data, int keptColumn, const Separators& sep,
+                        const BandThresholds& thresholds);
+// Swaps them into the data set they were made from, column by column: the
+// data set then holds what a full analysis keeps, and `windows` what it held.
+void takeKeptWindows(MonitorData& data, KeptWindows& windows);
 
 // Extends an analysis over rows appended to the data set. `analysedRows` rows
 // were analysed (by runStabilityAnalysis or this) with the present maIters,
