@@ -80,6 +80,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(one.bandCellText == two.bandCellText, "analysis cells differ from the plain rescan");
     check(one.firstBandIter == two.firstBandIter, "first band iterations differ from the rescan");
 
+    // The windows of single iterations of every column but the first analysed
+    // made after the analysis, from the data set it left, as the window makes
+    // them: the same texts, and once they are in, the same windows and bands.
+    const int kept = firstAnalysedColumn(one.csvKind, one.columnCount);
+    MonitorData later;
+    ingest(later, path, sep, 1);
+    AnalysisOptions leaving;
+    leaving.keptWindowsColumn = kept;
+    later.csvFileName = one.csvFileName;
+    later.csvStem = one.csvStem;
+    later.csvFileDate = one.csvFileDate;
+    check(analyseDataSet(later, boxes, sep, leaving).resultsText() == outcome.resultsText(),
+          "results differ with windows left for later");
+    KeptWindows rest = keptWindows(later, kept, sep, *thresholds);
+    takeKeptWindows(later, rest);
+    for (int k = kept; k <= one.columnCount; ++k)
+        for (std::int32_t r = 0; r <= one.rowCount; ++r)
+            check(later.windowMinBack.at(k, r) == one.windowMinBack.at(k, r) &&
+                      later.windowMaxBack.at(k, r) == one.windowMaxBack.at(k, r) &&
+                      later.bandIndex.at(k, r) == one.bandIndex.at(k, r),
+                  "windows made later differ");
+
     const auto& table = outcome.table;
     const auto headerLength = static_cast<std::int32_t>(outcome.header.size());
     for (const auto& r : table.ranges)

@@ -326,8 +326,8 @@ class ColumnAnalysis {
           extremes_(d.orsiIters), minAt_(chunkRows), maxAt_(chunkRows) {}
 
     // Every row of an analysed column whose trend holds every row; its windows
-    // and bands of single iterations written only with `keepRows` (else as
-    // when they are not kept: up to the rows that meet the bands, and the last).
+    // and bands of single iterations written only with `keepRows` (else none:
+    // the pass stops once the bands are met and notes the last row).
     void run(int c, bool keepRows) {
         MonitorData& d = *out_;
         populateForWriting(d.maSeries.column(c).data(),
@@ -335,7 +335,11 @@ class ColumnAnalysis {
         movingAverage(d.rawSeries.column(c).data(), d.maSeries.column(c).data(), d.warmupSum[c],
                       d.trendSum[c], d.rowCount, d.maIters);
         Pass p = passOf(c, d);
-        if (!keepRows) p.keepFrom = p.rows;
+        if (!keepRows) {
+            // Not a page of them touched: the later pass writes them all.
+            p.keepFrom = p.rows;
+            p.storeFrom = p.rows + 1;
+        }
         windows(p, d.orsiIters);
     }
 
@@ -357,7 +361,7 @@ class ColumnAnalysis {
         p.minBack = minBack;
         p.maxBack = maxBack;
         p.band = band;
-        p.windowBase = p.keepFrom = 0;
+        p.windowBase = p.keepFrom = p.storeFrom = 0;
         p.notes = false;
         p.unseen = 0;
         windows(p, in_.orsiIters);
@@ -369,7 +373,9 @@ class ColumnAnalysis {
     // iteration).
     struct Pass {
         int c = 0;
-        std::int32_t rows = 0, orsi = 0, base = 0, windowBase = 0, keepFrom = 0;
+        std::int32_t rows = 0, orsi = 0, base = 0, windowBase = 0;
+        std::int32_t keepFrom = 0;       // the first row past the bands met that the pass visits
+        std::int32_t storeFrom = 0;      // the first row whose window and band it writes
         const double* ma = nullptr;      // the trend: ma[i] is row base + i
         std::int16_t* minBack = nullptr; // windows and bands: [i] is row windowBase + i
         std::int16_t* maxBack = nullptr;
@@ -391,7 +397,7 @@ class ColumnAnalysis {
         p.rows = d.rowCount;
         p.orsi = d.orsiIters;
         p.base = d.maSeries.firstRow();
-        p.windowBase = p.keepFrom = d.windowMinBack.firstRow();
+        p.windowBase = p.keepFrom = p.storeFrom = d.windowMinBack.firstRow();
         p.ma = d.maSeries.column(c).data();
         if (out_) {
             p.minBack = out_->windowMinBack.column(c).data();
@@ -408,11 +414,11 @@ class ColumnAnalysis {
     // spreads, bands and cells. A window depends only on the trend values in
     // it, so an extension continues exactly where a full pass stands. The
     // trend holds rows base.., the window before `from` among them; the
-    // windows and bands are written from row keepFrom on.
+    // windows and bands are written from row storeFrom on.
     void windows(Pass& p, std::int32_t from) {
         // The kept windows and bands are written for every row: their pages
         // are faulted in at once, not at the first write to each.
-        if (const std::int32_t first = std::max(from, p.keepFrom); first <= p.rows) {
+        if (const std::int32_t first = std::max(from, p.storeFrom); first <= p.rows) {
             const auto n = static_cast<std::size_t>(p.rows - first + 1);
             populateForWriting(p.minBack + (first - p.windowBase), n * sizeof(std::int16_t));
             populateForWriting(p.maxBack + (first - p.windowBase), n * sizeof(std::int16_t));
@@ -445,7 +451,7 @@ class ColumnAnalysis {
             const double trend = p.v(j);
             const double spread = trend == 0 ? 999999 : std::fabs(mx - mn) / std::fabs(trend);
             const std::int16_t b = trend == 0 ? bandOfNoTrend_ : bandOfSpread(spread);
-            if (j >= p.keepFrom) {
+            if (j >= p.storeFrom) {
                 const std::int32_t i = j - p.windowBase;
                 // Within the window: j - at is 0..orsiIters, which an int16 holds.
                 p.minBack[i] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);

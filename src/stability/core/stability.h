@@ -49,8 +49,8 @@ std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pT
 // bandIndex (likewise), firstBandIter, bandJumpIter and bandCellText for the
 // analysed columns of data.csvKind. With keepWindows and a `keptColumn`, only
 // that column's windows and bands are written for every iteration; the other
-// columns' hold what a pass without them writes (the iterations up to those
-// that meet the bands, and the last), until takeKeptWindows completes them.
+// columns' stay 0 (not a page of them touched) until takeKeptWindows brings
+// them.
 // Preconditions: the derived series are sized (MonitorData::sizeDerived with
 // isAnalysedColumn) and zero, maIters >= 2, rowCount >= maIters, orsiIters >= 0;
 // when they do not hold nothing is written. O(rowCount) per column; the columns
