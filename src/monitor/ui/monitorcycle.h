@@ -8,7 +8,9 @@
 // that is swapped in when they are done (the results window goes on showing
 // the one it has meanwhile, which nothing writes); the cycle stays busy
 // meanwhile, and its later steps (show, archive, plot) follow on this thread
-// in their order.
+// in their order. The windows of single iterations of a file's series but the
+// first follow its results, made on the reading thread from the data set
+// shown, and are swapped in when they are done.
 
 #include "monitor/core/archive.h"
 #include "monitor/ui/backgroundjobs.h"
