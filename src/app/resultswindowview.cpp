@@ -22,6 +22,10 @@ std::int16_t ResultsWindowView::maxTitleLength() const {
     return holder_.selection().maxTitleLength;
 }
 
+std::int16_t ResultsWindowView::selectedColumn() const {
+    return holder_.selection().selectedColumn;
+}
+
 void ResultsWindowView::setMaxTitleLength(std::int16_t width) {
     holder_.selection().maxTitleLength = width;
 }

@@ -22,6 +22,7 @@ class ResultsWindowView final : public ResultsView {
     void openAndClearPlot() override;
     std::int16_t maxTitleLength() const override;
     void setMaxTitleLength(std::int16_t width) override;
+    std::int16_t selectedColumn() const override;
     void replaceText(const QString& text) override;
     void appendTable(const QString& text, const std::vector<ColouredRange>& ranges) override;
     void startOpenCsvTimer() override;

@@ -143,6 +143,10 @@ class TestMonitorCycle : public QObject {
     QString archived(const QString& name) const { return dir_->filePath("OldCSVs/" + name); }
     // Monitoring on, and a forces file of 400 rows read, analysed and shown.
     void showForces(MonitorSession& s);
+    // The windows and bands of every analysed column of the data set shown
+    // are those of a whole analysis of the file at `path` with the boxes.
+    void sameWindowsAsWholeAnalysis(MonitorSession& s, ScriptedToolkit& tk,
+                                    const std::string& path);
 };
 
 void TestMonitorCycle::init() {
@@ -657,11 +661,22 @@ void TestMonitorCycle::otherSeriesWindowsFollowTheResults() {
     showForces(s);
     QTRY_COMPARE(kept.count(), 1);
     QVERIFY(s.holder.plot().state().drawn);
+    const std::string archivedPath = QFile::encodeName(archived("f.csv")).toStdString();
+    sameWindowsAsWholeAnalysis(s, tk, archivedPath);
 
+    // APPLY draws the series drawn at once, and the others' windows follow.
+    s.panel().maItsTB()->setText("7");
+    s.apply();
+    QTRY_COMPARE(kept.count(), 2);
+    QCOMPARE(s.data.appliedMaIters, std::int16_t(7));
+    sameWindowsAsWholeAnalysis(s, tk, archivedPath);
+}
+
+void TestMonitorCycle::sameWindowsAsWholeAnalysis(MonitorSession& s, ScriptedToolkit& tk,
+                                                  const std::string& path) {
     MonitorData whole;
     const Separators sep = tk.separators();
-    const std::string archivedPath = QFile::encodeName(archived("f.csv")).toStdString();
-    QCOMPARE(readResultFile(whole, archivedPath, sep).status, IngestStatus::ok);
+    QCOMPARE(readResultFile(whole, path, sep).status, IngestStatus::ok);
     QVERIFY(analyseDataSet(whole, panelBoxTexts(s.panel()), sep).analysed());
     int compared = 0;
     for (int c = 1; c <= whole.columnCount; ++c) {

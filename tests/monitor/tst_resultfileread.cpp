@@ -167,7 +167,7 @@ void TestResultFileRead::sameAsInMemory() {
     // The first analysed column's windows come with the read, the others'
     // after it.
     if (one.outcome.analysed()) {
-        QVERIFY(off->windowsLeft());
+        QVERIFY(windowsLeft(off->outcome, off->options));
         const int kept = firstAnalysedColumn(d.csvKind, d.columnCount);
         QCOMPARE(off->options.keptWindowsColumn, kept);
         QCOMPARE(columnSum(d, kept), columnSum(memory, kept));

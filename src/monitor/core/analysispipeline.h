@@ -64,6 +64,13 @@ struct AnalysisOutcome {
     std::string resultsText() const { return header + table.text; }
 };
 
+// The analysis sized the derived series anew and left the windows of single
+// iterations of every analysed column but options.keptWindowsColumn to
+// keptWindows.
+inline bool windowsLeft(const AnalysisOutcome& out, const AnalysisOptions& options) {
+    return out.analysed() && out.headerBuilt && options.keptWindowsColumn != 0;
+}
+
 // Runs the sequence on `data` as ingestion left it (rowCount, rowsRead,
 // columnCount, columnTitles, csvKind and the series), with csvFileName, csvStem
 // and csvFileDate set by the caller; the caller may build the data set itself

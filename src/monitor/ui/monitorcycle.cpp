@@ -97,6 +97,14 @@ void MonitorCycle::applyToMemory() {
     apply->boxes = panelBoxTexts(panel_);
     apply->options.bandColours = panelBandColours(panel_);
     apply->options.maxTitleLength = results_.maxTitleLength();
+    // The series drawn is drawn again at once; the others' windows follow.
+    if (data_.keepWindows) {
+        const int drawn = results_.selectedColumn();
+        apply->options.keptWindowsColumn =
+            isAnalysedColumn(data_.csvKind, drawn, data_.columnCount)
+                ? drawn
+                : firstAnalysedColumn(data_.csvKind, data_.columnCount);
+    }
     applying_ = apply;
     jobs_.post([apply] { apply->run(); }, [this, apply] { applyDone(apply); });
 }
@@ -117,6 +125,9 @@ void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
     }
     emit applied();
     freeOffThread(std::move(apply->data));
+    // Before an APPLY that waits is posted (endCycle): it may replace data_.
+    if (windowsLeft(apply->outcome, apply->options))
+        keepWindowsLater(apply->options.keptWindowsColumn, apply->sep, apply->boxes);
     endCycle();
 }
 
@@ -180,16 +191,17 @@ void MonitorCycle::readDone(const std::shared_ptr<FileRead>& read) {
     endCycle();
 }
 
-void MonitorCycle::keepWindowsLater(const ResultFileRead& file) {
+void MonitorCycle::keepWindowsLater(int keptColumn, const Separators& sep,
+                                    const MonitorBoxTexts& boxes) {
     auto left = std::make_shared<WindowsLeft>();
     left->change = dataChanges_;
     left->read.from = &data_;
-    left->read.keptColumn = file.options.keptWindowsColumn;
-    left->read.sep = file.sep;
-    left->read.boxes = file.boxes;
+    left->read.keptColumn = keptColumn;
+    left->read.sep = sep;
+    left->read.boxes = boxes;
     // Jobs run in turn: whatever may change data_ later (the next read, an
     // APPLY) runs on the reading thread after this one, and is taken over
-    // here after it.
+    // here after it; none posted before it is under way now.
     jobs_.post([left] { left->read.run(); }, [this, left] { windowsDone(left); });
 }
 
@@ -214,8 +226,12 @@ void MonitorCycle::takeFile(FileRead& read) {
         std::swap(data_, file.data);
         results_.openAndClearPlot();
         showOutcome(file.outcome, false, true);
-        // Once the first series is drawn, so that the two do not share the cores.
-        if (file.windowsLeft()) keepWindowsLater(file);
+        // The set replaced is freed first, so that the windows left are not
+        // made while both sets are held; and once the first series is drawn,
+        // so that the two do not share the cores.
+        freeOffThread(std::move(file.data));
+        if (windowsLeft(file.outcome, file.options))
+            keepWindowsLater(file.options.keptWindowsColumn, file.sep, file.boxes);
         return;
     }
     data_.csvFileName = name.toStdString();

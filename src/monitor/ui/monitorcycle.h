@@ -28,7 +28,7 @@ namespace velmora {
 
 struct AnalysisOutcome;
 struct ProgramValues;
-struct ResultFileRead;
+struct MonitorBoxTexts;
 struct MemoryAnalysis;
 struct MonitorData;
 struct Separators;
@@ -120,7 +120,7 @@ class MonitorCycle : public QObject {
     // The windows of single iterations the read of the file shown left for
     // later: made on the reading thread, then swapped into the data set if it
     // is still the one they were made from.
-    void keepWindowsLater(const ResultFileRead& file);
+    void keepWindowsLater(int keptColumn, const Separators& sep, const MonitorBoxTexts& boxes);
     void windowsDone(const std::shared_ptr<WindowsLeft>& left);
     // The steps after the analysis: messages, header, table, show, archive.
     void showOutcome(const AnalysisOutcome& out, bool applying, bool builtHeader);

@@ -31,12 +31,11 @@ struct ResultFileRead {
     // with the windows of single iterations of its first analysed column only
     // (the series the window draws first, from the first table line).
     void run();
-    // The analysis left the other columns' windows to a WindowsRead.
-    bool windowsLeft() const { return outcome.analysed() && options.keptWindowsColumn != 0; }
 };
 
-// The windows of single iterations that a ResultFileRead left, made on the
-// reading thread from the data set it gave once that is shown: `from` is only
+// The windows of single iterations that a ResultFileRead or a MemoryAnalysis
+// left (windowsLeft), made on the reading thread from the data set it gave
+// once that is shown: `from` is only
 // read, and nothing may change it until they are taken (takeKeptWindows).
 struct WindowsRead {
     const MonitorData* from = nullptr;
@@ -50,8 +49,9 @@ struct WindowsRead {
 
 // APPLY's analysis of the data set in memory, run on the reading thread, as a
 // followed case's APPLY runs: the rows of `from` with its parameters, analysed
-// with the boxes into `data` of its own; `from` is only read, and nothing may
-// change it until takeOver.
+// with the boxes into `data` of its own (the windows of single iterations of
+// options.keptWindowsColumn only, when set; see WindowsRead); `from` is only
+// read, and nothing may change it until takeOver.
 struct MemoryAnalysis {
     const MonitorData* from = nullptr;
     Separators sep;

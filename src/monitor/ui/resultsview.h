@@ -24,6 +24,8 @@ class ResultsView {
     // (it only grows), and the width a new table used. Neither opens the window.
     virtual std::int16_t maxTitleLength() const = 0;
     virtual void setMaxTitleLength(std::int16_t width) = 0;
+    // The column of the series drawn (0: none). Does not open the window.
+    virtual std::int16_t selectedColumn() const = 0;
     // Replaces the whole results text (and with it every colour).
     virtual void replaceText(const QString& text) = 0;
     // Appends the results table in the default format, then colours its ranges
