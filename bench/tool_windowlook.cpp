@@ -18,7 +18,9 @@
 //   replot_ms  one replot of the shown series, to the plot painted, after that
 // and with `apply`, then an APPLY of a changed moving-average window (50 and 60
 // in turn) on the file shown, from the click to the plot painted again:
-//   apply_ms, apply_stall_ms, apply_busy_ms  as look_ms, stall_ms, busy_ms
+//   apply_ms, apply_kept_ms, apply_stall_ms, apply_busy_ms  as look_ms,
+//              kept_ms, stall_ms, busy_ms (APPLY's other series' windows
+//              follow as a look's do)
 // Usage: tool_windowlook FILE [RUNS] [apply]   (one look before the runs is not
 // counted: it creates the results window). Parameters: windows 50 / 500, ranges
 // 1 2 4 8 16 %. Offscreen unless QT_QPA_PLATFORM says otherwise.
@@ -148,7 +150,7 @@ int main(int argc, char** argv) {
         kept = true;
     });
     struct Timed {
-        double ms, stallMs, busyMs, cpuMs;
+        double ms, stallMs, busyMs, cpuMs, keptMs;
     };
     // Starts the ticks, calls `start` and runs the event loop until the plot is
     // painted, and on until the windows are kept when `keeps`.
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
         const double cpuMs = threadCpuMs() - cpu0;
         waitFor(kept);
         tick.stop();
-        return Timed{ms, static_cast<double>(std::max<qint64>(worst, 0)) / 1e6, busiest, cpuMs};
+        return Timed{ms, static_cast<double>(std::max<qint64>(worst, 0)) / 1e6, busiest, cpuMs,
+                     keeps ? keptMs : 0.0};
     };
     QLineEdit* maBox = program.window.monitoringPanel()->maItsTB();
     for (int run = 0; run <= runs; ++run) {
@@ -189,15 +192,15 @@ int main(int argc, char** argv) {
         if (timeApply) {
             maBox->setText(maBox->text() == QLatin1String("50") ? QStringLiteral("60")
                                                                 : QStringLiteral("50"));
-            apply = timed([&] { program.monitoring.applyParams(); }, false);
+            apply = timed([&] { program.monitoring.applyParams(); }, true);
         }
         if (run == 0) continue;
         std::printf("look_ms=%.1f shown_ms=%.1f kept_ms=%.1f stall_ms=%.1f busy_ms=%.1f "
                     "ui_cpu_ms=%.1f replot_ms=%.1f",
-                    look.ms, shownMs, keptMs, look.stallMs, look.busyMs, look.cpuMs, replotMs);
+                    look.ms, shownMs, look.keptMs, look.stallMs, look.busyMs, look.cpuMs, replotMs);
         if (timeApply)
-            std::printf(" apply_ms=%.1f apply_stall_ms=%.1f apply_busy_ms=%.1f", apply.ms,
-                        apply.stallMs, apply.busyMs);
+            std::printf(" apply_ms=%.1f apply_kept_ms=%.1f apply_stall_ms=%.1f apply_busy_ms=%.1f",
+                        apply.ms, apply.keptMs, apply.stallMs, apply.busyMs);
         std::printf("\n");
         std::fflush(stdout);
     }

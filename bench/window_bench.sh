@@ -32,7 +32,7 @@ forces_file "$gen" "$rows" "$f"
 params=(--ma 50 --orsi 500 --pct 1 2 4 8 16)
 "$cli" analyze "$f" "${params[@]}" >/dev/null # warm-up
 
-a=() l=() k=() s=() b=() c=() r=() p=() ps=()
+a=() l=() k=() s=() b=() c=() r=() p=() pk=() ps=()
 for ((i = 0; i < runs; i++)); do
   a+=("$(wall "$cli" analyze "$f" "${params[@]}")")
   line=$("$look" "$f" 1 apply)
@@ -47,6 +47,7 @@ for ((i = 0; i < runs; i++)); do
       ui_cpu_ms=*) c+=("$v") ;;
       replot_ms=*) r+=("$v") ;;
       apply_ms=*) p+=("$v") ;;
+      apply_kept_ms=*) pk+=("$v") ;;
       apply_stall_ms=*) ps+=("$v") ;;
     esac
   done
@@ -65,6 +66,7 @@ printf 'UI thread CPU      %8.3f s (median, look to paint)\n' "$tc"
 printf 'longest stall      %8.3f s (of all runs; target 0.050 s)\n' "$worst"
 printf 'longest UI slice   %8.3f s (CPU between two ticks, of all runs)\n' "$busiest"
 printf 'APPLY              %8.3f s (median, click to plot painted)\n' "$(median "${p[@]}")"
+printf 'APPLY, windows kept %7.3f s (median, click to every series complete)\n' "$(median "${pk[@]}")"
 printf 'APPLY stall        %8.3f s (longest of all runs; target 0.050 s)\n' \
   "$(printf '%s\n' "${ps[@]}" | sort -g | tail -1)"
 echo "look / (analyze + replot): $(ratio "$tl" "$(echo "$ta + $tr" | bc -l)") (target 1.3)"
