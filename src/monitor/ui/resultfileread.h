@@ -35,8 +35,8 @@ struct ResultFileRead {
 
 // The windows of single iterations that a ResultFileRead or a MemoryAnalysis
 // left (windowsLeft), made on the reading thread from the data set it gave
-// once that is shown: `from` is only
-// read, and nothing may change it until they are taken (takeKeptWindows).
+// once that is shown: `from` is only read, and nothing may change it until
+// they are taken (takeKeptWindows).
 struct WindowsRead {
     const MonitorData* from = nullptr;
     int keptColumn = 0;

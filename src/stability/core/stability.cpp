@@ -247,29 +247,26 @@ class WindowExtremes {
   private:
     static constexpr double inf = std::numeric_limits<double>::infinity();
 
-    // Running extremes; `before` lets an equal value take over (for a pass
-    // from the right, where the earlier iteration comes later), `after` not.
+    // Running extremes of iterations met in order (after) or in reverse
+    // (before): going backwards an equal value takes over, as the earlier
+    // iteration comes later.
     struct Extreme {
         double min = inf;
         double max = -inf;
         std::int32_t minAt = 0;
         std::int32_t maxAt = 0;
-        void after(double x, std::int32_t k) {
+        template <bool EqualTakesOver> void take(double x, std::int32_t k) {
             const double lo = x < 1e10 ? x : inf;
             const double hi = x > -1e10 ? x : -inf;
-            minAt = lo < min ? k : minAt;
-            min = lo < min ? lo : min;
-            maxAt = hi > max ? k : maxAt;
-            max = hi > max ? hi : max;
+            const bool newMin = EqualTakesOver ? lo <= min : lo < min;
+            const bool newMax = EqualTakesOver ? hi >= max : hi > max;
+            minAt = newMin ? k : minAt;
+            min = newMin ? lo : min;
+            maxAt = newMax ? k : maxAt;
+            max = newMax ? hi : max;
         }
-        void before(double x, std::int32_t k) {
-            const double lo = x < 1e10 ? x : inf;
-            const double hi = x > -1e10 ? x : -inf;
-            minAt = lo <= min ? k : minAt;
-            min = lo <= min ? lo : min;
-            maxAt = hi >= max ? k : maxAt;
-            max = hi >= max ? hi : max;
-        }
+        void after(double x, std::int32_t k) { take<false>(x, k); }
+        void before(double x, std::int32_t k) { take<true>(x, k); }
         std::int32_t minAtOrNone() const { return min == inf ? 0 : minAt; }
         std::int32_t maxAtOrNone() const { return max == -inf ? 0 : maxAt; }
     };
@@ -505,6 +502,24 @@ class ColumnAnalysis {
     std::vector<std::int32_t> maxAt_;
 };
 
+// Calls each(analysis, c) for the columns 1..columnCount of d. Columns are
+// independent: on a large data set two threads take the next column in turn,
+// each with an analysis of its own (the first touch of the fresh series pages
+// is half the cost, and it is shared out with the columns). The values are
+// those of one pass; without a second thread this one does every column.
+template <typename Data, typename Each>
+void eachColumn(Data& d, const Separators& sep, const BandThresholds& th, const Each& each) {
+    const int cols = d.columnCount;
+    std::atomic<int> next{1};
+    const auto work = [&] {
+        ColumnAnalysis columns(d, sep, th);
+        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
+            each(columns, c);
+    };
+    const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
+    if (!large || !runOnTwoThreads(work, work)) work();
+}
+
 } // namespace
 
 bool extendStabilityAnalysis(MonitorData& d, std::int32_t analysedRows, const Separators& sep,
@@ -550,20 +565,10 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
         return;
     const int cols = d.columnCount;
 
-    // Columns are independent: on a large file two threads take the next
-    // column in turn (the first touch of the fresh series pages is half the
-    // cost, and it is shared out with the columns). The values are those of
-    // one pass.
-    std::atomic<int> next{1};
-    const auto work = [&] {
-        ColumnAnalysis columns(d, sep, th);
-        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
-            if (isAnalysedColumn(d.csvKind, c, cols))
-                columns.run(c, keptColumn == 0 || c == keptColumn);
-    };
-    const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
-    // Without a second thread this one does every column.
-    if (!large || !runOnTwoThreads(work, work)) work();
+    eachColumn(d, sep, th, [&](ColumnAnalysis& columns, int c) {
+        if (isAnalysedColumn(d.csvKind, c, cols))
+            columns.run(c, keptColumn == 0 || c == keptColumn);
+    });
 }
 
 KeptWindows keptWindows(const MonitorData& d, int keptColumn, const Separators& sep,
@@ -584,16 +589,11 @@ KeptWindows keptWindows(const MonitorData& d, int keptColumn, const Separators& 
         w.maxBack.sizeColumn(c, d.rowCount);
         w.band.sizeColumn(c, d.rowCount);
     }
-    std::atomic<int> next{1};
-    const auto work = [&] {
-        ColumnAnalysis columns(d, sep, th);
-        for (int c = next.fetch_add(1); c <= cols; c = next.fetch_add(1))
-            if (w.minBack.hasColumn(c))
-                columns.keep(c, w.minBack.column(c).data(), w.maxBack.column(c).data(),
-                             w.band.column(c).data());
-    };
-    const bool large = static_cast<std::int64_t>(d.rowCount) * cols >= parallelCells && cols > 1;
-    if (!large || !runOnTwoThreads(work, work)) work();
+    eachColumn(d, sep, th, [&](ColumnAnalysis& columns, int c) {
+        if (w.minBack.hasColumn(c))
+            columns.keep(c, w.minBack.column(c).data(), w.maxBack.column(c).data(),
+                         w.band.column(c).data());
+    });
     return w;
 }
 
