@@ -10,7 +10,7 @@
 #include "app/mainwindow.h"
 #include "app/resultswindowview.h"
 #include "cli/clicommon.h"
-#include "cli/plot/plotoptions.h"
+#include "plot/plotoptions.h"
 #include "common/ui/programvalues.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/sweepwatch.h"

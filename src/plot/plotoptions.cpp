@@ -1,4 +1,4 @@
-#include "cli/plot/plotoptions.h"
+#include "plot/plotoptions.h"
 
 #include <cmath>
 #include <cstdio>
