@@ -1,8 +1,9 @@
-// velmora-cli meshlog FILE [--most N]: the layer analysis of a log as it would be
-// pasted. Prints the panel text after the analysis and writes the analysis file
-// into the current folder.
+// velmora-cli meshlog FILE|CASE [--most N]: the layer analysis of a log as it
+// would be pasted, or of a case's snappyHexMesh log. Prints the panel text after
+// the analysis and writes the analysis file into the current folder.
 #include "cli/clicommon.h"
 #include "common/core/textfile.h"
+#include "meshlog/core/caselog.h"
 #include "meshlog/core/layertable.h"
 
 #include <cstdio>
@@ -17,7 +18,7 @@ namespace velmora::cli {
 namespace {
 
 int usageError() {
-    std::fputs("Usage: velmora-cli meshlog FILE [--most N]\n", stderr);
+    std::fputs("Usage: velmora-cli meshlog FILE|CASE [--most N]\n", stderr);
     return 2;
 }
 
@@ -45,9 +46,17 @@ int runMeshlog(int argc, char** argv) {
     }
     if (!file) return usageError();
 
-    std::string error;
-    const auto text = readWholeFile(*file, &error);
-    if (!text) return rejected("Can not read " + *file + ": " + error);
+    std::error_code isFolderError;
+    std::optional<std::string> text;
+    if (std::filesystem::is_directory(*file, isFolderError)) {
+        CaseMeshLog log = readCaseMeshLog(*file);
+        if (log.path.empty()) return rejected(log.message);
+        text = std::move(log.text);
+    } else {
+        std::string error;
+        text = readWholeFile(*file, &error);
+        if (!text) return rejected("Can not read " + *file + ": " + error);
+    }
 
     // One answer only: the given number, else the best guess offered as default.
     bool answered = false;

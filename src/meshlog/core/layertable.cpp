@@ -43,8 +43,7 @@ LayerAnalysis stopped(LayerAnalysis a, std::string message) {
 // table of layers asked for first, with the same start but other columns, and
 // the blanks after "patch" follow the longest patch name, so "patch" + four
 // blanks finds the wrong table or none at all.
-std::size_t findObtainedTableHeading(std::string_view text) {
-    std::size_t start = 0;
+std::size_t findObtainedTableHeading(std::string_view text, std::size_t start = 0) {
     while (start < text.size()) {
         std::size_t end = text.find(kCrLf, start);
         if (end == npos) end = text.size();
@@ -86,6 +85,17 @@ void LayerRows::resize(std::size_t n) {
     layerThicknessM.assign(n, 0.0f);
     layerThicknessPct.assign(n, 0.0f);
     layerFaceLayers.assign(n, 0.0f);
+}
+
+std::size_t lastLayerTableStart(std::string_view text) {
+    std::size_t last = npos;
+    for (std::size_t at = findObtainedTableHeading(text); at != npos;) {
+        last = at;
+        const std::size_t end = text.find(kCrLf, at);
+        if (end == npos) break;
+        at = findObtainedTableHeading(text, end + kCrLf.size());
+    }
+    return last;
 }
 
 std::string normaliseLineBreaks(std::string_view text) {

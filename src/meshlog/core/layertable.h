@@ -105,6 +105,10 @@ using TellUser = std::function<void(const std::string& message)>;
 // depend on the platform the log was copied on.
 std::string normaliseLineBreaks(std::string_view text);
 
+// The start of the heading line of the last table of layers obtained in a
+// text with CR LF line ends, or npos when it holds none.
+std::size_t lastLayerTableStart(std::string_view text);
+
 // Every run of blanks becomes one blank; changes `text` and returns it.
 std::string& NoDoubleSpaces(std::string& text);
 // The number of CR LF pairs in `text`.
