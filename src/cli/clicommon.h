@@ -2,6 +2,8 @@
 // Shared pieces of the headless front end.
 
 #include "common/core/numbertext.h"
+#include "histogram/core/histogramtext.h"
+#include "histogram/core/poifiles.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
@@ -29,6 +31,8 @@ int runWatch(int argc, char** argv);
 // widgets library; it runs as a program of its own (velmora-plot), so the
 // other subcommands start without it.
 int runPlot(int argc, char** argv);
+// velmora-cli report: the case report, drawn by velmora-plot as well.
+int runReport(int argc, char** argv);
 
 // The parameter options --ma N, --orsi N and --pct A B C D E (numbers written
 // with "." as in MonParms.txt), each at most once, read into the box texts.
@@ -40,6 +44,11 @@ struct ParameterOptions {
 };
 
 void print(const std::string& text);
+// The histogram's labels as histogram prints them: one NAME=TEXT line each.
+std::string histogramLabelLines(const HistogramLabels& labels);
+// The POIs the program restores at start-up from the settings folder `folder`:
+// POIs-last.txt (8 lines), else POIs-defaults.txt (6 lines), else the built-in set.
+PoiTexts restoredPois(const std::string& folder, const Separators& sep);
 // The message and a line end on standard error.
 void printError(const std::string& message);
 // A file's modification time as the results header shows it.

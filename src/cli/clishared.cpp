@@ -152,4 +152,31 @@ int readOneResultFile(const std::string& file, const MonitorBoxTexts& boxes, con
     return 0;
 }
 
+std::string histogramLabelLines(const HistogramLabels& l) {
+    std::string out;
+    const auto line = [&out](const std::string& name, const std::string& text) {
+        out += name + "=" + text + "\n";
+    };
+    const auto indexed = [&line](const char* name, const auto& texts) {
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            line(std::string(name) + "(" + std::to_string(k) + ")", texts[k]);
+    };
+    line("RowsT", l.rowsT);
+    line("areaTotLab", l.areaTotLab);
+    line("ypAveLab", l.ypAveLab);
+    line("ypCellAveLab", l.ypCellAveLab);
+    line("ypMaxLab", l.ypMaxLab);
+    line("ypMinLab", l.ypMinLab);
+    indexed("numClab", l.numClab);
+    indexed("perSlab", l.perSlab);
+    indexed("bar", l.bar);
+    return out;
+}
+
+PoiTexts restoredPois(const std::string& folder, const Separators& sep) {
+    if (auto last = readPoisLast(folder + "POIs-last.txt", sep)) return last->pois;
+    if (auto defaults = readPoisDefaults(folder + "POIs-defaults.txt", sep)) return *defaults;
+    return builtInPois(sep);
+}
+
 } // namespace velmora::cli

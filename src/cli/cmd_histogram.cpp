@@ -33,37 +33,8 @@ int rejected(const std::string& message) {
     return 1;
 }
 
-// What the program restores at start-up: POIs-last.txt (8 lines), else
-// POIs-defaults.txt (6 lines), else the built-in set.
-PoiTexts restoredPois(const Separators& sep) {
-    const std::string folder = programFolder();
-    if (auto last = readPoisLast(folder + "POIs-last.txt", sep)) return last->pois;
-    if (auto defaults = readPoisDefaults(folder + "POIs-defaults.txt", sep)) return *defaults;
-    return builtInPois(sep);
-}
-
 void printLine(const char* name, const std::string& text) {
     std::fprintf(stdout, "%s=%s\n", name, text.c_str());
-}
-
-void printIndexed(const char* name, std::size_t i, const std::string& text) {
-    std::fprintf(stdout, "%s(%zu)=%s\n", name, i, text.c_str());
-}
-
-void printLabels(const HistogramLabels& l) {
-    printLine("RowsT", l.rowsT);
-    printLine("areaTotLab", l.areaTotLab);
-    printLine("ypAveLab", l.ypAveLab);
-    printLine("ypCellAveLab", l.ypCellAveLab);
-    printLine("ypMaxLab", l.ypMaxLab);
-    printLine("ypMinLab", l.ypMinLab);
-    for (std::size_t k = 0; k < l.numClab.size(); ++k)
-        printIndexed("numClab", k, l.numClab[k]);
-    for (std::size_t k = 0; k < l.perSlab.size(); ++k)
-        printIndexed("perSlab", k, l.perSlab[k]);
-    for (std::size_t k = 0; k < l.bar.size(); ++k)
-        printIndexed("bar", k, l.bar[k]);
-    std::fflush(stdout);
 }
 
 std::vector<std::string> splitNames(const std::string& list) {
@@ -83,7 +54,7 @@ int caseHistogram(const std::string& folder, const CaseReadOptions& options, con
     if (!c.histogram.ok()) return rejected(c.histogram.failure->message);
     const HistogramResult& r = *c.histogram.result;
     const HistogramLabels l = histogramLabels(r, sep);
-    printLabels(l);
+    print(histogramLabelLines(l));
     const std::string stem = caseSummaryStem(c.caseName, c.time);
     const SummaryWrite w = writeCaseHistogramSummary(folder, stem, r, sep);
     if (!w.ok) return rejected(w.message);
@@ -129,7 +100,7 @@ int runHistogram(int argc, char** argv) {
     }
 
     const Separators sep = systemSeparators();
-    const PoiTexts texts = poiArgs ? *poiArgs : restoredPois(sep);
+    const PoiTexts texts = poiArgs ? *poiArgs : restoredPois(programFolder(), sep);
     const PoiReading poi = checkedPoiValues(texts, sep);
     if (!poi.values) return rejected(poi.message);
 
@@ -140,7 +111,7 @@ int runHistogram(int argc, char** argv) {
     const HistogramResult& r = *outcome.result;
 
     const HistogramLabels l = histogramLabels(r, sep);
-    printLabels(l);
+    print(histogramLabelLines(l));
 
     const std::filesystem::path path(file);
     const SummaryWrite w =

@@ -11,7 +11,7 @@ const char* const kUsage =
     "Usage:\n"
     "  velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
     "  velmora-cli histogram CASE [--time T] [--patches P1,P2] [--poi P1 ... P6]\n"
-    "  velmora-cli meshlog FILE [--most N]\n"
+    "  velmora-cli meshlog FILE|CASE [--most N]\n"
     "  velmora-cli analyze FILE|CASE... [--ma N] [--orsi N] [--pct A B C D E] [--colours]\n"
     "      FILE: a result export (.csv), or OpenFOAM's own output: a .dat file,\n"
     "      a function-object folder, a solver log (log.*, plain or .gz) or a case folder\n"
@@ -21,7 +21,9 @@ const char* const kUsage =
     "  velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST]\n"
     "                   [--log] [--ma N] [--orsi N] [--pct A B C D E] [--size WxH]\n"
     "                   --png FILE\n"
-    "      SOURCE: what analyze takes that gives one data set\n";
+    "      SOURCE: what analyze takes that gives one data set\n"
+    "  velmora-cli report CASE [--out FILE.html] [--time T] [--ma N] [--orsi N]\n"
+    "                     [--pct A B C D E]\n";
 
 const char* const kHelp =
     "\n"
@@ -33,7 +35,9 @@ const char* const kHelp =
     "             and the yPlus field of the latest time (or --time T), the summary\n"
     "             <case>_<time>_yPlusAve_<average>.txt written into the case.\n"
     "  meshlog    the layer-table analysis of a snappyHexMesh log; writes the\n"
-    "             analysis file into the current folder.\n"
+    "             analysis file into the current folder. From a case folder: of\n"
+    "             its logs log.snappyHexMesh* (plain or gzip), the newest that\n"
+    "             holds a layer table, and its last table.\n"
     "  analyze    the results text (header and table) of a result file.\n"
     "  watch      follows running cases: after every look that found new rows,\n"
     "             the results text of each source that changed (function objects,\n"
@@ -57,6 +61,13 @@ const char* const kHelp =
     "             window starts for the source, decades for a solver log). --size:\n"
     "             the picture in pixels (default: the plot's size when the results\n"
     "             window first opens).\n"
+    "  report     one self-contained HTML page of a case (default\n"
+    "             <case name>_report.html in the current folder): the y+ histogram,\n"
+    "             the layer analysis, each source's plot and results table with its\n"
+    "             worst range at the last iteration, and the run's state. A part the\n"
+    "             case lacks is left out with a line saying why. Nothing is written\n"
+    "             into the case. --time: the time of the yPlus field (default: the\n"
+    "             latest).\n"
     "\n"
     "Numbers on the command line are written with \".\". The parameters default to\n"
     "MonParms.txt, read from the folder where the program keeps its settings: the\n"
@@ -89,6 +100,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(cmd, "analyze") == 0) return velmora::cli::runAnalyze(argc - 2, argv + 2);
     if (std::strcmp(cmd, "watch") == 0) return velmora::cli::runWatch(argc - 2, argv + 2);
     if (std::strcmp(cmd, "plot") == 0) return velmora::cli::runPlot(argc - 2, argv + 2);
+    if (std::strcmp(cmd, "report") == 0) return velmora::cli::runReport(argc - 2, argv + 2);
     usage(stderr, false);
     return 2;
 }

@@ -5,15 +5,18 @@
 // offscreen, chooses the series by a click on its table line, draws the view
 // asked for through the window's replot, saves the window's picture of the
 // plot and prints the texts of the window's labels. Nothing here draws or
-// writes a number: every picture and text is the window's.
+// writes a number: every picture and text is the window's. With "report" after
+// the settings folder it writes velmora-cli report's page of a case instead.
 #include "app/headlesstoolkit.h"
 #include "app/mainwindow.h"
 #include "app/resultswindowview.h"
 #include "cli/clicommon.h"
-#include "plot/plotoptions.h"
 #include "common/ui/programvalues.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/sweepwatch.h"
+#include "plot/plotdraw.h"
+#include "plot/plotoptions.h"
+#include "plot/report.h"
 #include "results/core/resultsselection.h"
 #include "results/ui/resultsplot.h"
 #include "results/ui/resultswindow.h"
@@ -26,6 +29,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -33,14 +37,6 @@ using namespace velmora;
 using namespace velmora::cli;
 
 namespace {
-
-// What the window is given: the data set and its analysed results text.
-struct Shown {
-    const MonitorData* data = nullptr;
-    std::string header, table;
-    std::vector<ColouredRange> ranges;
-    std::int16_t maxTitleLength = 0;
-};
 
 // Function-object output or a solver log: the one source under the path,
 // read and analysed by FoWatch. 0, 1 (refused, message printed) or 2 (more
@@ -94,39 +90,6 @@ int chosenColumn(const PlotOptions& o, const MonitorData& d) {
     return isAnalysedColumn(d.csvKind, k, d.columnCount) ? k : 0;
 }
 
-// The position of the first character of the title of table line `line`
-// (from 0) in the results text: the table follows the header, each line
-// starting with two blanks.
-int titlePosition(const QString& text, int headerLength, int line) {
-    qsizetype at = headerLength;
-    for (int i = 0; i < line && at >= 0; ++i) {
-        at = text.indexOf(QStringLiteral("\r\n"), at);
-        if (at >= 0) at += 2;
-    }
-    return static_cast<int>(at) + 2;
-}
-
-// The window's steps for a new file, in the monitoring cycle's order, with the
-// title of `line` selected instead of the first one; then the series choice
-// draws it and the view reset of openCSVtimer runs.
-void showAsNewFile(ResultsWindowHolder& holder, const Shown& s, int line,
-                   const std::optional<std::pair<int, int>>& size) {
-    ResultsWindowView view(holder, *s.data);
-    view.openAndClearPlot();
-    ResultsWindow* w = holder.ensure();
-    if (size) w->setPlotSizePx(size->first, size->second);
-    view.replaceText(QString::fromStdString(s.header));
-    view.startOpenCsvTimer();
-    view.setMaxTitleLength(s.maxTitleLength);
-    view.appendTable(QString::fromStdString(s.table), s.ranges);
-    view.showNormalAndRaise();
-    view.selectAndFocus(titlePosition(w->rTB()->text(), s.data->headerLength, line), 1);
-    holder.plot().chooseFirstSeries();
-    w->openCSVtimer()->stop(); // what its tick does, without waiting for it
-    w->SetToAllData();
-    QCoreApplication::processEvents();
-}
-
 void printLabel(const char* name, const QLabel* label) {
     print(std::string(name) + "=" + label->text().toStdString() + "\n");
 }
@@ -142,41 +105,6 @@ void printTexts(const PlotControls& c) {
     for (std::size_t i = 0; i < 5; ++i)
         printLabel(("dotDesc(" + std::to_string(i) + ")").c_str(), c.dotDesc[i]);
     std::fflush(stdout);
-}
-
-// Draws and saves; the exit code.
-int drawAndSave(const PlotOptions& o, const Shown& s, const MonitorBoxTexts& boxes,
-                const std::string& settingsFolder, int column) {
-    HeadlessToolkit toolkit;
-    ProgramValues app;
-    app.appDir = QString::fromStdString(settingsFolder);
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    MainWindow::recordDesignSize(app, toolkit, qRound(screen->logicalDotsPerInchX()),
-                                 qRound(screen->logicalDotsPerInchY()));
-    PanelRanges ranges = designPanelRanges();
-    for (std::size_t i = 0; i < 5; ++i)
-        ranges.texts[i] = QString::fromStdString(boxes.ranges[i]);
-    ResultsWindowHolder holder(toolkit, app, *s.data, [ranges] { return ranges; });
-
-    const int line = column - firstAnalysedColumn(s.data->csvKind, s.data->columnCount);
-    showAsNewFile(holder, s, line, o.size);
-    ResultsWindow* w = holder.ensure();
-    if (o.logAxis) {
-        holder.plot().setLogAxis(true); // as the key L does in the window
-        QCoreApplication::processEvents();
-    }
-    if (o.cursor || o.view) {
-        const auto [first, last] = o.view.value_or(std::pair{0, 0});
-        holder.plot().replotSeries(
-            {holder.selection().selectedColumn, o.cursor.value_or(0), first, last});
-        QCoreApplication::processEvents();
-    }
-    if (!w->savePlotPicture(QString::fromStdString(o.png))) {
-        printError("Can not write " + o.png);
-        return 1;
-    }
-    printTexts(w->plotControls());
-    return 0;
 }
 
 int run(const std::string& settingsFolder, int argc, char** argv) {
@@ -200,7 +128,16 @@ int run(const std::string& settingsFolder, int argc, char** argv) {
     if (code != 0) return code;
     const int column = chosenColumn(o, *shown.data);
     if (column == 0) return plotUsageError("--column names no line of the results table");
-    return drawAndSave(o, shown, parms.boxes, settingsFolder, column);
+    HeadlessToolkit toolkit;
+    return drawSeries(toolkit, o, shown, parms.boxes, settingsFolder, column,
+                      [&o](ResultsWindow& w) {
+                          if (!w.savePlotPicture(QString::fromStdString(o.png))) {
+                              printError("Can not write " + o.png);
+                              return 1;
+                          }
+                          printTexts(w.plotControls());
+                          return 0;
+                      });
 }
 
 // Standard error carries the command's messages only: Qt's notes about the
@@ -225,5 +162,7 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     QApplication qt(qtArgc, argv);
     if (argc < 2) return plotUsageError();
+    if (argc >= 3 && std::strcmp(argv[2], "report") == 0)
+        return runReport(argv[1], argc - 3, argv + 3);
     return run(argv[1], argc - 2, argv + 2);
 }

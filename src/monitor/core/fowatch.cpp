@@ -152,4 +152,18 @@ bool FoWatch::allWithinBand(int k) const {
                        [k](const FoWatchSource& s) { return withinBand(s, k); });
 }
 
+int worstBand(const FoWatchSource& s) {
+    const MonitorData& d = s.data;
+    if (s.analysedRows == 0 || s.analysedRows != d.rowCount) return -1;
+    const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
+    const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
+    if (first > last) return -1;
+    int worst = 0;
+    for (int c = first; c <= last; ++c) {
+        const int b = d.bandIndex.at(c, d.rowCount);
+        worst = std::max(worst, b < 0 || b > 5 ? 5 : b);
+    }
+    return worst;
+}
+
 } // namespace velmora

@@ -86,6 +86,9 @@ SourceLook::Kind lookAndExtend(FoWatchSource& s, const MonitorBoxTexts& boxes,
 // and every analysed series lies within range k (0..4: band k or a smaller one)
 // at its last iteration. A zero trend is within no range.
 bool withinBand(const FoWatchSource& s, int k);
+// The worst band of a source's analysed series at its last iteration: 0..4,
+// 5 outside every range (a zero trend included), -1 when nothing is analysed.
+int worstBand(const FoWatchSource& s);
 
 class FoWatch {
   public:

@@ -20,22 +20,6 @@ std::string withoutTrailingSlash(std::string p) {
     return p;
 }
 
-// The worst band of a source's analysed series at its last iteration: 0..4,
-// 5 outside every range (a zero trend included), -1 when nothing is analysed.
-int worstBand(const FoWatchSource& s) {
-    const MonitorData& d = s.data;
-    if (s.analysedRows == 0 || s.analysedRows != d.rowCount) return -1;
-    const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
-    const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
-    if (first > last) return -1;
-    int worst = 0;
-    for (int c = first; c <= last; ++c) {
-        const int b = d.bandIndex.at(c, d.rowCount);
-        worst = std::max(worst, b < 0 || b > 5 ? 5 : b);
-    }
-    return worst;
-}
-
 } // namespace
 
 bool isCaseFolder(const std::string& path) {
