@@ -1,5 +1,6 @@
 #include "app/casefollowing.h"
 
+#include "app/casereport.h"
 #include "common/ui/programvalues.h"
 #include "common/ui/toolkit.h"
 #include "monitor/core/followedcase.h"
@@ -32,6 +33,12 @@ CaseFollowing::CaseFollowing(Toolkit& toolkit, const ProgramValues& app, Parts p
         return toolkit.fileDateText(QString::fromStdString(path)).toStdString();
     };
     parts_.panel.followCase()->show();
+    auto* reports = new CaseReportSaver(toolkit, app, this);
+    connect(parts_.panel.saveReport(), &QPushButton::clicked, reports, [this, reports] {
+        // The case followed is the one remembered last.
+        if (following_)
+            reports->save(QString::fromStdString(readLastCase(lastCasePath().toStdString())));
+    });
     connect(&parts_.monitoring, &MonitoringController::followCaseClicked, this,
             &CaseFollowing::buttonClicked);
     connect(&parts_.monitoring, &MonitoringController::followedApplyWanted, this,
@@ -74,6 +81,7 @@ bool CaseFollowing::follow(const QString& folder) {
 
     following_ = true;
     parts_.monitoring.setFollowing(true);
+    parts_.panel.saveReport()->show();
     SourceRow& row = parts_.holder.sourceRow();
     row.clear();
     row.setVisible(true);
@@ -85,6 +93,7 @@ bool CaseFollowing::follow(const QString& folder) {
 void CaseFollowing::stop() {
     if (!following_) return;
     following_ = false;
+    parts_.panel.saveReport()->hide();
     disconnect(&parts_.lookTimer, nullptr, follower_.get(), nullptr);
     parts_.monitoring.setFollowing(false);
     // The window as designed; it keeps showing the last source until the
@@ -177,6 +186,7 @@ void CaseFollowing::statusChanged() {
 void CaseFollowing::ended(const QString& message) {
     // Following ends; what is shown stays, with the message in the source row.
     following_ = false;
+    parts_.panel.saveReport()->hide();
     disconnect(&parts_.lookTimer, nullptr, follower_.get(), nullptr);
     parts_.monitoring.setFollowing(false);
     parts_.holder.sourceRow().setStatus(message.toStdString());

@@ -4,11 +4,10 @@
 // beside velmora-cli in a build folder and in <prefix>/libexec/velmora when
 // installed.
 #include "cli/clicommon.h"
+#include "common/ui/drawingprogram.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <string>
 #include <unistd.h>
@@ -18,19 +17,10 @@ namespace velmora::cli {
 
 namespace {
 
-QString plotProgram() {
-    const QDir here(QCoreApplication::applicationDirPath());
-    for (const QString& candidate :
-         {here.filePath(QStringLiteral("velmora-plot")),
-          here.filePath(QStringLiteral("../libexec/velmora/velmora-plot"))})
-        if (QFileInfo(candidate).isExecutable()) return QDir::cleanPath(candidate);
-    return {};
-}
-
 // `command` (plot or report) run by velmora-plot with argv[0..argc).
 int runDrawing(const char* command, int argc, char** argv) {
     const std::string name = command;
-    const QString program = plotProgram();
+    const QString program = drawingProgram(QCoreApplication::applicationDirPath());
     if (program.isEmpty()) {
         printError("velmora-cli " + name +
                    ": the program velmora-plot is missing beside velmora-cli");

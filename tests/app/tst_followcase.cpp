@@ -94,6 +94,7 @@ class TestFollowCase : public QObject {
     void droppedFolder();
     void vanishedCase();
     void stopCriterionInTheRow();
+    void saveReportOfTheFollowedCase();
 };
 
 void TestFollowCase::followByTheButtonAndStop() {
@@ -268,6 +269,50 @@ void TestFollowCase::stopCriterionInTheRow() {
     QCOMPARE(said, c.follower()->statusText());
     QVERIFY(c.toolkit.messages.isEmpty()); // in the row, never in a box
     c.grab(QStringLiteral("case-6-stop-criterion.png"));
+}
+
+// "Save a report..." shows while a case is followed; the page is written by
+// the drawing program with the program folder's parameters, said when done,
+// and nothing is written into the case.
+void TestFollowCase::saveReportOfTheFollowedCase() {
+    CaseSession c;
+    const auto before = folderContents(c.casePath);
+    QPushButton* save = c.s->panel().saveReport();
+    QVERIFY(!save->isVisibleTo(&c.s->panel()));
+    c.s->switchOn();
+    QVERIFY(c.following().follow(c.casePath));
+    QVERIFY(c.settled());
+    QVERIFY(save->isVisibleTo(&c.s->panel()));
+    QCOMPARE(save->text(), QStringLiteral("Save a report..."));
+    // Under "Stop following", clear of it.
+    QVERIFY(!save->geometry().intersects(c.button()->geometry()));
+    QCOMPARE(save->x(), c.button()->x());
+    const QString grabs = qEnvironmentVariable("VELMORA_GRAB_DIR");
+    if (!grabs.isEmpty()) c.s->panel().grab().save(QDir(grabs).filePath("case-report-panel.png"));
+
+    const QString page = c.dir.filePath(QStringLiteral("airfoil.html"));
+    c.toolkit.saveFileAnswers.enqueue(page);
+    const qsizetype said = c.toolkit.messages.size();
+    save->click();
+    QCOMPARE(c.toolkit.saveFileSuggestions.last(),
+             c.program(QStringLiteral("airfoil_report.html")));
+    QVERIFY(QTest::qWaitFor([&] { return c.toolkit.messages.size() > said; }, 120000));
+    QCOMPARE(c.toolkit.messages.last().text, "Saved the report as '" + page + "'.");
+    QFile file(page);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray html = file.readAll();
+    QVERIFY(html.startsWith("<!DOCTYPE html>"));
+    QVERIFY(html.contains("<h1 id=\"case\">airfoil</h1>"));
+    QVERIFY(html.contains("moving average over 20 iterations")); // the program's parameters
+    QVERIFY(html.contains("data:image/png;base64,"));
+    QCOMPARE(folderContents(c.casePath), before);
+
+    // Cancel writes nothing; after "Stop following" the button goes.
+    c.toolkit.saveFileAnswers.enqueue(QString());
+    save->click();
+    QCOMPARE(c.toolkit.messages.size(), said + 1);
+    c.following().stop();
+    QVERIFY(!save->isVisibleTo(&c.s->panel()));
 }
 
 QTEST_MAIN(TestFollowCase)

@@ -27,9 +27,9 @@ bool isFailureLine(std::string_view line) {
 
 void takeLine(std::string_view line, SolverLogEnd& out) {
     if (line.starts_with("Time = ")) {
-        // The step's time, without a unit such as "s" after it.
+        // The step's number, without a unit after it ("0.01s", "0.01 s").
         std::string_view value = trimmed(line.substr(7));
-        value = value.substr(0, value.find_first_of(" \t"));
+        value = value.substr(0, value.find_first_not_of("0123456789+-.eE"));
         out.lastTime = std::string(value);
         out.state = SolverRunState::running; // a restart appended to an ended log
     } else if (trimmed(line) == "End") {

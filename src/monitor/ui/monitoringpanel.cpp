@@ -128,6 +128,9 @@ MonitoringPanel::MonitoringPanel(QWidget* parent)
         makeButton(this, QStringLiteral("FollowCase"), QString(), {9810, 1305, 1785, 495});
     showFollowing(false);
     followCase_->hide(); // shown by the program that can follow a case
+    saveReport_ = makeButton(this, QStringLiteral("SaveReport"), QStringLiteral("Save a report..."),
+                             {9810, 1890, 1785, 495});
+    saveReport_->hide();
     // Beside the scale buttons, above the help picture.
     watchedFolderLab_ =
         makeLabel(this, QStringLiteral("watchedFolderLab"), QString(), {6100, 3200, 7600, 300});

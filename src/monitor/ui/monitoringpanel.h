@@ -34,6 +34,8 @@ class MonitoringPanel : public QGroupBox {
     QLabel* monitorLabel1() const { return monitorLabel1_; }
     // "Follow a case..." while no case is followed, "Stop following" while one is.
     QPushButton* followCase() const { return followCase_; }
+    // "Save a report...": under followCase(), shown while a case is followed.
+    QPushButton* saveReport() const { return saveReport_; }
     void showFollowing(bool following);
     // The watched folder's path, shown when it is not the program's own
     // folder; an empty path hides the label.
@@ -65,6 +67,7 @@ class MonitoringPanel : public QGroupBox {
     QLabel* monPic_ = nullptr;
     QLabel* monitorLabel1_ = nullptr;
     QPushButton* followCase_ = nullptr;
+    QPushButton* saveReport_ = nullptr;
     QLabel* watchedFolderLab_ = nullptr;
     double heightTwips_ = 0;
 };
