@@ -87,6 +87,7 @@ bool CaseFollowing::follow(const QString& folder) {
     row.setVisible(true);
     parts_.holder.showSourceRow();
     f->start();
+    emit caseFollowed(path);
     return true;
 }
 

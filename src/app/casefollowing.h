@@ -62,6 +62,10 @@ class CaseFollowing : public QObject {
     std::optional<int> shownSource() const { return shown_; }
     QString lastCasePath() const;
 
+  signals:
+    // A case is followed from now on (its absolute path).
+    void caseFollowed(const QString& folder);
+
   private:
     void sourcesChanged();
     void sourceRefreshed(int index, bool replaced);

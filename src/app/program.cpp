@@ -1,10 +1,17 @@
 #include "app/program.h"
 
 #include "common/ui/clicklabel.h"
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
 #include "histogram/ui/histogramarea.h"
+#include "histogram/ui/histogramcontroller.h"
 #include "monitor/ui/monitorcycle.h"
 #include "monitor/ui/panelvalues.h"
 #include "results/ui/resultswindow.h"
+
+#include <QTimer>
+
+#include <memory>
 
 namespace velmora {
 
@@ -12,6 +19,25 @@ namespace {
 MonitoringWindowParts monitoringParts(MainWindow& window) {
     return {*window.monitoringPanel(), window, *window.histogramArea()->monitoring(),
             *window.csvLookTimer(), [&window] { window.showMonitoringPanel(); }};
+}
+void showFollowedCaseInFolderList(MainWindow& window, CaseFollowing& following) {
+    // While a case is followed the folder list shows it, so its "yPlus <time>"
+    // entries are one click away; each look lists them again when the run
+    // wrote a new time with a yPlus field.
+    HistogramArea* area = window.histogramArea();
+    auto listed = std::make_shared<QStringList>();
+    QObject::connect(&following, &CaseFollowing::caseFollowed, &window,
+                     [area, listed](const QString& folder) {
+                         area->dir1()->setPath(folder);
+                         *listed = HistogramController::caseEntries(folder);
+                     });
+    QObject::connect(window.csvLookTimer(), &QTimer::timeout, &window, [&following, area, listed] {
+        if (!following.following()) return;
+        const QStringList entries = HistogramController::caseEntries(area->file1()->path());
+        if (entries == *listed) return;
+        *listed = entries;
+        area->file1()->refresh();
+    });
 }
 } // namespace
 
@@ -40,6 +66,7 @@ Program::Program(Toolkit& toolkit, const QString& programFolder)
     // A case folder dropped on the main window is followed.
     QObject::connect(&window, &MainWindow::folderDropped, &following, &CaseFollowing::follow);
     view.setOwnShown([this] { following.ownDataShown(); });
+    showFollowedCaseInFolderList(window, following);
 }
 
 Program::~Program() = default;

@@ -7,6 +7,9 @@
 // as it was.
 //
 // With VELMORA_GRAB_DIR set, the windows are saved there at each step.
+#include "common/ui/filelist.h"
+#include "common/ui/folderlist.h"
+#include "histogram/ui/histogramarea.h"
 #include "monitor/core/followedcase.h"
 #include "monitor/ui/casefollower.h"
 #include "monitor/ui/monitorcycle.h"
@@ -95,6 +98,7 @@ class TestFollowCase : public QObject {
     void vanishedCase();
     void stopCriterionInTheRow();
     void saveReportOfTheFollowedCase();
+    void followedCaseInTheFolderList();
 };
 
 void TestFollowCase::followByTheButtonAndStop() {
@@ -313,6 +317,39 @@ void TestFollowCase::saveReportOfTheFollowedCase() {
     QCOMPARE(c.toolkit.messages.size(), said + 1);
     c.following().stop();
     QVERIFY(!save->isVisibleTo(&c.s->panel()));
+}
+
+// While a case is followed the folder list shows it with its "yPlus <time>"
+// entries, and a time the run writes with a yPlus field appears at a look.
+void TestFollowCase::followedCaseInTheFolderList() {
+    CaseSession c;
+    const QString mesh = QStringLiteral("yplus-case/ascii/");
+    for (const char* f : {"constant/polyMesh/boundary", "constant/polyMesh/points",
+                          "constant/polyMesh/owner", "constant/polyMesh/neighbour",
+                          "constant/polyMesh/faces", "282/yPlus", "system/controlDict"})
+        QVERIFY(writeFile(c.casePath + "/" + f, fixtureBytes(mesh + f)));
+    HistogramArea* area = c.s->window.histogramArea();
+    const auto entries = [area] {
+        QStringList out;
+        for (int i = 0; i < area->file1()->count(); ++i)
+            out << area->file1()->item(i)->text();
+        return out;
+    };
+    QVERIFY(area->dir1()->path() != c.casePath);
+    QVERIFY(c.following().follow(c.casePath));
+    QVERIFY(c.settled());
+    QCOMPARE(area->dir1()->path(), c.casePath);
+    QCOMPARE(entries(), QStringList{"yPlus 282"});
+
+    // The run writes a later time; the next looks list it.
+    QVERIFY(writeFile(c.casePath + "/300/yPlus", fixtureBytes(mesh + "282/yPlus")));
+    c.s->window.csvLookTimer()->start(20);
+    QVERIFY(QTest::qWaitFor([&] { return entries().contains("yPlus 300"); }, 10000));
+    QCOMPARE(entries().filter("yPlus").size(), 2);
+    const QString grabs = qEnvironmentVariable("VELMORA_GRAB_DIR");
+    if (!grabs.isEmpty()) area->grab().save(QDir(grabs).filePath("case-folder-list.png"));
+    c.s->window.csvLookTimer()->stop();
+    QVERIFY(c.settled());
 }
 
 QTEST_MAIN(TestFollowCase)
