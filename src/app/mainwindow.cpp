@@ -15,6 +15,7 @@
 #include "histogram/ui/histogramcontroller.h"
 #include "meshlog/ui/meshlogcontroller.h"
 #include "meshlog/ui/meshlogpanel.h"
+#include "monitor/core/followedcase.h"
 #include "monitor/ui/monitoringpanel.h"
 
 #include <QCheckBox>
@@ -73,6 +74,10 @@ MainWindow::MainWindow(Toolkit& toolkit, AppState& state, const QString& program
 void MainWindow::connectControls() {
     HistogramArea* area = histogramArea_;
     connect(area->dir1(), &FolderList::changed, this, &MainWindow::showFolderInFileList);
+    // The layer panel offers the case's own log while the folder list shows a case.
+    connect(area->dir1(), &FolderList::changed, this, [this](const QString& folder) {
+        meshLogPanel_->setFromCaseShown(isCase(folder.toStdString()));
+    });
     connect(area->drive1(), &DriveList::changed, this, [area](const QString& root) {
         // The folder list moves to that drive's current folder.
         const QString current = QDir::currentPath();

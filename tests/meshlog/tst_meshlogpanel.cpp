@@ -9,10 +9,12 @@
 #include "meshlog/ui/meshlogpanel.h"
 #include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
+#include "support/testfiles.h"
 #include "support/windowsession.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -88,6 +90,7 @@ class TestMeshLogPanel : public QObject {
     void failedSaveIsNeverReportedAsSaved_data();
     void failedSaveIsNeverReportedAsSaved();
     void panelInTheMainWindow();
+    void fromTheCaseTheFolderListShows();
 
   private:
     QByteArray cliFile_; // velmora-cli meshlog on the whole LF log, answer 3
@@ -297,6 +300,50 @@ void TestMeshLogPanel::panelInTheMainWindow() {
     QVERIFY(panel->isVisible());
     QCOMPARE(lab->toPlainText(), shown);
     QCOMPARE(tk.messages.size(), 1);
+}
+
+// "From the case" shows while the folder list shows a case, under the log box
+// so the described controls keep their places, and analyses the case's own
+// snappyHexMesh log as a paste of it: the same text, question and file.
+void TestMeshLogPanel::fromTheCaseTheFolderListShows() {
+    QTemporaryDir programFolder, plain, caseDir;
+    QVERIFY(QDir(caseDir.path()).mkpath("system"));
+    QVERIFY(writeFile(caseDir.filePath("system/controlDict"), "FoamFile {}\n"));
+    ScriptedToolkit tk;
+    WindowSession s(tk, programFolder.path());
+    MeshLogPanel* panel = s.window.meshLogPanel();
+    QPushButton* fromCase = s.find<QPushButton>("FromCase");
+    s.find<QPushButton>("MeshLog")->click();
+    const QRect paste = panel->pasteClipboard()->geometry();
+    const QRect label = panel->label14()->geometry();
+    const QPoint logAt = panel->meshLogLab()->pos();
+
+    QVERIFY(s.window.histogramArea()->dir1()->setPath(plain.path()));
+    QVERIFY(!fromCase->isVisible());
+    QVERIFY(s.window.histogramArea()->dir1()->setPath(caseDir.path()));
+    QVERIFY(fromCase->isVisible());
+    QCOMPARE(fromCase->text(), QStringLiteral("From the case"));
+    QCOMPARE(panel->pasteClipboard()->geometry(), paste);
+    QCOMPARE(panel->label14()->geometry(), label);
+    QCOMPARE(panel->meshLogLab()->pos(), logAt);
+    QVERIFY(!fromCase->geometry().intersects(panel->meshLogLab()->geometry()));
+    QVERIFY(panel->rect().contains(fromCase->geometry()));
+
+    // A case without a meshing log: said, nothing shown or written.
+    fromCase->click();
+    QCOMPARE(tk.messages.size(), 1);
+    QVERIFY(tk.messages.last().text.contains("holds no snappyHexMesh log"));
+    QVERIFY(panel->meshLogLab()->toPlainText().isEmpty());
+
+    QVERIFY(QFile::copy(meshlogFixture("motorBikeCoarse_parallel.log"),
+                        caseDir.filePath("log.snappyHexMesh")));
+    tk.inputAnswers << "3";
+    fromCase->click();
+    QCOMPARE(tk.inputDefaults, QStringList{"3"});
+    QCOMPARE(fileBytes(caseDir.filePath("34742v400.txt")), cliFile_);
+    QCOMPARE(panel->meshLogLab()->toPlainText(), shownForm(QString::fromUtf8(cliFile_.chopped(2))));
+    const QString grabs = qEnvironmentVariable("VELMORA_GRAB_DIR");
+    if (!grabs.isEmpty()) s.window.grab().save(QDir(grabs).filePath("meshlog-from-case.png"));
 }
 
 QTEST_MAIN(TestMeshLogPanel)

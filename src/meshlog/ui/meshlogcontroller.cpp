@@ -1,6 +1,7 @@
 #include "meshlog/ui/meshlogcontroller.h"
 
 #include "common/ui/toolkit.h"
+#include "meshlog/core/caselog.h"
 #include "meshlog/ui/meshlogpanel.h"
 
 #include <QPlainTextEdit>
@@ -15,6 +16,7 @@ MeshLogController::MeshLogController(Toolkit& toolkit, MeshLogPanel& panel,
                                      std::function<QString()> saveFolder, QObject* parent)
     : QObject(parent), toolkit_(toolkit), panel_(panel), saveFolder_(std::move(saveFolder)) {
     connect(panel_.pasteClipboard(), &QPushButton::clicked, this, [this] { pasteClipboard(); });
+    connect(panel_.fromCase(), &QPushButton::clicked, this, [this] { fromCase(); });
 }
 
 void MeshLogController::showText(const std::string& text) {
@@ -29,10 +31,24 @@ void MeshLogController::tell(const std::string& message) {
 }
 
 bool MeshLogController::pasteClipboard() {
+    return analyse(toolkit_.clipboardText().toStdString());
+}
+
+bool MeshLogController::fromCase() {
+    const QString folder = saveFolder_ ? saveFolder_() : QString();
+    const CaseMeshLog log = readCaseMeshLog(folder.toStdString());
+    if (log.path.empty()) {
+        tell(log.message);
+        return false;
+    }
+    return analyse(log.text);
+}
+
+bool MeshLogController::analyse(const std::string& logText) {
     const Separators sep = toolkit_.separators();
     // The core turns every line end into CR LF, so the identifier is the same
     // whatever platform the log was copied on.
-    analysis_ = readLayerTable(toolkit_.clipboardText().toStdString(), sep);
+    analysis_ = readLayerTable(logText, sep);
 
     switch (analysis_.state) {
     case LayerAnalysisState::Stopped:

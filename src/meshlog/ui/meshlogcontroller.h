@@ -25,11 +25,16 @@ class MeshLogController : public QObject {
     // The handler of PasteClipboard(3). True when the analysis was completed and
     // its file saved.
     bool pasteClipboard();
+    // The handler of "From the case": the same analysis of the snappyHexMesh
+    // log of the case in the saving folder (the newest log with a layer table,
+    // its last table), or a message saying why there is none.
+    bool fromCase();
 
     // The last analysis, as far as it went.
     const LayerAnalysis& lastAnalysis() const { return analysis_; }
 
   private:
+    bool analyse(const std::string& logText);
     void showText(const std::string& text);
     void tell(const std::string& message);
 

@@ -14,6 +14,9 @@ namespace {
 // Design place of MeshLogLab inside the frame (twips).
 constexpr double kLogLeft = 120;
 constexpr double kLogTop = 1035;
+// "From the case" under MeshLogLab (twips).
+constexpr double kFromCaseWidth = 2655;
+constexpr double kFromCaseHeight = 375;
 } // namespace
 
 MeshLogPanel::MeshLogPanel(QWidget* parent) : QFrame(parent) {
@@ -45,16 +48,31 @@ MeshLogPanel::MeshLogPanel(QWidget* parent) : QFrame(parent) {
     meshLogLab_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     meshLogLab_->setFont(fixedsysFont());
     placeTwips(meshLogLab_, kLogLeft, kLogTop, 12405 - 2 * kLogLeft, 2055 - kLogTop - kLogLeft);
+    fromCase_ =
+        makeButton(this, QStringLiteral("FromCase"), QStringLiteral("From the case"),
+                   {kLogLeft, 2055 - kFromCaseHeight - kLogLeft, kFromCaseWidth, kFromCaseHeight});
+    fromCase_->hide();
     hide();
 }
 
 void MeshLogPanel::fillClientArea(const QSize& client) {
+    client_ = client;
     setGeometry(0, 0, client.width(), client.height());
     const int left = twipsToPx(kLogLeft, logicalDpiX());
     const int top = twipsToPx(kLogTop, logicalDpiY());
     const int leftY = twipsToPx(kLogLeft, logicalDpiY());
+    // The button's row comes off the bottom of the log box while it shows.
+    const int button =
+        fromCase_->isVisibleTo(this) ? twipsToPx(kFromCaseHeight, logicalDpiY()) + leftY : 0;
     meshLogLab_->setGeometry(left, top, qMax(0, client.width() - 2 * left),
-                             qMax(0, client.height() - top - leftY));
+                             qMax(0, client.height() - top - leftY - button));
+    fromCase_->move(left, qMax(top, client.height() - leftY - fromCase_->height()));
+}
+
+void MeshLogPanel::setFromCaseShown(bool shown) {
+    if (fromCase_->isVisibleTo(this) == shown) return;
+    fromCase_->setVisible(shown);
+    if (client_.isValid()) fillClientArea(client_);
 }
 
 } // namespace velmora
