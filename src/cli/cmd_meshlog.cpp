@@ -2,6 +2,7 @@
 // pasted. Prints the panel text after the analysis and writes the analysis file
 // into the current folder.
 #include "cli/clicommon.h"
+#include "cli/clihelp.h"
 #include "common/core/textfile.h"
 #include "meshlog/core/layertable.h"
 
@@ -17,8 +18,7 @@ namespace velmora::cli {
 namespace {
 
 int usageError() {
-    std::fputs("Usage: velmora-cli meshlog FILE [--most N]\n", stderr);
-    return 2;
+    return wrongUsage("meshlog");
 }
 
 int rejected(const std::string& message) {
