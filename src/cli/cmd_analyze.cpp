@@ -9,6 +9,7 @@
 // or a sweep folder (a folder of cases), give every source of every case, each
 // after a line naming its case and source.
 #include "cli/clicommon.h"
+#include "cli/clihelp.h"
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/fowatch.h"
 #include "monitor/core/monparms.h"
@@ -25,10 +26,7 @@ namespace velmora::cli {
 namespace {
 
 int usageError() {
-    std::fputs("Usage: velmora-cli analyze FILE|CASE... [--ma N] [--orsi N] [--pct A B C D E] "
-               "[--colours]\n",
-               stderr);
-    return 2;
+    return wrongUsage("analyze");
 }
 
 int rejected(const std::string& message) {

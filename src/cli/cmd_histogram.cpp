@@ -4,6 +4,7 @@
 // from an OpenFOAM case's mesh and yPlus field; the summary goes into CASE.
 
 #include "cli/clicommon.h"
+#include "cli/clihelp.h"
 #include "histogram/core/casehistogram.h"
 #include "histogram/core/histogramtext.h"
 #include "histogram/core/poifiles.h"
@@ -22,10 +23,7 @@ namespace velmora::cli {
 namespace {
 
 int usageError() {
-    std::fputs("Usage: velmora-cli histogram FILE [--poi P1 P2 P3 P4 P5 P6]\n"
-               "       velmora-cli histogram CASE [--time T] [--patches P1,P2] [--poi P1 ... P6]\n",
-               stderr);
-    return 2;
+    return wrongUsage("histogram");
 }
 
 int rejected(const std::string& message) {

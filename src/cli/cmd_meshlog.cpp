@@ -2,6 +2,7 @@
 // would be pasted, or of a case's snappyHexMesh log. Prints the panel text after
 // the analysis and writes the analysis file into the current folder.
 #include "cli/clicommon.h"
+#include "cli/clihelp.h"
 #include "common/core/textfile.h"
 #include "meshlog/core/caselog.h"
 #include "meshlog/core/layertable.h"
@@ -18,8 +19,7 @@ namespace velmora::cli {
 namespace {
 
 int usageError() {
-    std::fputs("Usage: velmora-cli meshlog FILE|CASE [--most N]\n", stderr);
-    return 2;
+    return wrongUsage("meshlog");
 }
 
 int rejected(const std::string& message) {

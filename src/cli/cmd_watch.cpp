@@ -12,6 +12,7 @@
 // every case lies within range K (0..4) at its last iteration. SIGINT and
 // SIGTERM end it with exit 0.
 #include "cli/clicommon.h"
+#include "cli/clihelp.h"
 #include "common/core/textfile.h"
 #include "monitor/core/sweepwatch.h"
 
@@ -50,10 +51,7 @@ extern "C" void requestStop(int) {
 }
 
 int usageError() {
-    std::fputs("Usage: velmora-cli watch CASE... [--every SECONDS] [--ma N] [--orsi N] "
-               "[--pct A B C D E] [--out FILE] [--until-band K] [--summary]\n",
-               stderr);
-    return 2;
+    return wrongUsage("watch");
 }
 
 // Every analysed source, each after its line, as the FILE of --out holds them.

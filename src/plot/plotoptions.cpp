@@ -1,4 +1,5 @@
 #include "plot/plotoptions.h"
+#include "cli/clihelp.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,10 +89,7 @@ bool readPlotOptions(int argc, char** argv, MonitorBoxTexts& boxes, const Separa
 
 int plotUsageError(const std::string& why) {
     if (!why.empty()) printError("velmora-cli plot: " + why);
-    std::fputs("Usage: velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST] "
-               "[--log] [--ma N] [--orsi N] [--pct A B C D E] [--size WxH] --png FILE\n",
-               stderr);
-    return 2;
+    return wrongUsage("plot");
 }
 
 } // namespace velmora::cli

@@ -2,6 +2,7 @@
 
 #include "app/headlesstoolkit.h"
 #include "cli/clicommon.h"
+#include "cli/clihelp.h"
 #include "common/core/textfile.h"
 #include "plot/reporthtml.h"
 #include "plot/reportparts.h"
@@ -24,10 +25,7 @@ struct ReportOptions {
 };
 
 int reportUsageError() {
-    std::fputs("Usage: velmora-cli report CASE [--out FILE.html] [--time T] [--ma N] [--orsi N] "
-               "[--pct A B C D E]\n",
-               stderr);
-    return 2;
+    return wrongUsage("report");
 }
 
 // The case folder's own name, a trailing separator ignored.

@@ -1,6 +1,7 @@
 // velmora-cli on hostile files: every job ends within a second with its result
 // or a clear message, never a crash, a hang, or a text of a non-finite number.
 #include "support/cliprocess.h"
+#include "support/unprivileged.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -271,24 +272,34 @@ void TestHostileCli::hostileFiles() {
 
 void TestHostileCli::fileGrowingWhileRead() {
     // A solver keeps appending rows while the file is analysed: the rows counted
-    // are read, later ones are not, and the analysis is whole.
+    // are read, later ones are not, and the analysis is whole. The program ends
+    // while rows still come, and within a second of processor time (which other
+    // work on the machine does not stretch; the wall clock only guards against
+    // a wait that uses none).
     const QString path = write("growing.csv", kHeader + rows(40));
     QVERIFY(!path.isEmpty());
     QFile f(path);
     QVERIFY(f.open(QIODevice::Append));
+    constexpr int kLastRow = 200000;
+    const qint64 cpuBefore = childrenCpuMs();
     QProcess p;
     QElapsedTimer clock;
     clock.start();
     p.start(VELMORA_CLI, {"analyze", path, "--ma", "5", "--orsi", "10"});
     QVERIFY(p.waitForStarted());
     int i = 41;
-    while (p.state() != QProcess::NotRunning && i < 200000) {
+    while (p.state() != QProcess::NotRunning && i <= kLastRow) {
         f.write(QByteArray::number(i++) + ",1.5,2.5\r\n");
         f.flush();
         p.waitForFinished(0);
     }
-    if (p.state() != QProcess::NotRunning) QVERIFY(p.waitForFinished(kSecond));
-    QVERIFY2(clock.elapsed() < kSecond, qPrintable(QString("%1 rows written").arg(i)));
+    const bool endedWhileGrowing = p.state() == QProcess::NotRunning;
+    if (!endedWhileGrowing) QVERIFY(p.waitForFinished(10 * kSecond));
+    const qint64 cpu = childrenCpuMs() - cpuBefore;
+    QVERIFY2(endedWhileGrowing,
+             qPrintable(QString("still running after %1 rows, %2 ms of CPU").arg(i - 1).arg(cpu)));
+    QVERIFY2(cpu < kSecond, qPrintable(QString("%1 ms of CPU").arg(cpu)));
+    QVERIFY2(clock.elapsed() < 10 * kSecond, qPrintable(QString("%1 ms").arg(clock.elapsed())));
     QCOMPARE(p.exitStatus(), QProcess::NormalExit);
     QCOMPARE(p.exitCode(), 0);
     const QByteArray out = p.readAllStandardOutput();
@@ -296,53 +307,20 @@ void TestHostileCli::fileGrowingWhileRead() {
     QVERIFY(!showsNonFinite(out, "growing.csv"));
 }
 
-// Read permissions do not bind root, and CI runs as root: there the program and
-// the file are copied into a fresh folder open to everyone, and the program
-// runs as the unprivileged user nobody, to whom the file is not readable.
+// The file is not readable to the program, also when the tests run as root
+// (the program then runs as the user nobody).
 void TestHostileCli::fileWithoutReadPermission() {
-    QTemporaryDir open;
-    QVERIFY(open.isValid());
-    const bool root = geteuid() == 0;
-    QString cli = VELMORA_CLI;
-    QStringList prefix;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    if (root) {
-        const auto everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                              QFileDevice::ExeOwner | QFileDevice::ReadGroup |
-                              QFileDevice::ExeGroup | QFileDevice::ReadOther |
-                              QFileDevice::ExeOther;
-        QVERIFY(QFile::setPermissions(open.path(), everyone | QFileDevice::WriteGroup |
-                                                       QFileDevice::WriteOther));
-        cli = open.filePath("velmora-cli");
-        QVERIFY(QFile::copy(VELMORA_CLI, cli));
-        QVERIFY(QFile::setPermissions(cli, everyone));
-        // A sanitizer build reads its suppressions as that user too.
-        QString lsan = env.value("LSAN_OPTIONS");
-        const QRegularExpression supp("suppressions=([^:]*)");
-        if (const auto m = supp.match(lsan); m.hasMatch()) {
-            const QString copy = open.filePath("lsan.supp");
-            QVERIFY(QFile::copy(m.captured(1), copy));
-            QVERIFY(QFile::setPermissions(copy, everyone));
-            env.insert("LSAN_OPTIONS", lsan.replace(m.captured(0), "suppressions=" + copy));
-        }
-        prefix = {"--reuid=nobody", "--regid=nogroup", "--clear-groups", cli};
-        cli = "setpriv";
-    }
-    QFile locked(open.filePath("locked.csv"));
+    UnprivilegedRun program;
+    QVERIFY(program.prepare(VELMORA_CLI));
+    QFile locked(QDir(program.folder()).filePath("locked.csv"));
     QVERIFY(locked.open(QIODevice::WriteOnly));
     QVERIFY(locked.write(kHeader + rows(40)) > 0);
     locked.close();
     QVERIFY(QFile::setPermissions(locked.fileName(), QFileDevice::WriteOwner));
     const QString path = locked.fileName();
 
-    const auto runAs = [&](const QStringList& args) {
-        CliCall call;
-        call.program = cli;
-        call.environment = env;
-        call.workingFolder = open.path(); // the histogram would write its summary here
-        call.timeoutMs = 30000;
-        return runCli(prefix + args, call);
-    };
+    // The histogram would write its summary into the working folder.
+    const auto runAs = [&](const QStringList& args) { return program.run(args, 30000); };
     const CliRun r = runAs({"analyze", path, "--ma", "5", "--orsi", "10"});
     QVERIFY(r.finished);
     QCOMPARE(r.status, QProcess::NormalExit);
@@ -437,25 +415,32 @@ void TestHostileCli::logShrinkingWhileWatched() {
     QVERIFY(QDir(dir_.path()).mkpath("shrink/system"));
     QVERIFY(!write("shrink/system/controlDict", "application simpleFoam;\n").isEmpty());
     QVERIFY(!write("shrink/log.simpleFoam", logSteps(60)).isEmpty());
+    // A second case, grown to see the looks: its text comes from a look that
+    // read it after it grew.
+    QVERIFY(QDir(dir_.path()).mkpath("probe/postProcessing/fc/0"));
+    const auto coefficients = [](int n) {
+        QByteArray out = "# Time Cd Cl\n";
+        for (int i = 1; i <= n; ++i)
+            out += QByteArray::number(i) + " 1.5 2.5\n";
+        return out;
+    };
+    QVERIFY(!write("probe/postProcessing/fc/0/coefficient.dat", coefficients(25)).isEmpty());
     QProcess p;
-    p.start(VELMORA_CLI,
-            {"watch", dir_.filePath("shrink"), "--every", "0.1", "--ma", "5", "--orsi", "10"});
+    p.start(VELMORA_CLI, {"watch", dir_.filePath("shrink"), dir_.filePath("probe"), "--every",
+                          "0.1", "--ma", "5", "--orsi", "10"});
     QVERIFY(p.waitForStarted());
     QByteArray out;
-    const auto waitFor = [&](const QByteArray& text) {
-        QElapsedTimer t;
-        t.start();
-        while (!out.contains(text) && t.elapsed() < 20000) {
-            p.waitForReadyRead(100);
-            out += p.readAllStandardOutput();
-        }
-        return out.contains(text);
-    };
-    QVERIFY(waitFor("containing 60 iterations."));
+    QVERIFY(waitForOutput(p, out, "containing 60 iterations."));
+    QVERIFY(waitForOutput(p, out, "containing 25 iterations."));
     QVERIFY(!write("shrink/log.simpleFoam", "Time = 1\nGAMG:  Solving for p, Ini").isEmpty());
-    QTest::qWait(500);
+    // The probe grown twice: the look that shows its second growth began after
+    // the one that showed the first had ended, so after the cut.
+    for (int steps : {26, 27}) {
+        QVERIFY(!write("probe/postProcessing/fc/0/coefficient.dat", coefficients(steps)).isEmpty());
+        QVERIFY(waitForOutput(p, out, "containing " + QByteArray::number(steps) + " iterations."));
+    }
     QVERIFY(!write("shrink/log.simpleFoam", logSteps(40, "0.125")).isEmpty());
-    QVERIFY(waitFor("containing 40 iterations."));
+    QVERIFY(waitForOutput(p, out, "containing 40 iterations."));
     QVERIFY(p.state() == QProcess::Running);
     p.terminate();
     QVERIFY(p.waitForFinished(5000));

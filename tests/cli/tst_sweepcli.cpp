@@ -128,9 +128,12 @@ void TestSweepCli::watchSweepTakesUpNewCasesAndSaysBrokenOnce() {
     QVERIFY(writeCoeffCase(sweep, "c3", 650));
     QVERIFY(waitForOutput(p, out, "containing 650 iterations."));
     QVERIFY(out.contains("==> c3/postProcessing/forceCoeffs <==\r\n"));
-    QVERIFY(writeCoeffCase(sweep, "c1", 800));
-    QVERIFY(waitForOutput(p, out, "containing 800 iterations."));
-    QTest::qWait(1000); // a few more looks at the broken case
+    // More looks at the broken case: each text of c1 grown comes from a look
+    // that started after the rows were written.
+    for (int rows : {800, 850, 900, 950}) {
+        QVERIFY(writeCoeffCase(sweep, "c1", rows));
+        QVERIFY(waitForOutput(p, out, "containing " + QByteArray::number(rows) + " iterations."));
+    }
     p.terminate();
     QVERIFY(p.waitForFinished(5000));
     QCOMPARE(p.exitCode(), 0);

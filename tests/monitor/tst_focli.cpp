@@ -190,19 +190,29 @@ void TestFoCli::watchFollowsRows() {
         fileBytes(fixturePath("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat"));
     const QString file = tmp.filePath("case/postProcessing/forceCoeffs/0/coefficient.dat");
     QVERIFY(writeFile(file, firstRows(coeff, 700)));
+    // A second source, grown below to see the looks.
+    const QString probe = tmp.filePath("case/postProcessing/probe/0/coefficient.dat");
+    QVERIFY(writeFile(probe, firstRows(coeff, 640)));
     QProcess p;
     p.start(VELMORA_CLI, {"watch", tmp.filePath("case"), "--every", "0.2"});
     QVERIFY(p.waitForStarted());
     QByteArray out;
-    QVERIFY(waitForOutput(p, out, "containing 700 iterations."));
+    QVERIFY(waitForOutput(p, out, "containing 640 iterations."));
     QVERIFY(out.startsWith("==> postProcessing/forceCoeffs <==\r\nFrom CSV file: 'forceCoeffs'"));
+    QVERIFY(out.contains("containing 700 iterations."));
 
     QFile f(file);
     QVERIFY(f.open(QIODevice::Append));
     const QByteArray rows1000 = firstRows(coeff, 1000);
     f.write(rows1000.mid(firstRows(coeff, 700).size(), 5000)); // part of the rows, cut in a line
     f.flush();
-    QTest::qWait(600);
+    // The second source grown twice: the look that shows its second growth
+    // began after the one that showed the first had ended, so it read the
+    // rows cut in a line.
+    for (int rows : {650, 660}) {
+        QVERIFY(writeFile(probe, firstRows(coeff, rows)));
+        QVERIFY(waitForOutput(p, out, "containing " + QByteArray::number(rows) + " iterations."));
+    }
     f.write(rows1000.mid(firstRows(coeff, 700).size() + 5000));
     f.close();
     QVERIFY(waitForOutput(p, out, "containing 1000 iterations."));

@@ -4,6 +4,7 @@
 // half-copied.
 #include "support/monitorsession.h"
 
+#include "support/cputime.h"
 #include "support/scriptedtoolkit.h"
 
 #include <QElapsedTimer>
@@ -31,13 +32,6 @@ constexpr int kSecond = 6000; // sanitizer builds run several times slower
 #else
 constexpr int kSecond = 1000;
 #endif
-
-// Processor time of this process, all its threads.
-qint64 processCpuMs() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
-}
 
 const QByteArray kHeader = "Time (s),p,Ux";
 const QByteArray kCoeffHeader = "Time (s),FO Cd,FO Cl,FO CmPitch";
@@ -251,14 +245,21 @@ void TestHostileWatch::fileChangedUnderTheCycle() {
             std::this_thread::yield();
         }
     });
+    // Each tick within a second of the processor time of this process but the
+    // other thread's (the wall clock only guards against a wait that uses none).
     QElapsedTimer clock;
-    for (int t = 0; t < 300; ++t) {
+    QString slow;
+    for (int t = 0; t < 300 && slow.isEmpty(); ++t) {
         clock.start();
+        const qint64 cpuBefore = processCpuMs() - threadCpuMs(other);
         s.tick();
-        QVERIFY2(clock.elapsed() < kSecond, qPrintable(QString("%1 ms").arg(clock.elapsed())));
+        const qint64 cpu = processCpuMs() - threadCpuMs(other) - cpuBefore;
+        if (cpu >= kSecond || clock.elapsed() >= 10 * kSecond)
+            slow = QString("tick %1: %2 ms of CPU, %3 ms").arg(t).arg(cpu).arg(clock.elapsed());
     }
     stop = true;
     other.join();
+    QVERIFY2(slow.isEmpty(), qPrintable(slow));
     QVERIFY(!showsNonFinite(s.resultsText()));
     // Every archived copy is whole: the full file, empty, or a written prefix
     // of it (the appends write the file's own first third).
@@ -416,8 +417,13 @@ void TestHostileWatch::soak() {
                             .arg(next)
                             .arg(csvFilesIn(dir_->path()).join(' '))));
     // Let the cycle take what is left; files whose archiving failed stay.
-    for (int i = 0; i < 200; ++i)
-        QTest::qWait(2);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const QString& name : csvFilesIn(dir_->path()))
+                if (!stays.contains(name)) return false;
+            return !cycle.reading();
+        }(),
+        60000);
     const long rssAt1000 = rssKiB();
     s.window.csvLookTimer()->stop();
 

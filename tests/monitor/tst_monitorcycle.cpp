@@ -9,6 +9,7 @@
 #include "results/ui/resultsplot.h"
 #include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
+#include "support/unprivileged.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -375,10 +376,12 @@ void TestMonitorCycle::timerTicksConsumeFiles() {
     QVERIFY(s.window.csvLookTimer()->isActive());
     QCOMPARE(s.window.csvLookTimer()->interval(), 1000);
     QVERIFY(writeFile(path("a.csv"), resultFile(kCoeffHeader, 4, 120)));
-    QTest::qWait(1300);
+    // A tick of the timer after the file came.
+    QSignalSpy ticks(s.window.csvLookTimer(), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.count() >= 1, 20000);
     QVERIFY(QFileInfo::exists(path("a.csv"))); // monitoring is off
     s.switchOn();
-    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path("a.csv")), 2500);
+    QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(path("a.csv")), 20000);
     QVERIFY(QFileInfo::exists(archived("a.csv")));
     QVERIFY(s.holder.window() && s.holder.window()->isVisible());
 }
@@ -575,7 +578,18 @@ void TestMonitorCycle::archiveFailureKeepsFileAndTellsOnce() {
 }
 
 void TestMonitorCycle::unreadableFileWaitsSilently() {
-    if (geteuid() == 0) QSKIP("file permissions do not bind root");
+    if (geteuid() == 0) {
+        // Root reads every file: this case runs in a process of its own, as
+        // the unprivileged user nobody.
+        UnprivilegedRun test;
+        QVERIFY(test.prepare(QCoreApplication::applicationFilePath()));
+        const QString name = QString::fromLatin1(QTest::currentTestFunction());
+        const CliRun r = test.run({name});
+        QVERIFY2(r.code == 0, (r.out + r.err).constData());
+        QVERIFY2(r.out.contains("PASS   : TestMonitorCycle::" + name.toUtf8() + "()"),
+                 r.out.constData());
+        return;
+    }
     ScriptedToolkit tk;
     MonitorSession s(tk, dir_->path());
     s.switchOn();

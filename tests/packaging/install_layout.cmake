@@ -1,6 +1,7 @@
 # Installs the build into a fresh prefix and checks what lands where: the
 # programs in bin/, the documents in share/velmora/ (the layout the installed
-# program recognises), a valid desktop entry, the two icons, and nothing else.
+# program recognises), a valid desktop entry, the two icons, the manual pages
+# (which hold the programs' help texts), and nothing else.
 # Usage: cmake -DBUILD_DIR=... -DPREFIX=... -P install_layout.cmake
 cmake_minimum_required(VERSION 3.25)
 file(REMOVE_RECURSE "${PREFIX}")
@@ -19,6 +20,8 @@ set(expected
     share/applications/velmora.desktop
     share/icons/hicolor/256x256/apps/velmora.png
     share/icons/hicolor/scalable/apps/velmora.svg
+    share/man/man1/velmora-cli.1.gz
+    share/man/man1/velmora.1.gz
     share/velmora/MakingCSVs.jpg
     share/velmora/ReadMe.txt)
 if(NOT installed STREQUAL expected)
@@ -55,6 +58,51 @@ execute_process(COMMAND "${PREFIX}/bin/velmora-cli" --help RESULT_VARIABLE rc OU
 if(NOT rc EQUAL 0 OR NOT help MATCHES "velmora-cli watch CASE\\.\\.\\.")
   message(FATAL_ERROR "velmora-cli --help: exit ${rc}\n${help}")
 endif()
+# `man PROGRAM` shows every line of the program's --help, as the program
+# prints it (indented), and its version.
+find_program(MAN man)
+if(NOT MAN)
+  message(FATAL_ERROR "man is missing (scripts/install-deps.sh installs man-db)")
+endif()
+foreach(program velmora velmora-cli)
+  execute_process(COMMAND "${PREFIX}/bin/${program}" --help RESULT_VARIABLE rc OUTPUT_VARIABLE help)
+  execute_process(COMMAND "${PREFIX}/bin/${program}" --version OUTPUT_VARIABLE version)
+  execute_process(COMMAND "${CMAKE_COMMAND}" -E env LC_ALL=C MANWIDTH=200 MANPAGER=cat
+                          "${MAN}" -M "${PREFIX}/share/man" ${program}
+                  RESULT_VARIABLE manrc OUTPUT_VARIABLE page ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT manrc EQUAL 0)
+    message(FATAL_ERROR "${program} --help: exit ${rc}; man ${program}: exit ${manrc} ${err}")
+  endif()
+  # Semicolons and brackets would split or group a CMake list's items: the
+  # lines are compared with them replaced.
+  foreach(text help page)
+    string(REPLACE ";" "," ${text} "${${text}}")
+    string(REPLACE "[" "<" ${text} "${${text}}")
+    string(REPLACE "]" ">" ${text} "${${text}}")
+    string(REGEX REPLACE "\n[ ]+" "\n" ${text} "\n${${text}}")
+  endforeach()
+  string(STRIP "${version}" version)
+  string(FIND "${page}" "${version}" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "man ${program} does not name the version ${version}:\n${page}")
+  endif()
+  string(REPLACE "\n" ";" lines "${help}")
+  set(shown 0)
+  foreach(line IN LISTS lines)
+    if(line STREQUAL "")
+      continue()
+    endif()
+    string(FIND "${page}" "\n${line}\n" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "man ${program} lacks the line of its --help:\n${line}\npage:\n${page}")
+    endif()
+    math(EXPR shown "${shown} + 1")
+  endforeach()
+  if(shown LESS 5)
+    message(FATAL_ERROR "${program} --help holds only ${shown} lines:\n${help}")
+  endif()
+endforeach()
+
 # velmora-cli plot finds velmora-plot where it is installed: without a
 # source it is velmora-plot that answers with its usage (exit 2).
 execute_process(COMMAND "${PREFIX}/bin/velmora-cli" plot RESULT_VARIABLE rc ERROR_VARIABLE err)

@@ -14,6 +14,7 @@
 #include "results/ui/stdscrollbar.h"
 #include "support/monitorsession.h"
 #include "support/scriptedtoolkit.h"
+#include "support/timertick.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -223,9 +224,9 @@ void TestFollowWindow::zoomedViewFurtherBackStays() {
     ResultsWindow* w = f.w();
     const std::int16_t column = f.s->holder.selection().selectedColumn;
     QVERIFY(column != 0);
-    // The size watch's first tick lays a new window out (as designed), before
-    // anything is zoomed.
-    QTest::qWait(1100);
+    // The size watch's ticks are run by hand. Its first tick lays a new window
+    // out (as designed), before anything is zoomed.
+    QVERIFY(tickNow(w->timer1000()));
     f.plot().replotSeries({0, 0, 150, 400}); // a zoom further back
     f.plot().showCursorReadout(column, 300);
     RichTextBox* box = w->rTB();
@@ -246,12 +247,13 @@ void TestFollowWindow::zoomedViewFurtherBackStays() {
     SourceRow& row = f.s->holder.sourceRow();
     row.setVisible(false);
     f.s->holder.showSourceRow();
-    QTest::qWait(1100);
+    QVERIFY(tickNow(w->timer1000()));
     QCOMPARE(f.leftLab(), left);
     QCOMPARE(f.rightLab(), right);
     row.setVisible(true);
     f.s->holder.showSourceRow();
-    QTest::qWait(1100);
+    QVERIFY(tickNow(w->timer1000()));
+    QCOMPARE(f.leftLab(), left);
     QCOMPARE(f.rightLab(), right);
 
     f.growTo(coeffs, 1000);

@@ -496,7 +496,8 @@ void TestPlotMouse::doubleClickRedrawsOnce() {
     QTest::mouseDClick(box->viewport(), Qt::LeftButton, {}, p);
     QTest::mouseRelease(box->viewport(), Qt::LeftButton, {}, p);
     QTRY_COMPARE(s.replots.size(), std::size_t(1));
-    QTest::qWait(250);
+    // No further run of the click's timer is pending.
+    QTRY_VERIFY(!s.w->rTBclickTimer()->isActive());
     QCOMPARE(s.replots.size(), std::size_t(1));
     QCOMPARE(s.chosenFrom.size(), std::size_t(1));
 }

@@ -12,6 +12,7 @@
 #include "results/ui/shape.h"
 #include "results/ui/stdscrollbar.h"
 #include "support/scriptedtoolkit.h"
+#include "support/timertick.h"
 
 #include <QApplication>
 #include <QDir>
@@ -284,8 +285,9 @@ void TestResultsWindow::openCsvTimerFiresOnce() {
     QCOMPARE(w->rPBscroll()->HPos(), 2000);
 
     // Enabled without a new header: the tick runs and changes nothing.
+    QSignalSpy ticked(w->openCSVtimer(), &QTimer::timeout);
     w->startOpenCsvTimer();
-    QTest::qWait(250);
+    QTRY_COMPARE(ticked.count(), 1);
     QVERIFY(!w->openCSVtimer()->isActive());
     QCOMPARE(w->setToAllDataCount(), 1);
 }
@@ -294,28 +296,34 @@ void TestResultsWindow::sizeWatch() {
     Session s;
     ResultsWindow* w = s.window();
     w->show();
+    QVERIFY(w->timer1000()->isActive());
+    QCOMPARE(w->timer1000()->interval(), 1000);
+    // The ticks are run by hand from here on.
     QSignalSpy layouts(w, &ResultsWindow::replotWanted);
     // No column selected: the ticks only record the size.
-    QTRY_VERIFY_WITH_TIMEOUT(s.holder->memory().lastWidth != 0, 2500);
+    QVERIFY(tickNow(w->timer1000()));
+    QVERIFY(s.holder->memory().lastWidth != 0);
     QCOMPARE(layouts.count(), 0);
     // Selecting a column later does not lay out until the size changes.
     s.holder->selection().selectedColumn = 3;
     s.holder->selection().cursorIter = 77;
-    QTest::qWait(1200);
+    QVERIFY(tickNow(w->timer1000()));
     QCOMPARE(layouts.count(), 0);
     w->setWidthTwips(w->widthTwips() - 1500);
-    QTRY_COMPARE_WITH_TIMEOUT(layouts.count(), 1, 2500);
+    QVERIFY(tickNow(w->timer1000()));
+    QCOMPARE(layouts.count(), 1);
     QCOMPARE(s.rect("Plot").width, w->widthTwips() - 2 * s.holder->memory().sideFrameTwips);
-    QTest::qWait(1200);
+    QVERIFY(tickNow(w->timer1000()));
     QCOMPARE(layouts.count(), 1);
 
     // Minimised: no layout; the first tick after the restore lays out again.
     w->showMinimized();
     if (!w->isMinimized()) QSKIP("this platform plugin does not minimise windows");
-    QTest::qWait(1200);
+    QVERIFY(tickNow(w->timer1000()));
     QCOMPARE(layouts.count(), 1);
     w->showNormal();
-    QTRY_COMPARE_WITH_TIMEOUT(layouts.count(), 2, 2500);
+    QVERIFY(tickNow(w->timer1000()));
+    QCOMPARE(layouts.count(), 2);
 }
 
 void TestResultsWindow::picture() {

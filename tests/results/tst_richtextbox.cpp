@@ -2,9 +2,9 @@
 // selection, range colouring and appending without taking over colours.
 #include "results/resultstextfixture.h"
 #include "results/ui/richtextbox.h"
+#include "support/cputime.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QTest>
@@ -147,12 +147,13 @@ void TestRichTextBox::manyRangesInOneEdit() {
     box.resize(800, 300);
     box.show();
     box.setText(text);
-    QElapsedTimer t;
-    t.start();
+    // Processor time of this thread, where the colouring and its events run:
+    // other work on the machine does not stretch it.
+    const qint64 before = threadCpuMs();
     box.applyRanges(ranges);
     QCoreApplication::processEvents();
-    const qint64 ms = t.elapsed();
-    qInfo("5000 ranges coloured in %lld ms", ms);
+    const qint64 ms = threadCpuMs() - before;
+    qInfo("5000 ranges coloured in %lld ms of CPU", ms);
     QVERIFY2(ms < 1000, qPrintable(QString::number(ms)));
 
     // Spot checks across the text: first, middle and last range, and the

@@ -2,14 +2,14 @@
 // velmora-cli run as its own process, as a user or a job script runs it: the
 // one runner of the tests that check what the program prints and exits with.
 
+#include "support/cputime.h"
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
-
-#include <sys/resource.h>
 
 namespace velmora {
 
@@ -29,14 +29,6 @@ struct CliCall {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     int timeoutMs = 60000;
 };
-
-// Processor time of the ended children of this process that were waited for.
-inline qint64 childrenCpuMs() {
-    rusage u{};
-    getrusage(RUSAGE_CHILDREN, &u);
-    const auto ms = [](const timeval& t) { return qint64(t.tv_sec) * 1000 + t.tv_usec / 1000; };
-    return ms(u.ru_utime) + ms(u.ru_stime);
-}
 
 inline CliRun runCli(const QStringList& args, const CliCall& call = {}) {
     CliRun r;
