@@ -16,7 +16,8 @@ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 (cd build && ctest --output-on-failure -j "$jobs")
 fuzz/replay.sh # every fuzz target once over its corpus and the regression inputs (clang)
 
-# Only the tests of the two-thread ingestion and analysis, and the core they test.
+# Only the tests of the two-thread ingestion and analysis, the hand-over of the
+# data set shown with the windows that follow it, and the core they test.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
       -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF >/dev/null
 cmake --build build-tsan --target velmora_threaded_tests

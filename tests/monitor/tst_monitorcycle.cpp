@@ -6,13 +6,16 @@
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/ui/panelvalues.h"
+#include "results/ui/lineshape.h"
 #include "results/ui/resultsplot.h"
+#include "results/ui/resultswindow.h"
 #include "support/cliprocess.h"
 #include "support/scriptedtoolkit.h"
 #include "support/unprivileged.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -131,6 +134,7 @@ class TestMonitorCycle : public QObject {
     void burstOfFilesOnePerTick();
     void readRunsWhileTheEventLoopGoesOn();
     void otherSeriesWindowsFollowTheResults();
+    void seriesChosenBeforeItsWindowsIsDrawnWithThem();
     void applyDuringReadAppliesToTheNewFile();
     void followingDuringReadLeavesTheFile();
     void switchedOffDuringReadFinishesTheFile();
@@ -684,6 +688,47 @@ void TestMonitorCycle::otherSeriesWindowsFollowTheResults() {
     QTRY_COMPARE(kept.count(), 2);
     QCOMPARE(s.data.appliedMaIters, std::int16_t(7));
     sameWindowsAsWholeAnalysis(s, tk, archivedPath);
+}
+
+// A series chosen between a file's results and the windows that follow them
+// is drawn only with its windows: not in band 0's colours with a spread of 0.
+void TestMonitorCycle::seriesChosenBeforeItsWindowsIsDrawnWithThem() {
+    ScriptedToolkit tk;
+    MonitorSession s(tk, dir_->path());
+    QSignalSpy kept(&s.monitoring.cycle(), &MonitorCycle::windowsKept);
+    ResultsPlot& plot = s.holder.plot();
+    constexpr std::int16_t tfy = 9; // TFy: its windows follow the first series'
+    constexpr std::int32_t at = 300;
+    struct Seen {
+        bool drawn = false;
+        QString readout;
+        QColor lines;
+    };
+    const auto seen = [&] {
+        const PlotControls& c = s.holder.window()->plotControls();
+        return Seen{plot.state().lastPlotColumn == tfy, c.rBoxVals->text(), c.Lline->colour()};
+    };
+    Seen early;
+    // Right after the first series is drawn, before the event loop runs again.
+    connect(&s.monitoring.cycle(), &MonitorCycle::fileShown, this, [&] {
+        QCOMPARE(kept.count(), 0);
+        plot.replotSeries({tfy, at, 0, 0});
+        early = seen();
+    });
+    showForces(s);
+    QTRY_COMPARE(kept.count(), 1);
+    const Seen late = seen();
+    QVERIFY(late.drawn); // the choice was not lost
+    QVERIFY(late.readout.contains(QStringLiteral("% range (")));
+    // The same view drawn afresh now that every series' windows are there.
+    plot.replotSeries({tfy, at, 0, 0});
+    const Seen whole = seen();
+    QCOMPARE(late.readout, whole.readout);
+    QCOMPARE(late.lines, whole.lines);
+    if (early.drawn) {
+        QCOMPARE(early.readout, whole.readout);
+        QCOMPARE(early.lines, whole.lines);
+    }
 }
 
 void TestMonitorCycle::sameWindowsAsWholeAnalysis(MonitorSession& s, ScriptedToolkit& tk,

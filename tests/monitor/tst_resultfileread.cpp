@@ -7,6 +7,7 @@
 // ThreadSanitizer too.
 #include "monitor/ui/backgroundjobs.h"
 #include "monitor/ui/resultfileread.h"
+#include "monitor/ui/windowsfollow.h"
 #include "support/testfiles.h"
 
 #include <QEventLoop>
@@ -78,10 +79,11 @@ std::shared_ptr<ResultFileRead> readOffThread(BackgroundJobs& jobs, const Monito
     return read;
 }
 
-// The windows a read left for later, made as the cycle makes them.
-WindowsRead windowsLeftBy(const ResultFileRead& read) {
+// The windows a read left for later, made as the cycle makes them, from a
+// snapshot of the data set it gave.
+WindowsRead windowsLeftBy(const ResultFileRead& read, DataSetHandover::Snapshot from) {
     WindowsRead w;
-    w.from = &read.data;
+    w.from = std::move(from);
     w.keptColumn = read.options.keptWindowsColumn;
     w.sep = read.sep;
     w.boxes = read.boxes;
@@ -105,6 +107,7 @@ class TestResultFileRead : public QObject {
     void sameAsInMemory_data();
     void sameAsInMemory();
     void shownDataSetUntouchedWhileReading();
+    void windowsOfADataSetReplacedAreDropped();
     void applySameAsInPlace_data();
     void applySameAsInPlace();
 };
@@ -171,9 +174,11 @@ void TestResultFileRead::sameAsInMemory() {
         const int kept = firstAnalysedColumn(d.csvKind, d.columnCount);
         QCOMPARE(off->options.keptWindowsColumn, kept);
         QCOMPARE(columnSum(d, kept), columnSum(memory, kept));
-        WindowsRead later = windowsLeftBy(*off);
+        DataSetHandover shown(off->data);
+        WindowsRead later = windowsLeftBy(*off, shown.lend());
         later.run();
-        takeKeptWindows(off->data, later.windows);
+        QCOMPARE(shown.lent(), 0); // given back once run
+        shown.change([&](MonitorData& data) { takeKeptWindows(data, later.windows); });
     }
     // Only the columns with a trend are held: nothing draws the others.
     for (int k = 1; k <= d.columnCount; ++k) {
@@ -225,26 +230,62 @@ void TestResultFileRead::shownDataSetUntouchedWhileReading() {
     QVERIFY(read->outcome.analysed());
     QTRY_VERIFY(freed);
 
-    // The windows it left are made on the reading thread from the data set
-    // shown while the window reads it, then swapped in: those of a whole
-    // analysis on one thread.
+    // The windows it left are made on the reading thread from a snapshot of
+    // the data set shown while the window reads it, then swapped in as the
+    // cycle does it: those of a whole analysis on one thread.
     read->data = MonitorData();
-    auto later = std::make_shared<WindowsRead>(windowsLeftBy(*read));
-    later->from = &shown;
-    back = false;
-    jobs.post([later] { later->run(); }, [&back] { back = true; });
-    const int kept = later->keptColumn;
+    DataSetHandover handover(shown);
+    WindowsFollow follow(handover, jobs);
+    const int kept = read->options.keptWindowsColumn;
+    QVERIFY(shown.windowsComing(kept + 1));
+    int taken = 0;
+    follow.follow(kept, read->sep, read->boxes, [&taken](bool in) { taken += in ? 1 : 100; });
+    QVERIFY(follow.underWay());
     const double keptSum = columnSum(shown, kept);
-    while (!back) {
+    while (follow.underWay()) {
         QCOMPARE(columnSum(shown, kept), keptSum);
+        QCOMPARE(shown.spreadFraction(kept + 1, shownRows), 0.0); // not there yet
         QCoreApplication::processEvents();
     }
-    takeKeptWindows(shown, later->windows);
+    QCOMPARE(taken, 1);
+    QCOMPARE(handover.lent(), 0);
+    QVERIFY(shown.holdsWindows(kept + 1));
     MonitorData whole;
     QVERIFY(readInMemory(whole, nextPath, kDefaults).outcome.analysed());
     for (int k = kept; k <= shown.columnCount; ++k)
         if (isAnalysedColumn(shown.csvKind, k, shown.columnCount))
             QCOMPARE(columnSum(shown, k), columnSum(whole, k));
+}
+
+void TestResultFileRead::windowsOfADataSetReplacedAreDropped() {
+    QTemporaryDir tmp;
+    const QString path = tmp.filePath("shown.csv");
+    QVERIFY(writeFile(path, repeatedForces(20)));
+    BackgroundJobs jobs;
+    MonitorData shown;
+    {
+        auto read = readOffThread(jobs, shown, path, kDefaults);
+        QVERIFY(read->outcome.analysed());
+        std::swap(shown, read->data);
+    }
+    const int kept = firstAnalysedColumn(shown.csvKind, shown.columnCount);
+    QVERIFY(shown.windowsComing(kept + 1));
+    DataSetHandover handover(shown);
+    WindowsFollow follow(handover, jobs);
+    int taken = 0;
+    follow.follow(kept, kDot, kDefaults, [&taken](bool in) { taken += in ? 1 : 100; });
+    // Another data set takes its place while the windows are made from it:
+    // the change waits for their job's snapshot, and they are not taken in.
+    MonitorData next;
+    QVERIFY(readInMemory(next, path, kNarrow).outcome.analysed());
+    handover.change([&](MonitorData& d) { std::swap(d, next); });
+    QCOMPARE(handover.lent(), 0);
+    QTRY_VERIFY(!follow.underWay());
+    QCOMPARE(taken, 100);
+    QVERIFY(shown.holdsWindows(kept + 1)); // the replacement's own, analysed whole
+    MonitorData whole;
+    QVERIFY(readInMemory(whole, path, kNarrow).outcome.analysed());
+    QCOMPARE(columnSum(shown, kept + 1), columnSum(whole, kept + 1));
 }
 
 void TestResultFileRead::applySameAsInPlace_data() {
@@ -270,7 +311,8 @@ void TestResultFileRead::applySameAsInPlace() {
     const double shownSum = columnSum(memory, 8);
 
     auto apply = std::make_shared<MemoryAnalysis>();
-    apply->from = &memory;
+    DataSetHandover shown(memory);
+    apply->from = shown.lend();
     apply->sep = kDot;
     apply->boxes = boxes;
     bool back = false;
@@ -290,7 +332,8 @@ void TestResultFileRead::applySameAsInPlace() {
     QCOMPARE(off.headerBuilt, one.headerBuilt);
     QCOMPARE(off.resultsText(), one.resultsText());
     QCOMPARE(off.table.ranges.size(), one.table.ranges.size());
-    apply->takeOver(memory);
+    QCOMPARE(shown.lent(), 0); // given back once its rows were copied
+    shown.change([&](MonitorData& d) { apply->takeOver(d); });
     QCOMPARE(apply->data.rowCount, inPlace.rowCount); // the one shown before, to be freed
     const MonitorData& d = memory;
     QCOMPARE(d.csvFileName, inPlace.csvFileName);

@@ -39,10 +39,12 @@ class MonitorSession : public Program {
         monitoring.cycle().run();
         waitForRead();
     }
-    // The events until the read or APPLY under way (and an APPLY due after it) is shown.
+    // The events until the read or APPLY under way (and an APPLY due after it)
+    // is shown, with the windows that follow it.
     void waitForRead() {
         QEventLoop loop;
-        while (monitoring.cycle().reading() || monitoring.cycle().applying())
+        while (monitoring.cycle().reading() || monitoring.cycle().applying() ||
+               monitoring.cycle().windowsUnderWay())
             loop.processEvents(QEventLoop::WaitForMoreEvents);
     }
     // APPLY clicked, and the events until it is shown.

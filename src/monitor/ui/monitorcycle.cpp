@@ -31,8 +31,8 @@ std::string localPath(const QString& path) {
 MonitorCycle::MonitorCycle(MonitorData& data, const ProgramValues& app, Toolkit& toolkit,
                            MonitoringPanel& panel, ResultsView& results, QWidget& mainWindow,
                            QObject* parent)
-    : QObject(parent), data_(data), app_(app), toolkit_(toolkit), panel_(panel), results_(results),
-      mainWindow_(mainWindow) {}
+    : QObject(parent), data_(data), shown_(data), app_(app), toolkit_(toolkit), panel_(panel),
+      results_(results), mainWindow_(mainWindow), windows_(shown_, jobs_) {}
 
 QString MonitorCycle::folderPath(const QString& name) const {
     return app_.appDir + name;
@@ -59,17 +59,12 @@ struct MonitorCycle::FileRead {
     ResultFileRead file;
 };
 
-// The windows a file shown left, and which change of the data set they were
-// made from.
-struct MonitorCycle::WindowsLeft {
-    std::uint64_t change = 0;
-    WindowsRead read;
-};
-
 void MonitorCycle::run() {
     if (paused_) return;
-    if (reading_ || applying_) {
-        // What is under way is shown first; the APPLY then runs on it.
+    // What is under way is shown first; the APPLY then runs on it. The
+    // windows that follow a file's results are made from a snapshot of the
+    // data set shown, which a change would wait for: they come first too.
+    if (reading_ || applying_ || windows_.underWay()) {
         if (flags_.applyPending != 0) applyWaiting_ = true;
         return;
     }
@@ -92,7 +87,7 @@ void MonitorCycle::run() {
 void MonitorCycle::applyToMemory() {
     // APPLY works on the data in memory, with the parameters as they are now.
     auto apply = std::make_shared<MemoryAnalysis>();
-    apply->from = &data_;
+    apply->from = shown_.lend();
     apply->sep = toolkit_.separators();
     apply->boxes = panelBoxTexts(panel_);
     apply->options.bandColours = panelBandColours(panel_);
@@ -119,13 +114,12 @@ void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
     }
     {
         const auto release = qScopeGuard([this] { flags_.cycleBusy = 0; });
-        ++dataChanges_;
-        apply->takeOver(data_);
+        shown_.change([&](MonitorData& d) { apply->takeOver(d); });
         showOutcome(apply->outcome, true, true);
     }
     emit applied();
     freeOffThread(std::move(apply->data));
-    // Before an APPLY that waits is posted (endCycle): it may replace data_.
+    // Before endCycle: an APPLY that waits then waits for these windows too.
     if (windowsLeft(apply->outcome, apply->options))
         keepWindowsLater(apply->options.keptWindowsColumn, apply->sep, apply->boxes);
     endCycle();
@@ -164,7 +158,7 @@ void MonitorCycle::takeNext(const QStringList& names, qsizetype from) {
         jobs_.post([read] { read->file.run(); }, [this, read] { readDone(read); });
         return;
     }
-    data_.csvFileName.clear();
+    shown_.change([](MonitorData& d) { d.csvFileName.clear(); });
     endCycle();
 }
 
@@ -193,26 +187,11 @@ void MonitorCycle::readDone(const std::shared_ptr<FileRead>& read) {
 
 void MonitorCycle::keepWindowsLater(int keptColumn, const Separators& sep,
                                     const MonitorBoxTexts& boxes) {
-    auto left = std::make_shared<WindowsLeft>();
-    left->change = dataChanges_;
-    left->read.from = &data_;
-    left->read.keptColumn = keptColumn;
-    left->read.sep = sep;
-    left->read.boxes = boxes;
-    // Jobs run in turn: whatever may change data_ later (the next read, an
-    // APPLY) runs on the reading thread after this one, and is taken over
-    // here after it; none posted before it is under way now.
-    jobs_.post([left] { left->read.run(); }, [this, left] { windowsDone(left); });
-}
-
-void MonitorCycle::windowsDone(const std::shared_ptr<WindowsLeft>& left) {
-    if (left->change == dataChanges_) {
-        takeKeptWindows(data_, left->read.windows);
-        if (!paused_) emit windowsKept();
-    }
-    // What was swapped out, or the windows of a data set replaced meanwhile.
-    auto spent = std::make_shared<KeptWindows>(std::move(left->read.windows));
-    jobs_.post([spent]() mutable { spent.reset(); }, nullptr);
+    windows_.follow(keptColumn, sep, boxes, [this](bool taken) {
+        if (taken && !paused_) emit windowsKept();
+        // An APPLY asked for meanwhile waited for them (see run).
+        if (flags_.cycleBusy == 0) endCycle();
+    });
 }
 
 void MonitorCycle::takeFile(FileRead& read) {
@@ -220,10 +199,9 @@ void MonitorCycle::takeFile(FileRead& read) {
     ResultFileRead& file = read.file;
     const IngestStatus status = file.ingest.status;
     if (status == IngestStatus::ok || status == IngestStatus::unknownKind) flags_.headerSeen = 1;
-    ++dataChanges_;
     if (status == IngestStatus::ok) {
         // The new data set takes the place of the one shown, whole.
-        std::swap(data_, file.data);
+        shown_.change([&](MonitorData& d) { std::swap(d, file.data); });
         results_.openAndClearPlot();
         showOutcome(file.outcome, false, true);
         // The set replaced is freed first, so that the windows left are not
@@ -234,19 +212,25 @@ void MonitorCycle::takeFile(FileRead& read) {
             keepWindowsLater(file.options.keptWindowsColumn, file.sep, file.boxes);
         return;
     }
-    data_.csvFileName = name.toStdString();
-    data_.csvStem = name.chopped(4).toStdString();
+    shown_.change([&](MonitorData& d) {
+        d.csvFileName = name.toStdString();
+        d.csvStem = name.chopped(4).toStdString();
+    });
     switch (status) {
     case IngestStatus::noLines: { // no header: straight to the row-count test
-        data_.rowCount = -1;
-        data_.rowsRead = 0;
         AnalysisOptions options = file.options;
         options.buildHeader = false;
-        showOutcome(analyseDataSet(data_, file.boxes, file.sep, options), false, false);
+        AnalysisOutcome out;
+        shown_.change([&](MonitorData& d) {
+            d.rowCount = -1;
+            d.rowsRead = 0;
+            out = analyseDataSet(d, file.boxes, file.sep, options);
+        });
+        showOutcome(out, false, false);
         return;
     }
-    case IngestStatus::unknownKind:      // archived without a message
-        copyReadShape(file.data, data_); // what the header left
+    case IngestStatus::unknownKind: // archived without a message
+        shown_.change([&](MonitorData& d) { copyReadShape(file.data, d); }); // what the header left
         break;
     case IngestStatus::tooLarge:
         message(file.ingest.message);

@@ -9,11 +9,15 @@
 // the one it has meanwhile, which nothing writes); the cycle stays busy
 // meanwhile, and its later steps (show, archive, plot) follow on this thread
 // in their order. The windows of single iterations of a file's series but the
-// first follow its results, made on the reading thread from the data set
-// shown, and are swapped in when they are done.
+// first follow its results, made on the reading thread from a snapshot of the
+// data set shown, and are swapped in when they are done. The data set shown
+// changes only through its hand-over (DataSetHandover), which waits for the
+// snapshots that jobs read.
 
 #include "monitor/core/archive.h"
 #include "monitor/ui/backgroundjobs.h"
+#include "monitor/ui/windowsfollow.h"
+#include "series/core/datasethandover.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -75,12 +79,16 @@ class MonitorCycle : public QObject {
     bool applying() const { return applying_ != nullptr; }
     // An APPLY is asked for and runs once the work under way is shown.
     bool applyWaiting() const { return applyWaiting_; }
+    // The windows that follow a file's or an APPLY's results are being made.
+    bool windowsUnderWay() const { return windows_.underWay(); }
 
   public slots:
     // One cycle; returns at once while another cycle runs (for instance one
-    // waiting for the user to close its message box). An APPLY that comes
-    // while a file is read, or while an earlier APPLY is analysed, is kept and
-    // asked for (applyDue) once that is shown, so it runs on the new data. A
+    // waiting for the user to close its message box), and while the windows
+    // that follow a file's results are made. An APPLY that comes while a file
+    // is read, or while an earlier APPLY is analysed, or while those windows
+    // are made, is kept and asked for (applyDue) once that is shown, so it
+    // runs on the new data. A
     // read or an APPLY that ends while the cycle is paused is dropped: the
     // file stays for a later cycle, the data in memory as it was.
     void run();
@@ -104,8 +112,7 @@ class MonitorCycle : public QObject {
         bool operator==(const FileStamp&) const = default;
     };
 
-    struct FileRead;    // one file on its way through the reading thread
-    struct WindowsLeft; // the windows a file shown left, on their way
+    struct FileRead; // one file on its way through the reading thread
 
     // APPLY: the analysis again on (a copy of) the data in memory.
     void applyToMemory();
@@ -118,10 +125,8 @@ class MonitorCycle : public QObject {
     // The cycle's steps after the read of a file, by what the read found.
     void takeFile(FileRead& read);
     // The windows of single iterations the read of the file shown left for
-    // later: made on the reading thread, then swapped into the data set if it
-    // is still the one they were made from.
+    // later (see WindowsFollow).
     void keepWindowsLater(int keptColumn, const Separators& sep, const MonitorBoxTexts& boxes);
-    void windowsDone(const std::shared_ptr<WindowsLeft>& left);
     // The steps after the analysis: messages, header, table, show, archive.
     void showOutcome(const AnalysisOutcome& out, bool applying, bool builtHeader);
     // Shows the analysed results and archives the file that gave them.
@@ -136,7 +141,9 @@ class MonitorCycle : public QObject {
     static FileStamp stampOf(const QString& path);
     void message(const std::string& text);
 
-    MonitorData& data_;
+    // The data set shown, read here freely; changed only through shown_.
+    const MonitorData& data_;
+    DataSetHandover shown_;
     CycleFlags flags_;
     const ProgramValues& app_;
     Toolkit& toolkit_;
@@ -152,7 +159,7 @@ class MonitorCycle : public QObject {
     std::shared_ptr<FileRead> reading_;        // the file being read, until its cycle goes on
     std::shared_ptr<MemoryAnalysis> applying_; // APPLY's analysis, until it is shown
     bool applyWaiting_ = false;                // APPLY asked for while a file was read or analysed
-    std::uint64_t dataChanges_ = 0;            // counts every change of data_ the cycle makes
+    WindowsFollow windows_;                    // posts to jobs_
     BackgroundJobs jobs_; // last: destroyed first, so a running read ends before the rest
 };
 

@@ -99,7 +99,7 @@ void MonitoringController::runApply() {
     cycle_->run();
     // A cycle that did not take it (busy with a message box, not loaded yet)
     // still has the selected series drawn again, as APPLY always does.
-    if (!cycle_->applying() && !cycle_->reading()) emit replotWanted();
+    if (!cycle_->applying() && !cycle_->reading() && !cycle_->applyWaiting()) emit replotWanted();
     cycle_->flags().applyPending = 0;
 }
 

@@ -18,12 +18,14 @@ void ResultFileRead::run() {
 
 void WindowsRead::run() {
     if (const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep))
-        windows = keptWindows(*from, keptColumn, sep, *thresholds);
+        windows = keptWindows(from.data(), keptColumn, sep, *thresholds);
+    from.reset(); // read: the data set may change from now on
 }
 
 void MemoryAnalysis::run() {
-    copyRows(*from, data);
-    carryAnalysisParameters(*from, data);
+    copyRows(from.data(), data);
+    carryAnalysisParameters(from.data(), data);
+    from.reset(); // read: the data set may change from now on
     outcome = analyseDataSet(data, boxes, sep, options);
 }
 

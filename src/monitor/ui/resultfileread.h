@@ -9,6 +9,7 @@
 #include "monitor/core/analysispipeline.h"
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultfile.h"
+#include "series/core/datasethandover.h"
 #include "series/core/monitordata.h"
 #include "stability/core/stability.h"
 
@@ -34,11 +35,12 @@ struct ResultFileRead {
 };
 
 // The windows of single iterations that a ResultFileRead or a MemoryAnalysis
-// left (windowsLeft), made on the reading thread from the data set it gave
-// once that is shown: `from` is only read, and nothing may change it until
-// they are taken (takeKeptWindows).
+// left (windowsLeft), made on the reading thread from a snapshot of the data
+// set it gave once that is shown, which run() gives back when it is done;
+// taken in (takeKeptWindows) only while the data set is still of the
+// snapshot's version (see WindowsFollow).
 struct WindowsRead {
-    const MonitorData* from = nullptr;
+    DataSetHandover::Snapshot from;
     int keptColumn = 0;
     Separators sep;
     MonitorBoxTexts boxes; // those the analysis ran with
@@ -50,10 +52,10 @@ struct WindowsRead {
 // APPLY's analysis of the data set in memory, run on the reading thread, as a
 // followed case's APPLY runs: the rows of `from` with its parameters, analysed
 // with the boxes into `data` of its own (the windows of single iterations of
-// options.keptWindowsColumn only, when set; see WindowsRead); `from` is only
-// read, and nothing may change it until takeOver.
+// options.keptWindowsColumn only, when set; see WindowsRead); `from`, a
+// snapshot of the data set shown, is given back once its rows are copied.
 struct MemoryAnalysis {
-    const MonitorData* from = nullptr;
+    DataSetHandover::Snapshot from;
     Separators sep;
     MonitorBoxTexts boxes; // the parameter boxes as typed
     AnalysisOptions options;

@@ -80,6 +80,13 @@ ViewRequest ResultsPlot::replotSeries(const ViewRequest& request) {
 std::optional<ViewRequest> ResultsPlot::draw(const ViewRequest& request) {
     ResultsWindow* w = window();
     if (!w) return std::nullopt;
+    // A series is drawn with its windows only: the plot keeps what it shows
+    // until they come (redrawShown), rather than draw bands and spreads of 0.
+    if (data().windowsComing(request.column)) {
+        waiting_ = request;
+        return std::nullopt;
+    }
+    waiting_.reset();
     followShownSource(*w);
     const PanelRanges ranges = this->ranges();
     const PlotView v = planPlotView(data(), state_, request.column, request.cursor, request.left,
@@ -247,7 +254,12 @@ void ResultsPlot::setLogAxis(bool inDecades) {
 }
 
 void ResultsPlot::redrawShown() {
-    if (!window() || !state_.drawn || selection().selectedColumn == 0) return;
+    if (!window()) return;
+    if (waiting_) {
+        draw(*waiting_);
+        return;
+    }
+    if (!state_.drawn || selection().selectedColumn == 0) return;
     // The same view again; the read-out goes back to where it stood.
     const std::int32_t readoutAt = state_.lastCursorIter;
     const auto drawn = draw(drawnRequest_);

@@ -43,7 +43,9 @@ class ResultsPlot : public QObject {
     // Redraws `column`: left = right = 0 is the whole file from the cursor on,
     // anything else a window. Returns the four as used. Without a sound view
     // (no data, a column out of range, an empty window) nothing is drawn, the
-    // plot keeps what it shows and the request comes back unchanged.
+    // plot keeps what it shows and the request comes back unchanged; so too
+    // while the series' windows are to come, and it is drawn once they are in
+    // (redrawShown).
     ViewRequest replotSeries(const ViewRequest& request);
     // The read-out at `cursor`; returns the cursor clamped to orsiIters..rowCount.
     std::int32_t showCursorReadout(std::int16_t column, std::int32_t cursor);
@@ -71,7 +73,8 @@ class ResultsPlot : public QObject {
     // cursor (a resize, APPLY, another data set): true when it was drawn.
     bool replotSelected();
     // What is drawn, drawn again (the same iterations, the read-out where it
-    // stood): the data set shown gained what the drawing reads.
+    // stood): the data set shown gained what the drawing reads. A series
+    // chosen while its windows were still to come is drawn now.
     void redrawShown();
 
   private:
@@ -100,6 +103,9 @@ class ResultsPlot : public QObject {
     // The last iteration of the drawn view and the data set's rows then.
     std::int32_t drawnLastIter_ = 0;
     std::int32_t drawnRows_ = 0;
+    // A view asked for while its series' windows were to come (see
+    // MonitorData::windowsComing): drawn once they are there.
+    std::optional<ViewRequest> waiting_;
 };
 
 } // namespace velmora

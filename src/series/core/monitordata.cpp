@@ -86,6 +86,7 @@ void moveDerived(MonitorData& from, MonitorData& to) {
     to.windowMinBack = std::move(from.windowMinBack);
     to.windowMaxBack = std::move(from.windowMaxBack);
     to.bandIndex = std::move(from.bandIndex);
+    to.windowsOf = std::move(from.windowsOf);
     to.firstBandIter = std::move(from.firstBandIter);
     to.bandJumpIter = std::move(from.bandJumpIter);
     to.bandCellText = std::move(from.bandCellText);

@@ -82,6 +82,20 @@ struct MonitorData {
     // which a later extension and a watch read.
     bool keepWindows = true;
 
+    // Whose windows and bands of single iterations the data set holds, by
+    // column: an analysis that keeps them for one column leaves the other
+    // analysed columns' to come (see keptWindows), and a series is drawn only
+    // once its windows are held. Reset with the derived series.
+    enum class Windows : std::uint8_t { none, held, coming };
+    std::vector<Windows> windowsOf; // [k]
+    bool holdsWindows(int k) const { return windowsState(k) == Windows::held; }
+    bool windowsComing(int k) const { return windowsState(k) == Windows::coming; }
+    Windows windowsState(int k) const {
+        return k >= 0 && static_cast<std::size_t>(k) < windowsOf.size()
+                   ? windowsOf[static_cast<std::size_t>(k)]
+                   : Windows::none;
+    }
+
     // The smallest and largest trend value over the ORSI window ending at
     // iteration j, as the rescan's strict comparisons starting from 1e10 and
     // -1e10 find them, and the iteration where each sits (0 for none). 0 for a
@@ -133,6 +147,7 @@ struct MonitorData {
             windowMaxBack.sizeColumn(k, rowCount, keepWindows ? roomRows : 0);
             bandIndex.sizeColumn(k, rowCount, keepWindows ? roomRows : 0);
         }
+        windowsOf.assign(static_cast<std::size_t>(columnCount) + 1, Windows::none);
         warmupSum.assign(static_cast<std::size_t>(columnCount) + 1, 0.0);
         trendSum.assign(static_cast<std::size_t>(columnCount) + 1, 0.0);
         firstBandIter.assign((static_cast<std::size_t>(columnCount) + 1) * 5, 0);

@@ -569,6 +569,13 @@ void runStabilityAnalysis(MonitorData& d, const Separators& sep, const BandThres
         if (isAnalysedColumn(d.csvKind, c, cols))
             columns.run(c, keptColumn == 0 || c == keptColumn);
     });
+    d.windowsOf.assign(static_cast<std::size_t>(cols) + 1, MonitorData::Windows::none);
+    for (int c = 1; c <= cols; ++c) {
+        if (!isAnalysedColumn(d.csvKind, c, cols)) continue;
+        const bool now = keptColumn == 0 || c == keptColumn || !d.keepWindows;
+        d.windowsOf[static_cast<std::size_t>(c)] =
+            now ? MonitorData::Windows::held : MonitorData::Windows::coming;
+    }
 }
 
 KeptWindows keptWindows(const MonitorData& d, int keptColumn, const Separators& sep,
@@ -605,6 +612,8 @@ void takeKeptWindows(MonitorData& d, KeptWindows& w) {
         d.windowMinBack.column(c).swap(w.minBack.column(c));
         d.windowMaxBack.column(c).swap(w.maxBack.column(c));
         d.bandIndex.column(c).swap(w.band.column(c));
+        if (static_cast<std::size_t>(c) < d.windowsOf.size())
+            d.windowsOf[static_cast<std::size_t>(c)] = MonitorData::Windows::held;
     }
 }
 

@@ -50,7 +50,8 @@ std::int16_t bandOfLiteral(double fraction, const std::array<std::string, 5>& pT
 // analysed columns of data.csvKind. With keepWindows and a `keptColumn`, only
 // that column's windows and bands are written for every iteration; the other
 // columns' stay 0 (not a page of them touched) until takeKeptWindows brings
-// them.
+// them. data.windowsOf says which columns' windows were written (held) and
+// which are to come.
 // Preconditions: the derived series are sized (MonitorData::sizeDerived with
 // isAnalysedColumn) and zero, maIters >= 2, rowCount >= maIters, orsiIters >= 0;
 // when they do not hold nothing is written. O(rowCount) per column; the columns
@@ -71,7 +72,8 @@ struct KeptWindows {
 KeptWindows keptWindows(const MonitorData& data, int keptColumn, const Separators& sep,
                         const BandThresholds& thresholds);
 // Swaps them into the data set they were made from, column by column: the
-// data set then holds what a full analysis keeps, and `windows` what it held.
+// data set then holds what a full analysis keeps (those columns' windows are
+// held), and `windows` what it held.
 void takeKeptWindows(MonitorData& data, KeptWindows& windows);
 
 // Extends an analysis over rows appended to the data set. `analysedRows` rows

@@ -1,0 +1,37 @@
+#include "monitor/ui/windowsfollow.h"
+
+#include "monitor/ui/resultfileread.h"
+#include "series/core/datasethandover.h"
+
+#include <utility>
+
+namespace velmora {
+
+WindowsFollow::WindowsFollow(DataSetHandover& shown, BackgroundJobs& jobs)
+    : shown_(shown), jobs_(jobs) {}
+
+void WindowsFollow::follow(int keptColumn, const Separators& sep, const MonitorBoxTexts& boxes,
+                           std::function<void(bool)> done) {
+    auto read = std::make_shared<WindowsRead>();
+    read->from = shown_.lend();
+    read->keptColumn = keptColumn;
+    read->sep = sep;
+    read->boxes = boxes;
+    ++underWay_;
+    jobs_.post([read] { read->run(); }, [this, read, done = std::move(done)] { back(read, done); });
+}
+
+void WindowsFollow::back(const std::shared_ptr<WindowsRead>& read,
+                         const std::function<void(bool)>& done) {
+    --underWay_;
+    // The job gave its snapshot back when it ran.
+    const bool current = shown_.isCurrent(read->from.version());
+    if (current) shown_.change([&](MonitorData& d) { takeKeptWindows(d, read->windows); });
+    // What was swapped out, or the windows of a data set replaced meanwhile:
+    // freed on the reading thread.
+    auto spent = std::make_shared<KeptWindows>(std::move(read->windows));
+    jobs_.post([spent]() mutable { spent.reset(); }, nullptr);
+    if (done) done(current);
+}
+
+} // namespace velmora
