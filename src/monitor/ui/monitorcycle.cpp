@@ -106,7 +106,14 @@ void MonitorCycle::applyToMemory() {
                 : firstAnalysedColumn(data_.csvKind, data_.columnCount);
     }
     applying_ = apply;
-    jobs_.post([apply] { apply->run(); }, [this, apply] { applyDone(apply); });
+    jobs_.post([apply] { apply->run(); }, [this, apply] { applyDone(apply); },
+               [this](const std::string& what) { applyFailed(what); });
+}
+
+void MonitorCycle::applyFailed(const std::string& what) {
+    applying_.reset();
+    if (!paused_) message("Can not analyse " + data_.csvFileName + ": " + what);
+    endCycle();
 }
 
 void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
@@ -161,7 +168,8 @@ void MonitorCycle::takeNext(const QStringList& names, qsizetype from) {
         f.data.csvStem = name.chopped(4).toStdString();
         f.data.csvFileDate = toolkit_.fileDateText(path).toStdString();
         reading_ = read;
-        jobs_.post([read] { read->file.run(); }, [this, read] { readDone(read); });
+        jobs_.post([read] { read->file.run(); }, [this, read] { readDone(read); },
+                   [this, read](const std::string& what) { readFailed(read, what); });
         return;
     }
     data_.csvFileName.clear();
@@ -191,6 +199,19 @@ void MonitorCycle::readDone(const std::shared_ptr<FileRead>& read) {
     endCycle();
 }
 
+void MonitorCycle::readFailed(const std::shared_ptr<FileRead>& read, const std::string& what) {
+    reading_.reset();
+    if (paused_) {
+        endCycle();
+        return;
+    }
+    // Said once: the file waits in the folder until it changes.
+    const QString& name = read->names[read->index];
+    leftInFolder_.insert(name, stampOf(folderPath(name)));
+    message("Can not read " + name.toStdString() + ": " + what);
+    takeNext(read->names, read->index + 1);
+}
+
 void MonitorCycle::keepWindowsLater(int keptColumn, const Separators& sep,
                                     const MonitorBoxTexts& boxes) {
     auto left = std::make_shared<WindowsLeft>();
@@ -202,7 +223,10 @@ void MonitorCycle::keepWindowsLater(int keptColumn, const Separators& sep,
     // Jobs run in turn: whatever may change data_ later (the next read, an
     // APPLY) runs on the reading thread after this one, and is taken over
     // here after it; none posted before it is under way now.
-    jobs_.post([left] { left->read.run(); }, [this, left] { windowsDone(left); });
+    jobs_.post([left] { left->read.run(); }, [this, left] { windowsDone(left); },
+               [this](const std::string& what) {
+                   message("Can not analyse " + data_.csvFileName + ": " + what);
+               });
 }
 
 void MonitorCycle::windowsDone(const std::shared_ptr<WindowsLeft>& left) {
