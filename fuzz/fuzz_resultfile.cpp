@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 using namespace velmora;
 using namespace velmora::fuzz;
@@ -48,7 +50,8 @@ void fieldsReadAlike(std::string_view text, const Separators& sep) {
 // afresh at each iteration, in long double: the mean of the values so far for
 // the first maIters - 1 iterations, then of the maIters values ending at the
 // iteration. The program carries a running sum instead, whose rounding grows
-// by a few units of the largest value so far at each step: it must stay
+// by a few units of the largest value so far (or of the subnormals, where
+// values are that small) at each step: it must stay
 // within that of the plain mean.
 void trendIsTheMovingAverage(const MonitorData& d) {
     if (d.rawSeries.firstRow() != 0 || d.maSeries.firstRow() != 0) return;
@@ -65,12 +68,17 @@ void trendIsTheMovingAverage(const MonitorData& d) {
             for (std::int32_t k = from; k <= it; ++k)
                 sum += d.rawSeries.at(c, k);
             const long double mean = sum / (it - from + 1);
-            const long double bound = 4 * DBL_EPSILON * largest * (it + m * m + 1);
+            // Each rounding: a unit of the largest value, or of the subnormals.
+            const long double unit =
+                DBL_EPSILON * largest + std::numeric_limits<double>::denorm_min();
+            const long double bound = 4 * unit * (it + m * m + 1);
             const long double got = d.maSeries.at(c, it);
-            check(std::fabs(got - mean) <= bound, "the trend is not the moving average",
-                  std::to_string(c) + " " + std::to_string(it) + ": " +
-                      std::to_string(static_cast<double>(got)) + " vs " +
-                      std::to_string(static_cast<double>(mean)));
+            if (std::fabs(got - mean) <= bound) continue;
+            char detail[96];
+            std::snprintf(detail, sizeof detail,
+                          "column %d, iteration %d: %.3Lg off, %.3Lg allowed", c,
+                          static_cast<int>(it), got - mean, bound);
+            failed("the trend is not the moving average", detail);
         }
     }
 }
