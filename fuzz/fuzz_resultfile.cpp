@@ -1,17 +1,22 @@
 // Result-file ingestion and the analysis after it: the input is the file, its
 // first three bytes choose the locale, the moving-average and the ORSI window.
 // One pass and two threads must read the same values, every stored value is a
-// finite number, every field reads by the fast route as by the literal one, and
-// the sliding-window analysis gives the cells of the plain rescan, none of them
-// showing a non-finite number.
+// finite number, every field reads by the fast route as by the literal one, the
+// trend is the moving average recomputed plainly (within the rounding of its
+// running sum), and the sliding-window analysis gives the cells of the plain
+// rescan, none of them showing a non-finite number.
 #include "fuzzseries.h"
 #include "monitor/core/resultfile.h"
 #include "monitor/core/resultsheader.h"
 #include "stability/core/stability.h"
 #include "stability/core/stabilityrescan.h"
 
+#include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 
 using namespace velmora;
 using namespace velmora::fuzz;
@@ -38,6 +43,43 @@ void fieldsReadAlike(std::string_view text, const Separators& sep) {
         check(std::isfinite(fast), "field reads as a non-finite value", f);
         start = i + 1;
         ++fields;
+    }
+}
+
+// The trend of every analysed column against the moving average recomputed
+// afresh at each iteration, in long double: the mean of the values so far for
+// the first maIters - 1 iterations, then of the maIters values ending at the
+// iteration. The program carries a running sum instead, whose rounding grows
+// by a few units of the largest value so far (or of the subnormals, where
+// values are that small) at each step: it must stay
+// within that of the plain mean.
+void trendIsTheMovingAverage(const MonitorData& d) {
+    if (d.rawSeries.firstRow() != 0 || d.maSeries.firstRow() != 0) return;
+    const std::int32_t m = d.maIters;
+    for (int c = 1; c <= d.columnCount; ++c) {
+        if (!isAnalysedColumn(d.csvKind, c, d.columnCount)) continue;
+        long double largest = 0;
+        for (std::int32_t it = 1; it <= d.rowCount; ++it) {
+            largest = std::max(largest, std::fabs(static_cast<long double>(d.rawSeries.at(c, it))));
+            // Sums of values this large may leave the range of a double.
+            if (largest * (m + 1) > DBL_MAX / 2) break;
+            const std::int32_t from = std::max(1, it - m + 1);
+            long double sum = 0;
+            for (std::int32_t k = from; k <= it; ++k)
+                sum += d.rawSeries.at(c, k);
+            const long double mean = sum / (it - from + 1);
+            // Each rounding: a unit of the largest value, or of the subnormals.
+            const long double unit =
+                DBL_EPSILON * largest + std::numeric_limits<double>::denorm_min();
+            const long double bound = 4 * unit * (it + m * m + 1);
+            const long double got = d.maSeries.at(c, it);
+            if (std::fabs(got - mean) <= bound) continue;
+            char detail[96];
+            std::snprintf(detail, sizeof detail,
+                          "column %d, iteration %d: %.3Lg off, %.3Lg allowed", c,
+                          static_cast<int>(it), got - mean, bound);
+            failed("the trend is not the moving average", detail);
+        }
     }
 }
 
@@ -69,6 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const MonitorBoxTexts boxes = smallWindows(data[1], data[2]);
     const AnalysisOutcome outcome = analyseChecked(one, boxes, sep);
     if (!outcome.analysed()) return 0;
+    trendIsTheMovingAverage(one);
     two.csvFileName = one.csvFileName;
     two.csvStem = one.csvStem;
     two.csvFileDate = one.csvFileDate;

@@ -1,7 +1,8 @@
 // The y+ reader: the input is the file. Its first two bytes choose the chunk
-// sizes and the POI set. The streaming reader, fed in those chunks and read from
-// a file, must give bit for bit what the literal line-by-line reference gives;
-// the labels and the summary must never show a non-finite number.
+// sizes, the POI set and the blocks of the two-thread read. The streaming
+// reader, fed in those chunks, and the file read in the program's blocks and
+// in the chosen ones must give bit for bit what the literal line-by-line
+// reference gives; the labels and the summary must never show a non-finite number.
 #include "fuzzsupport.h"
 #include "histogram/core/histogramtext.h"
 #include "histogram/core/yplushistogram.h"
@@ -31,12 +32,20 @@ void sameOutcome(const HistogramOutcome& got, const Reference& ref, const char* 
     check(d == nullptr, route, d ? d : "");
 }
 
+// Blocks of 1 byte to 8 KiB for 1..63, so that an input of a few hundred bytes
+// already spans the blocks the two-thread read needs; 0: the program's blocks.
+std::size_t blockBytesOf(unsigned b) {
+    if (b == 0) return kTwoThreadBlockBytes;
+    return std::size_t(1 + (b & 15)) << (3 * (b >> 4));
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
     const std::size_t chunk = 1 + data[0] % 64;
     const PoiValues& poi = kPoiSets[data[1] % std::size(kPoiSets)];
+    const std::size_t blockBytes = blockBytesOf(data[1] >> 2);
     const std::string_view text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     const Reference ref = referenceHistogram(text, poi);
@@ -54,8 +63,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     sameOutcome(chunked, ref, "chunked reader differs from the reference");
     if (ref.ok) check(progress == ref.progress, "progress reports differ");
 
-    sameOutcome(computeHistogram(writeScratch("yplus.csv", text), poi), ref,
-                "file reader differs from the reference");
+    const std::string& path = writeScratch("yplus.csv", text);
+    sameOutcome(computeHistogram(path, poi), ref, "file reader differs from the reference");
+    progress.clear();
+    const HistogramOutcome blocks = computeHistogram(
+        path, poi, [&](std::int32_t n) { progress.push_back(n); }, blockBytes);
+    sameOutcome(blocks, ref, "file read in blocks differs from the reference");
+    if (ref.ok) check(progress == ref.progress, "progress reports of the blocks differ");
 
     if (!chunked.ok()) return 0;
     const HistogramResult& r = *chunked.result;

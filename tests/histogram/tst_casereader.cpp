@@ -410,6 +410,16 @@ void TestCaseReader::badInputs_data() {
                                 << "nan"
                                 << "282/yPlus"
                                 << "a number is not finite";
+    // Dictionaries nested far deeper than any OpenFOAM file: refused, not followed
+    // until the stack runs out.
+    QTest::newRow("boundary nested deep") << "ascii"
+                                          << "deep constant/polyMesh/boundary"
+                                          << "constant/polyMesh/boundary"
+                                          << "dictionaries nest more than";
+    QTest::newRow("field nested deep") << "ascii"
+                                       << "deep 282/yPlus"
+                                       << "282/yPlus"
+                                       << "dictionaries nest more than";
     QTest::newRow("uniform value not finite") << "ascii"
                                               << "uniformnan"
                                               << "282/yPlus"
@@ -477,6 +487,17 @@ void TestCaseReader::badInputs() {
         at = text.find('(', at) + 1;
         writeText(faces, text.replace(at, text.find(' ', at) - at, "4294967296"));
         replace(c + "/constant/polyMesh/points", "\n25012\n(", "\n5000000000\n(");
+    } else if (how == "deep") {
+        // 200,000 levels in the first patch dictionary: "deep {a {a ... } }".
+        std::string text = readText(what);
+        const auto at = text.find('{', text.find("inlet")) + 1;
+        std::string nest = " deep";
+        for (int i = 0; i < 200000; ++i)
+            nest += " {a";
+        nest.append(200000 * 2, ' ');
+        for (std::size_t i = nest.size() - 200000 * 2; i < nest.size(); i += 2)
+            nest[i + 1] = '}';
+        writeText(what, text.insert(at, nest));
     } else if (how == "nan") {
         replace(field, "\n0.695463\n", "\nnan\n");
     }

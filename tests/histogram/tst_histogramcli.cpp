@@ -1,5 +1,6 @@
 // velmora-cli histogram as a script sees it: the label lines, the summary file
 // beside the CSV file, the POIs it restores, and its exit codes.
+#include "histogram/casewriter.h"
 #include "support/cliprocess.h"
 
 #include <QDir>
@@ -78,6 +79,8 @@ class TestHistogramCli : public QObject {
     void rejectedInput();
     void wrongUsage_data();
     void wrongUsage();
+    void hostileCase_data();
+    void hostileCase();
 };
 
 void TestHistogramCli::labelsAndSummary() {
@@ -244,6 +247,94 @@ void TestHistogramCli::wrongUsage() {
     const CliRun r = cli.run(args);
     QCOMPARE(r.code, 2);
     QVERIFY(r.err.contains("Usage"));
+}
+
+void TestHistogramCli::hostileCase_data() {
+    QTest::addColumn<QString>("file"); // the file changed, under the case
+    QTest::addColumn<QByteArray>("from");
+    QTest::addColumn<QByteArray>("to");
+    QTest::addColumn<bool>("readable"); // true: the figures of the case as written
+    QTest::addColumn<QString>("named"); // the file the message names, when not the one changed
+    const QByteArray deepDicts =
+        QByteArray(" {a").repeated(200000) + QByteArray(" }").repeated(200000);
+    const QByteArray deepLists =
+        QByteArray(" (").repeated(200000) + QByteArray(" )").repeated(200000);
+    QTest::newRow("as written") << "constant/polyMesh/boundary" << QByteArray("nFaces")
+                                << QByteArray("nFaces") << true << QString();
+    QTest::newRow("boundary: dictionaries nested 200,000 deep")
+        << "constant/polyMesh/boundary" << QByteArray("type wall;") << "type wall; deep" + deepDicts
+        << false << QString();
+    QTest::newRow("yPlus: dictionaries nested 200,000 deep")
+        << "1/yPlus" << QByteArray("type            calculated;")
+        << "type calculated; deep" + deepDicts << false << QString();
+    QTest::newRow("yPlus: dictionaries nested and never closed")
+        << "1/yPlus" << QByteArray("type            calculated;")
+        << "type calculated; deep" + QByteArray(" {a").repeated(200000) << false << QString();
+    // Lists nest without limit: a depth count, not the stack, follows them.
+    QTest::newRow("yPlus: lists nested 200,000 deep")
+        << "1/yPlus" << QByteArray("type            calculated;")
+        << "type calculated; deep" + deepLists + ";" << true << QString();
+    QTest::newRow("boundary: unterminated")
+        << "constant/polyMesh/boundary" << QByteArray("startFace") << QByteArray("") << false
+        << QString();
+    QTest::newRow("boundary: lying patch count")
+        << "constant/polyMesh/boundary" << QByteArray("\n1\n(") << QByteArray("\n7\n(") << false
+        << QString();
+    QTest::newRow("faces: negative count") << "constant/polyMesh/faces" << QByteArray("\n2\n(")
+                                           << QByteArray("\n-2\n(") << false << QString();
+    // Only the walls' faces and points are read: a count that claims more is
+    // never followed.
+    QTest::newRow("faces: huge count")
+        << "constant/polyMesh/faces" << QByteArray("\n2\n(")
+        << QByteArray("\n9223372036854775807\n(") << true << QString();
+    QTest::newRow("faces: a point outside the points")
+        << "constant/polyMesh/faces" << QByteArray("(1 4 2)") << QByteArray("(1 99 2)") << false
+        << "constant/polyMesh/points";
+    QTest::newRow("points: fewer than the faces use")
+        << "constant/polyMesh/points" << QByteArray("\n5\n(") << QByteArray("\n3\n(") << false
+        << QString();
+    QTest::newRow("yPlus: not finite")
+        << "1/yPlus" << QByteArray("\n10\n") << QByteArray("\ninf\n") << false << QString();
+}
+
+// Hostile cases end with the figures of the case or with exit 1 and a message
+// naming the file; never with a signal.
+void TestHistogramCli::hostileCase() {
+    QFETCH(QString, file);
+    QFETCH(QByteArray, from);
+    QFETCH(QByteArray, to);
+    QFETCH(bool, readable);
+    QFETCH(QString, named);
+    CliFolder cli;
+    const QString folder = cli.dataFolder() + "/wing";
+    casewriter::Mesh m;
+    m.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}};
+    m.faces = {{0, 1, 2, 3}, {1, 4, 2}};
+    m.patches = {{"wing", "wall", 2, {1, 10}, {}}};
+    casewriter::writeCase(folder.toStdString(), m, casewriter::Layout{});
+    QFile f(folder + "/" + file);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QByteArray text = f.readAll();
+    f.close();
+    const auto at = text.indexOf(from);
+    QVERIFY2(at >= 0, from.constData());
+    // An empty replacement cuts the file there.
+    text = to.isEmpty() ? text.left(at) : text.replace(at, from.size(), to);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(text);
+    f.close();
+
+    const CliRun r = cli.run(QStringList{folder, "--poi"} + kBuiltIn);
+    QVERIFY2(r.finished && r.status == QProcess::NormalExit, r.err.right(300).constData());
+    if (readable) {
+        QCOMPARE(r.code, 0);
+        QVERIFY2(r.out.contains("\nareaTotLab=1.500\nypAveLab=4.000\n"), r.out.constData());
+        return;
+    }
+    QCOMPARE(r.code, 1);
+    QCOMPARE(r.out, QByteArray());
+    const QString path = folder + "/" + (named.isEmpty() ? file : named);
+    QVERIFY2(r.err.contains("'" + path.toUtf8() + "'"), r.err.constData());
 }
 
 QTEST_APPLESS_MAIN(TestHistogramCli)

@@ -4,6 +4,7 @@
 // that arrives, and a vanished case ends following with one message. Built
 // under ThreadSanitizer too.
 #include "monitor/core/followedcase.h"
+#include "monitor/ui/backgroundjobs.h"
 #include "monitor/ui/casefollower.h"
 #include "support/testfiles.h"
 
@@ -13,6 +14,8 @@
 #include <QTest>
 
 #include <deque>
+#include <new>
+#include <stdexcept>
 
 using namespace velmora;
 
@@ -66,6 +69,7 @@ class TestCaseFollower : public QObject {
     void applyDuringReread();
     void stopLineShownWhileItHolds();
     void vanishedCaseEnds();
+    void failedJobsEndAsMessages();
 };
 
 void TestCaseFollower::readsArriveAndSwapIn() {
@@ -173,6 +177,25 @@ void TestCaseFollower::vanishedCaseEnds() {
     QVERIFY(ended.at(0).at(0).toString().contains("following has ended"));
     QCOMPARE(f.statusText(), ended.at(0).at(0).toString());
     QCOMPARE(f.source(0).rows(), 600);
+}
+
+// A job whose work or whose step after it throws (memory that cannot be had)
+// ends as the text of its failure, said once; the jobs after it run as before
+// and nothing ends the program.
+void TestCaseFollower::failedJobsEndAsMessages() {
+    BackgroundJobs jobs;
+    QStringList said;
+    const auto say = [&](const std::string& what) { said << QString::fromStdString(what); };
+    int doneRan = 0;
+    jobs.post([] { throw std::bad_alloc(); }, [&] { ++doneRan; }, say);
+    jobs.post([] { throw std::runtime_error("no message wanted"); }, [&] { ++doneRan; });
+    jobs.post([] {}, [] { throw std::length_error("the steps after it failed"); }, say);
+    bool last = false;
+    jobs.post([] {}, [&] { last = true; });
+    QTRY_VERIFY(last);
+    QCOMPARE(doneRan, 0);
+    QCOMPARE(said, QStringList({"not enough memory", "the steps after it failed"}));
+    QCOMPARE(jobs.pending(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestCaseFollower)

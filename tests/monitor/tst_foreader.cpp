@@ -83,6 +83,9 @@ class TestFoReader : public QObject {
     void followAppendedRows();
     void followShrunkReplacedRestarted();
     void damagedFilesNeverCrash();
+    void fileWrittenAnewBetweenThePasses();
+    void growthRoomNearTheCap_data();
+    void growthRoomNearTheCap();
     void nonFiniteNeverStored_data();
     void nonFiniteNeverStored();
     void appendedTimeOfAName();
@@ -583,6 +586,59 @@ void TestFoReader::startTimeFolderOfNoNumber() {
     // Only such folders: nothing to read there.
     QVERIFY(writeFile(tmp.filePath("odd/nan/coefficient.dat"), head + "1\t1\t2\n"));
     QVERIFY(findFoSources(tmp.filePath("odd").toStdString()).sources.empty());
+}
+
+// A file written anew, at the same size, after the rows were counted and
+// before they are parsed (here: while the file before it is parsed) holds more
+// rows than counted: no more are stored than the series have room for.
+void TestFoReader::fileWrittenAnewBetweenThePasses() {
+    QTemporaryDir tmp;
+    const QByteArray header = "# Time\tCd\tCl\n";
+    QByteArray first = header, second = header;
+    for (int i = 1; i <= 10; ++i)
+        first += QByteArray::number(i) + "\t1.5\t2.5\n";
+    for (int i = 11; i <= 20; ++i)
+        second += QByteArray::number(i) + ".000000000000000000000000\t1.500000000000000000000000"
+                                          "\t2.500000000000000000000000\n";
+    QByteArray anew = header;
+    for (int i = 21; anew.size() + 16 < second.size(); ++i)
+        anew += QByteArray::number(i) + "\t1\t2\n";
+    anew += "#" + QByteArray(second.size() - anew.size() - 2, '-') + "\n";
+    QCOMPARE(anew.size(), second.size());
+    QVERIFY(writeFile(tmp.filePath("fc/0/coefficient.dat"), first));
+    const QString later = tmp.filePath("fc/11/coefficient.dat");
+    QVERIFY(writeFile(later, second));
+    auto s = onlySource(tmp.filePath("fc").toStdString());
+    QVERIFY(s);
+    bool written = false;
+    s->setReadProgress([&](std::uint64_t) {
+        if (!written) written = writeFile(later, anew);
+    });
+    MonitorData d;
+    const SourceReadResult r = s->read(d, kDot);
+    QVERIFY(written);
+    // Two files of 11 lines each: room for 22 rows.
+    if (r.ok)
+        QVERIFY2(d.rowCount <= 22, qPrintable(QString::number(d.rowCount)));
+    else
+        QVERIFY2(r.message.find(later.toStdString()) != std::string::npos, r.message.c_str());
+}
+
+void TestFoReader::growthRoomNearTheCap_data() {
+    QTest::addColumn<qint32>("rows");
+    QTest::addColumn<qint32>("room");
+    QTest::newRow("none") << 0 << 4096;
+    QTest::newRow("a few") << 1000 << 6096;
+    QTest::newRow("the last that doubles") << 1073739775 << 2147483646;
+    QTest::newRow("the most a read plans") << 1073741823 << 2147483647;
+    QTest::newRow("the most rows") << 2147483647 << 2147483647;
+}
+
+// The room left for rows to come never goes beyond what a row count holds.
+void TestFoReader::growthRoomNearTheCap() {
+    QFETCH(qint32, rows);
+    QFETCH(qint32, room);
+    QCOMPARE(growthRoomFor(rows), room);
 }
 
 QTEST_APPLESS_MAIN(TestFoReader)

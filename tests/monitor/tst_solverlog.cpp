@@ -86,6 +86,8 @@ class TestSolverLog : public QObject {
     void markersAnywhereInTheText();
     void stepsAcrossBlocks_data();
     void stepsAcrossBlocks();
+    void memoryPlan_data();
+    void memoryPlan();
 };
 
 // The log and solverInfo.dat of one run hold the same numbers: the data sets
@@ -469,6 +471,51 @@ void TestSolverLog::stepsAcrossBlocks() {
                                  .arg(d.rawSeries.column(2)[r])
                                  .arg(d.rawSeries.column(3)[r])));
     }
+}
+
+void TestSolverLog::memoryPlan_data() {
+    QTest::addColumn<bool>("compressed");
+    QTest::addColumn<qint64>("sparseTail"); // bytes of nothing after the steps (a plain log)
+    QTest::addColumn<quint64>("available"); // memory the read may plan with (0: the system's)
+    QTest::newRow("plain, little memory") << false << qint64(0) << quint64(64);
+    QTest::newRow("gzip, little memory") << true << qint64(0) << quint64(64);
+    // Its first steps promise billions more: no room is reserved for them.
+    QTest::newRow("plain, a vast tail") << false << (qint64(1) << 40) << quint64(0);
+}
+
+// A log whose steps would not fit in the memory there is is refused with a
+// message naming it, before room for them is reserved; the data set stays.
+void TestSolverLog::memoryPlan() {
+    QFETCH(bool, compressed);
+    QFETCH(qint64, sparseTail);
+    QFETCH(quint64, available);
+    QByteArray text = kBanner;
+    for (int i = 1; i <= 3000; ++i)
+        text += "Time = " + QByteArray::number(i) +
+                "\nGAMG:  Solving for p, Initial residual = 0.5, Final residual = 0, No "
+                "Iterations 1\n";
+    QTemporaryDir tmp;
+    QString path = tmp.filePath("log.someFoam");
+    if (compressed) {
+        path += ".gz";
+        gzFile f = gzopen(path.toLocal8Bit().constData(), "wb");
+        QVERIFY(f);
+        QCOMPARE(gzwrite(f, text.constData(), unsigned(text.size())), int(text.size()));
+        QCOMPARE(gzclose(f), Z_OK);
+    } else {
+        QVERIFY(writeFile(path, text));
+        // A sparse file: its size without its bytes on the disk.
+        if (sparseTail > 0) QVERIFY(QFile::resize(path, text.size() + sparseTail));
+    }
+    SolverLogSource s({path.toStdString()}, "log.someFoam");
+    MonitorData d;
+    d.rowCount = 7;
+    SeriesSource& source = s;
+    const SourceReadResult r = source.read(d, kDot, available);
+    QVERIFY(!r.ok);
+    QVERIFY2(r.message.find(path.toStdString()) != std::string::npos, r.message.c_str());
+    QVERIFY2(r.message.find("MB of memory") != std::string::npos, r.message.c_str());
+    QCOMPARE(d.rowCount, 7);
 }
 
 QTEST_APPLESS_MAIN(TestSolverLog)

@@ -1,5 +1,6 @@
 #include "histogram/core/foamcase.h"
 
+#include "common/core/caughtfailure.h"
 #include "common/core/memory.h"
 #include "common/core/numbertext.h"
 #include "common/core/timename.h"
@@ -351,8 +352,16 @@ CaseReadOutcome readCaseWallFaces(const std::string& caseFolder, const CaseReadO
     }
     CaseWallFaces faces;
     faces.time = *time;
-    for (const auto& root : roots)
-        if (!readMeshWalls(root, *time, options.patches, faces, outcome.error)) return outcome;
+    // Memory that cannot be had (a mesh beyond this machine) fails the read as
+    // a file that cannot be read does.
+    try {
+        for (const auto& root : roots)
+            if (!readMeshWalls(root, *time, options.patches, faces, outcome.error)) return outcome;
+    } catch (...) {
+        outcome.error = "The case '" + caseFolder +
+                        "' cannot be read: " + failureText(std::current_exception()) + ".";
+        return outcome;
+    }
     if (faces.area.empty()) {
         outcome.error = "The case '" + caseFolder + "' has no wall faces.";
         return outcome;

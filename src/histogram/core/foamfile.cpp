@@ -260,6 +260,16 @@ bool FoamFile::skipDirective(const FoamToken& t) {
 }
 
 bool FoamFile::skipDictBody() {
+    if (dictDepth_ >= kDeepestDictionary)
+        return fail("dictionaries nest more than " + std::to_string(kDeepestDictionary) +
+                    " levels deep");
+    ++dictDepth_;
+    const bool ok = skipDictEntries();
+    --dictDepth_;
+    return ok;
+}
+
+bool FoamFile::skipDictEntries() {
     for (;;) {
         const FoamToken t = next();
         if (t.is('}')) return true;
@@ -312,7 +322,7 @@ bool FoamFile::skipTypedList(const std::string& listType) {
 }
 
 bool FoamFile::skipEntryValue() {
-    int depth = 0;
+    std::int64_t depth = 0; // of lists: counted, not followed on the stack
     for (;;) {
         const FoamToken t = next();
         if (t.kind == FoamTokenKind::End) return fail("an entry is not closed by ';'");

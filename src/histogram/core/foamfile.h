@@ -69,10 +69,14 @@ class FoamFile {
     bool expectPunct(char c);
     bool expectWord(const char* w);
     // Steps over one entry's value up to and including its ";" (or a whole
-    // sub-dictionary), taking binary lists by their count.
+    // sub-dictionary), taking binary lists by their count. Sub-dictionaries
+    // nested deeper than kDeepestDictionary fail the file.
     bool skipEntryValue();
     // Steps over a dictionary whose "{" has been read, up to its "}".
     bool skipDictBody();
+    // OpenFOAM's own files nest dictionaries a few levels deep; a file nested
+    // far deeper is refused before its nesting could use up the stack.
+    static constexpr int kDeepestDictionary = 200;
 
     // A list's count and its opening: after it, items follow. `uniformBrace`
     // is set for the "N{value}" form (ASCII only). A binary empty list may be a
@@ -151,6 +155,7 @@ class FoamFile {
     bool quickLabelList(std::uint64_t& n, BulkVector<std::uint32_t>& out, LabelRange& range);
     bool parseArch(const std::string& arch);
     bool skipDirective(const FoamToken& t);
+    bool skipDictEntries();
     bool skipTypedList(const std::string& listType);
     int itemBytes(const std::string& listType) const;
 
@@ -158,6 +163,7 @@ class FoamFile {
     FoamHeader header_;
     std::string error_;
     bool bareEmpty_ = false; // the last list opened was a binary bare "0"
+    int dictDepth_ = 0;      // dictionaries being stepped over, one inside the other
 };
 
 } // namespace velmora

@@ -1,5 +1,6 @@
 #include "histogram/core/yplushistogram.h"
 
+#include "common/core/caughtfailure.h"
 #include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
@@ -19,6 +20,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <system_error>
 
 namespace velmora {
@@ -598,7 +600,17 @@ HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
             if (r >= 0 || errno != EINTR) return static_cast<std::ptrdiff_t>(r);
         }
     };
-    return readInput(readAt, size, poi, progress, blockBytes, path);
+    // A line too long for the memory there is fails as a file that cannot be read.
+    try {
+        return readInput(readAt, size, poi, progress, blockBytes, path);
+    } catch (const std::bad_alloc&) {
+        HistogramOutcome out;
+        out.failure = HistogramFailure{HistogramFailureKind::CannotRead,
+                                       "The file '" + path + "' cannot be read: " +
+                                           failureText(std::current_exception()) + ".",
+                                       0};
+        return out;
+    }
 }
 
 } // namespace velmora

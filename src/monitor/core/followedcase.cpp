@@ -29,6 +29,19 @@ std::uint64_t bytesOf(const std::vector<std::string>& files) {
 } // namespace
 
 void SourceRead::run() {
+    // Whatever ends the read (memory that cannot be had) fails it as a message
+    // of the source: the data set shown stays as it is.
+    try {
+        readAndAnalyse();
+    } catch (...) {
+        report_ = FoWatchReport{};
+        report_.messages.push_back(caughtReadFailure(work_.source ? work_.source->label() : ""));
+        work_.read = false;
+        bytesRead_.store(bytes_, std::memory_order_relaxed);
+    }
+}
+
+void SourceRead::readAndAnalyse() {
     if (readWhole_ && !work_.read) {
         work_.source->setReadProgress([this](std::uint64_t bytes) {
             bytesRead_.fetch_add(bytes, std::memory_order_relaxed);
@@ -115,7 +128,18 @@ void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
     }
     FoWatchReport report;
     report.label = s.label_;
-    switch (lookAndExtend(s.w_, boxes_, sep_, dateText_, report)) {
+    SourceLook::Kind kind = SourceLook::failed;
+    // What its reader did not foresee (memory that cannot be had) is the
+    // source's message; its rows shown stay, and it is read whole again later.
+    try {
+        kind = lookAndExtend(s.w_, boxes_, sep_, dateText_, report);
+    } catch (...) {
+        report = FoWatchReport{};
+        report.label = s.label_;
+        report.messages.push_back(caughtReadFailure(s.label_));
+        s.w_.read = false;
+    }
+    switch (kind) {
     case SourceLook::unchanged:
     case SourceLook::failed:
         break;

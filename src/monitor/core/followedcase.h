@@ -72,6 +72,7 @@ class SourceRead {
 
   private:
     friend class FollowedCase;
+    void readAndAnalyse();
     std::size_t index_ = 0;
     bool readWhole_ = true;             // else a new analysis of the rows shown
     FoWatchSource work_;                // the source's reader (it goes along) and the new data set

@@ -409,9 +409,7 @@ std::string FoSource::newestFile() const {
 
 SourceReadResult FoSource::read(MonitorData& data, const Separators& sep,
                                 std::uint64_t availableMemory) {
-    std::uint64_t available = availableMemory ? availableMemory : availableMemoryBytes();
-    if (available == 0) available = std::numeric_limits<std::uint64_t>::max();
-    return readWhole(data, sep, available);
+    return readWhole(data, sep, plannedMemory(availableMemory));
 }
 
 // What the steps of a whole read hand on to each other.
@@ -604,15 +602,12 @@ std::string FoSource::planMemory(WholeRead& w, std::uint64_t available) const {
             lines += c.lines;
         capacity = std::max(capacity, lines);
     }
-    const int columnCount = w.columnCount();
-    const std::uint64_t needed = static_cast<std::uint64_t>(capacity + 1) *
-                                 static_cast<std::uint64_t>(columnCount) * plannedBytesPerCell;
-    if (capacity > std::numeric_limits<std::int32_t>::max() / 2 || needed > available)
-        return label_ + " holds " + std::to_string(capacity) + " iterations of " +
-               std::to_string(columnCount) + " columns, which need about " + megabytes(needed) +
-               " MB of memory, but only " + megabytes(available) + " MB are free";
+    const std::string refused =
+        memoryRefusal(label_, capacity, static_cast<std::uint64_t>(w.columnCount()), available,
+                      std::numeric_limits<std::int32_t>::max() / 2);
+    if (!refused.empty()) return refused;
     w.capacity = static_cast<std::int32_t>(capacity);
-    w.room = growthRoom_ ? w.capacity * 2 + 4096 : w.capacity;
+    w.room = growthRoom_ ? growthRoomFor(w.capacity) : w.capacity;
     return {};
 }
 
@@ -645,7 +640,9 @@ std::string FoSource::parse(WholeRead& w, const Separators& sep) const {
             }
             w.rowsBeforeLast[s] = cursor;
             const FoRowSink sink = sinkOf(f, st.columns, time, w.raw);
-            const auto all = std::numeric_limits<std::int64_t>::max();
+            // The rows the series have room for, not the count of the first
+            // pass: a file written anew in between may hold more.
+            const std::int64_t all = w.capacity - cursor;
             std::int64_t rows = 0;
             std::uint64_t consumed = f.consumed;
             bool whole = false;
@@ -657,13 +654,15 @@ std::string FoSource::parse(WholeRead& w, const Separators& sep) const {
                 if (runOnTwoThreads(
                         [&] {
                             headWhole = parseFoRange(f.path, f.consumed, c.split, f.layout, sink,
-                                                     cursor + 1, c.rowsBeforeSplit, sep,
-                                                     readProgress(), rows, consumed);
+                                                     cursor + 1, std::min(c.rowsBeforeSplit, all),
+                                                     sep, readProgress(), rows, consumed);
                         },
                         [&] {
-                            tailWhole = parseFoRange(f.path, c.split, c.size, f.layout, sink,
-                                                     cursor + 1 + c.rowsBeforeSplit, all, sep,
-                                                     readProgress(), tailRows, tailConsumed);
+                            tailWhole =
+                                parseFoRange(f.path, c.split, c.size, f.layout, sink,
+                                             cursor + 1 + c.rowsBeforeSplit,
+                                             std::max<std::int64_t>(all - c.rowsBeforeSplit, 0),
+                                             sep, readProgress(), tailRows, tailConsumed);
                         })) {
                     whole = headWhole && tailWhole && rows == c.rowsBeforeSplit;
                     rows += tailRows;

@@ -1,5 +1,6 @@
 #include "monitor/core/fowatch.h"
 
+#include "common/core/caughtfailure.h"
 #include "monitor/core/analysispipeline.h"
 #include "stability/core/stability.h"
 
@@ -48,7 +49,17 @@ FoWatchLook FoWatch::look() {
     for (FoWatchSource& s : sources_) {
         FoWatchReport report;
         report.label = s.label();
-        readOrLook(s, report);
+        // A failure its reader did not foresee (memory that cannot be had) is
+        // this source's message; it is read again whole later, the others go on.
+        try {
+            readOrLook(s, report);
+        } catch (...) {
+            report = FoWatchReport{};
+            report.label = s.label();
+            report.messages.push_back(caughtReadFailure(s.label()));
+            s.read = false;
+            s.analysedRows = 0;
+        }
         if (report.changed && !allRowsKept_) keepRowsForExtension(s.data);
         said_.sayOnce(report);
         out.reports.push_back(std::move(report));
@@ -57,6 +68,10 @@ FoWatchLook FoWatch::look() {
     if (out.reports.empty() && out.message != lastNone_) out.newMessage = out.message;
     lastNone_ = out.reports.empty() ? out.message : std::string();
     return out;
+}
+
+std::string caughtReadFailure(const std::string& label) {
+    return "Can not read " + label + ": " + failureText(std::current_exception());
 }
 
 void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {

@@ -65,6 +65,10 @@ class SaidOnce {
     std::map<std::string, std::string> last_; // by label: the last message said
 };
 
+// The message of a read or analysis of the source `label` that ended in an
+// exception; call it inside the catch block.
+std::string caughtReadFailure(const std::string& label);
+
 // Analyses `s` after its rows changed: over the appended rows only when
 // `appended` and it was analysed before, else in full. Fills the source's text,
 // ranges and title width and the report (messages, changed, analysis).

@@ -370,11 +370,29 @@ bool lastLineOpen(const std::string& path) {
     return open;
 }
 
+std::uint64_t plannedMemory(std::uint64_t given) {
+    const std::uint64_t available = given ? given : availableMemoryBytes();
+    return available ? available : std::numeric_limits<std::uint64_t>::max();
+}
+
+std::string memoryRefusal(const std::string& subject, std::int64_t rows, std::uint64_t columns,
+                          std::uint64_t available, std::int64_t maxRows) {
+    const std::uint64_t cells = static_cast<std::uint64_t>(std::max<std::int64_t>(rows, 0) + 1) *
+                                std::max<std::uint64_t>(columns, 1);
+    // Beyond 2^64 bytes: said as the largest number that fits.
+    const std::uint64_t needed =
+        cells > std::numeric_limits<std::uint64_t>::max() / plannedBytesPerCell
+            ? std::numeric_limits<std::uint64_t>::max()
+            : cells * plannedBytesPerCell;
+    if (rows <= maxRows && needed <= available) return {};
+    return subject + " holds " + std::to_string(rows) + " iterations of " +
+           std::to_string(columns) + " columns, which need about " + megabytes(needed) +
+           " MB of memory, but only " + megabytes(available) + " MB are free";
+}
+
 IngestResult readResultFile(MonitorData& data, const std::string& path, const Separators& sep,
                             const IngestOptions& options) {
-    std::uint64_t available =
-        options.availableMemory ? options.availableMemory : availableMemoryBytes();
-    if (available == 0) available = std::numeric_limits<std::uint64_t>::max();
+    const std::uint64_t available = plannedMemory(options.availableMemory);
 
     std::error_code ec;
     const std::uint64_t size = std::filesystem::file_size(path, ec);
@@ -406,15 +424,10 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     if (resultFileKind(header)) {
         const auto columns = std::min<std::size_t>(
             headerFields(header, sep, maxResultColumns).size(), maxResultColumns + 1);
-        const std::uint64_t cells = static_cast<std::uint64_t>(rows + 1) * columns;
-        const std::uint64_t needed = cells * plannedBytesPerCell;
-        if (rows > std::numeric_limits<std::int32_t>::max() || needed > available)
-            return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " holds " +
-                                                std::to_string(rows) + " iterations of " +
-                                                std::to_string(columns) +
-                                                " columns, which need about " + megabytes(needed) +
-                                                " MB of memory, but only " + megabytes(available) +
-                                                " MB are free, so I skipped this file"};
+        const std::string refused =
+            memoryRefusal("The file " + fileNameOf(path), rows, columns, available,
+                          std::numeric_limits<std::int32_t>::max());
+        if (!refused.empty()) return {IngestStatus::tooLarge, refused + ", so I skipped this file"};
     }
 
     const auto rowCount = static_cast<std::int32_t>(

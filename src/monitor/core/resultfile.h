@@ -76,6 +76,16 @@ struct IngestOptions {
 // analysis derives from it.
 constexpr std::uint64_t plannedBytesPerCell = 40;
 
+// The memory plan every reader of series follows. `given` bytes, or when 0 the
+// memory the system has available (no limit when it cannot tell).
+std::uint64_t plannedMemory(std::uint64_t given);
+// A data set of `rows` iterations of `columns` columns is refused before
+// anything is allocated when it needs more than `available` bytes or holds
+// more than `maxRows` rows: then the text for the user after `subject` (the
+// file or source), else empty.
+std::string memoryRefusal(const std::string& subject, std::int64_t rows, std::uint64_t columns,
+                          std::uint64_t available, std::int64_t maxRows);
+
 // Reads a result file as it was when the read began (the bytes up to its size
 // then), in pieces of about a megabyte, so that the file is never held whole:
 // a first pass counts its rows (lines - 1; CR LF, LF and CR all end a line), a

@@ -4,7 +4,9 @@
 #include "monitor/core/solverlog.h"
 #include "monitor/core/solverlogsource.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <utility>
 
 namespace velmora {
@@ -35,6 +37,12 @@ SourceLook SeriesSource::readAgain(SourceLook out, MonitorData& data, const Sepa
 void SeriesSource::growRows(MonitorData& data, std::int32_t after) {
     for (int k = 1; k <= data.columnCount; ++k)
         data.rawSeries.resizeColumn(k, after);
+}
+
+std::int32_t growthRoomFor(std::int32_t rows) {
+    const std::int64_t room = std::int64_t{rows} * 2 + 4096;
+    return static_cast<std::int32_t>(
+        std::min<std::int64_t>(room, std::numeric_limits<std::int32_t>::max()));
 }
 
 SourceLook SeriesSource::appended(SourceLook out, MonitorData& data, std::int32_t after) {

@@ -91,6 +91,10 @@ class SeriesSource {
     ReadProgress readProgress_;
 };
 
+// The rows a followed source's series leave room for when they hold `rows`:
+// twice as many and a few thousand more, never beyond what a row count can hold.
+std::int32_t growthRoomFor(std::int32_t rows);
+
 struct SourcesFound {
     std::vector<std::unique_ptr<SeriesSource>> sources; // each format's in its order
     std::string message;                                // when none was found: why

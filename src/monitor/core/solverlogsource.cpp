@@ -29,6 +29,11 @@ namespace {
 constexpr std::size_t blockBytes = std::size_t(256) << 10;
 // Room for the part line a block ends with, carried to the next block.
 constexpr std::size_t carriedBytes = std::size_t(4) << 10;
+// A solver writes lines of a few hundred bytes; a "line" longer than this
+// (a file without line ends) is skipped as it is read, not held whole.
+constexpr std::size_t longestLine = std::size_t(1) << 20;
+// What `take` returns to stop the read.
+constexpr std::size_t stopReading = std::numeric_limits<std::size_t>::max();
 // A read's progress is told after this many bytes parsed.
 constexpr std::uint64_t progressBytes = std::uint64_t(4) << 20;
 // Bytes kept of the start of a followed log; a log whose start changed was
@@ -58,7 +63,7 @@ struct GzCloser {
 
 // Reads a log in blocks from byte `from` (of the file, or of the decompressed
 // text) and hands each block, after the carried part line, to `take`, which
-// returns the bytes it used. `limit` stops early. Returns false with `reason`.
+// returns the bytes it used, or stopReading. `limit` stops early. Returns false with `reason`.
 // `total` ends as the bytes read up to where the reading stopped, `taken` as
 // those that `take` used.
 template <typename Take>
@@ -78,10 +83,16 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
             block = static_cast<std::size_t>(
                 std::clamp<std::uint64_t>(std::min(size - from, limit) + 1, 4096, blockBytes));
     }
+    bool stopped = false;
     const auto consume = [&](std::size_t got) {
         held += got;
         total += got;
-        const std::size_t used = take(std::string_view(buffer.data(), held));
+        std::size_t used = take(std::string_view(buffer.data(), held));
+        if (used == stopReading) {
+            stopped = true;
+            return;
+        }
+        if (held - used > longestLine) used = held;
         taken += used;
         std::memmove(buffer.data(), buffer.data() + used, held - used);
         held -= used;
@@ -103,14 +114,14 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
             return false;
         }
         gzbuffer(f.get(), 1u << 17);
-        while (total < limit) {
+        while (total < limit && !stopped) {
             const int got = gzread(f.get(), room(), static_cast<unsigned>(block));
             if (got <= 0) break;
             consume(static_cast<std::size_t>(got));
         }
         int err = Z_OK;
         const char* msg = gzerror(f.get(), &err);
-        if (err == Z_BUF_ERROR && total < limit) {
+        if (err == Z_BUF_ERROR && total < limit && !stopped) {
             reason = "the compressed file is cut short";
             return false;
         }
@@ -125,7 +136,7 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         reason = std::strerror(errno);
         return false;
     }
-    while (total < limit) {
+    while (total < limit && !stopped) {
         const std::size_t got = std::fread(room(), 1, block, f.get());
         if (got == 0) break;
         consume(got);
@@ -249,7 +260,7 @@ std::string SolverLogSource::newestFile() const {
     return newest;
 }
 
-SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
+SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uint64_t available) {
     std::uint64_t total = 0, taken = 0;
     std::string reason;
     // Once the first block is parsed, its steps per byte give the room the
@@ -266,6 +277,15 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
         if (readProgress() && untold > 0) readProgress()(untold);
         untold = 0;
     };
+    // The memory plan of the other readers, for the steps held so far and,
+    // before room is reserved for them, for those the whole log will hold.
+    std::string refused;
+    const auto fits = [&](std::size_t steps) {
+        refused = memoryRefusal(log.path, static_cast<std::int64_t>(steps),
+                                log.parser.fields().size() + 1, available,
+                                std::numeric_limits<std::int32_t>::max() / 2);
+        return refused.empty();
+    };
     const bool ok = readBlocks(
         log.path, log.gzip, from, std::numeric_limits<std::uint64_t>::max(),
         [&](std::string_view text) {
@@ -273,17 +293,22 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
             parsed += used;
             if (!log.gzip && (untold += used) >= progressBytes) tell(0);
             const std::size_t steps = log.parser.times().size() - stepsBefore;
+            if (!fits(log.parser.times().size())) return stopReading;
             if (!roomGiven && steps > 0) {
                 roomGiven = true;
                 const double share =
                     double(size - from) / double(std::max<std::uint64_t>(parsed, 1));
-                log.parser.reserveSteps(stepsBefore + static_cast<std::size_t>(std::min(
-                                                          double(steps) * share * 1.1 + 16, 1e9)));
+                const auto room =
+                    stepsBefore +
+                    static_cast<std::size_t>(std::min(double(steps) * share * 1.1 + 16, 1e9));
+                if (!fits(room)) return stopReading;
+                log.parser.reserveSteps(room);
             }
             return used;
         },
         total, taken, reason);
     if (!ok) return {false, "Can not read " + log.path + ": " + reason};
+    if (!refused.empty()) return {false, refused};
     if (log.gzip) {
         const std::uint64_t packed = fs::file_size(log.path, ec);
         tell(ec || packed < from ? 0 : packed - from);
@@ -295,15 +320,16 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from) {
     return {true, {}};
 }
 
-SourceReadResult SolverLogSource::read(MonitorData& data) {
+SourceReadResult SolverLogSource::read(MonitorData& data, std::uint64_t availableMemory) {
     if (paths_.empty()) return {false, "No solver log found"};
+    const std::uint64_t available = plannedMemory(availableMemory);
     std::vector<Log> logs;
     for (const auto& path : paths_) {
         Log log;
         log.path = path;
         log.gzip = gzipMagic(path);
         log.head = headOf(path);
-        if (const SourceReadResult r = readLog(log, 0); !r.ok) return r;
+        if (const SourceReadResult r = readLog(log, 0, available); !r.ok) return r;
         logs.push_back(std::move(log));
     }
     std::erase_if(logs, [](const Log& l) { return !l.parser.solves(); });
@@ -390,7 +416,7 @@ void SolverLogSource::publish(MonitorData& data) {
         total += r.rows;
     const auto rowCount = static_cast<std::int32_t>(
         std::min<std::size_t>(total, std::numeric_limits<std::int32_t>::max() / 2));
-    const std::int32_t room = growthRoom_ ? rowCount * 2 + 4096 : rowCount;
+    const std::int32_t room = growthRoom_ ? growthRoomFor(rowCount) : rowCount;
     const int columnCount = static_cast<int>(fields_.size()) + 1;
     data.rawSeries.reset(columnCount);
     for (int k = 1; k <= columnCount; ++k) {
@@ -447,7 +473,7 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     if (ec || size < last.size || headOf(last.path).compare(0, last.head.size(), last.head) != 0)
         return rereadAll();
     if (size == last.size) return out;
-    if (const SourceReadResult r = readLog(last, last.consumed); !r.ok) {
+    if (const SourceReadResult r = readLog(last, last.consumed, plannedMemory(0)); !r.ok) {
         out.kind = SourceLook::failed;
         out.message = r.message;
         return out;

@@ -44,11 +44,14 @@ class SolverLogSource : public SeriesSource {
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,
     // columnCount). On failure `data` is
-    // unchanged and the message names the file.
-    SourceReadResult read(MonitorData& data);
+    // unchanged and the message names the file. A log whose steps would not
+    // fit in `availableMemory` (0: what the system has available) is refused
+    // before room is reserved for them.
+    SourceReadResult read(MonitorData& data, std::uint64_t availableMemory = 0);
     // The same; a log's numbers are read as written ("."), whatever the locale.
-    SourceReadResult read(MonitorData& data, const Separators&, std::uint64_t = 0) override {
-        return read(data);
+    SourceReadResult read(MonitorData& data, const Separators&,
+                          std::uint64_t availableMemory = 0) override {
+        return read(data, availableMemory);
     }
 
     // Looks at the logs again: appends the steps stored since the last read or
@@ -73,7 +76,7 @@ class SolverLogSource : public SeriesSource {
         std::size_t rows = 0;
     };
 
-    SourceReadResult readLog(Log& log, std::uint64_t from);
+    SourceReadResult readLog(Log& log, std::uint64_t from, std::uint64_t available);
     std::vector<std::string> fieldOrder() const;
     std::vector<Run> runs() const;
     void store(MonitorData& data, const Log& log, std::size_t from, std::size_t to,

@@ -1,5 +1,6 @@
 #include "monitor/core/sweepwatch.h"
 
+#include "common/core/caughtfailure.h"
 #include "common/core/folderlisting.h"
 
 #include <algorithm>
@@ -105,8 +106,9 @@ SweepLook SweepWatch::look() {
     pool_.forEach(cases_.size(), [&](std::size_t i) {
         try {
             looks[i] = cases_[i].watch->look();
-        } catch (const std::exception& e) {
-            failures[i] = "Can not look at " + cases_[i].path + ": " + e.what();
+        } catch (...) {
+            failures[i] =
+                "Can not look at " + cases_[i].path + ": " + failureText(std::current_exception());
         }
     });
 

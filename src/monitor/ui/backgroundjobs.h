@@ -8,8 +8,10 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 
 namespace velmora {
@@ -24,8 +26,12 @@ class BackgroundJobs : public QObject {
 
     // `work` runs on the worker thread; `done` then runs on this object's
     // thread, from its event loop. `work` must touch nothing that this thread
-    // changes meanwhile.
-    void post(std::function<void()> work, std::function<void()> done);
+    // changes meanwhile. When `work` or `done` throws (memory that cannot be
+    // had, most of all), `failed` is called in place of what is left, with the
+    // text of the failure (failureText); without `failed` the failure ends
+    // the job quietly. Nothing of it leaves the job.
+    using Failed = std::function<void(const std::string& what)>;
+    void post(std::function<void()> work, std::function<void()> done, Failed failed = {});
     // Jobs posted whose `done` has not run yet (this object's thread).
     int pending() const { return pending_; }
 
@@ -33,6 +39,8 @@ class BackgroundJobs : public QObject {
     struct Job {
         std::function<void()> work;
         std::function<void()> done;
+        Failed failed;
+        std::exception_ptr failure; // what `work` threw
     };
     void serve();
     void deliver(); // the next job done, on this object's thread
@@ -40,7 +48,7 @@ class BackgroundJobs : public QObject {
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<Job> queue_;
-    std::deque<std::function<void()>> done_; // ran; their `done` not yet called
+    std::deque<Job> done_; // ran; their `done` (or `failed`) not yet called
     bool stopping_ = false;
     int pending_ = 0;
     std::thread worker_; // last: started when the rest is ready

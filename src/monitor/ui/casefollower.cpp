@@ -64,7 +64,14 @@ void CaseFollower::run(std::unique_ptr<SourceRead> read) {
         progressTimer_.start();
     }
     inFlight_.push_back(std::move(read));
-    jobs_.post([r] { r->run(); }, [this, r] { finished(r); });
+    // The read turns its own failures into the source's message; what is left
+    // (the steps after it) is said here.
+    jobs_.post([r] { r->run(); }, [this, r] { finished(r); },
+               [this](const std::string& what) {
+                   said_ =
+                       QString::fromStdString("Can not follow " + case_.casePath() + ": " + what);
+                   emit statusChanged();
+               });
 }
 
 void CaseFollower::finished(SourceRead* read) {

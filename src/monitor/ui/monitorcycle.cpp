@@ -101,7 +101,14 @@ void MonitorCycle::applyToMemory() {
                 : firstAnalysedColumn(data_.csvKind, data_.columnCount);
     }
     applying_ = apply;
-    jobs_.post([apply] { apply->run(); }, [this, apply] { applyDone(apply); });
+    jobs_.post([apply] { apply->run(); }, [this, apply] { applyDone(apply); },
+               [this](const std::string& what) { applyFailed(what); });
+}
+
+void MonitorCycle::applyFailed(const std::string& what) {
+    applying_.reset();
+    if (!paused_) message("Can not analyse " + data_.csvFileName + ": " + what);
+    endCycle();
 }
 
 void MonitorCycle::applyDone(const std::shared_ptr<MemoryAnalysis>& apply) {
@@ -155,7 +162,8 @@ void MonitorCycle::takeNext(const QStringList& names, qsizetype from) {
         f.data.csvStem = name.chopped(4).toStdString();
         f.data.csvFileDate = toolkit_.fileDateText(path).toStdString();
         reading_ = read;
-        jobs_.post([read] { read->file.run(); }, [this, read] { readDone(read); });
+        jobs_.post([read] { read->file.run(); }, [this, read] { readDone(read); },
+                   [this, read](const std::string& what) { readFailed(read, what); });
         return;
     }
     shown_.change([](MonitorData& d) { d.csvFileName.clear(); });
@@ -185,13 +193,31 @@ void MonitorCycle::readDone(const std::shared_ptr<FileRead>& read) {
     endCycle();
 }
 
+void MonitorCycle::readFailed(const std::shared_ptr<FileRead>& read, const std::string& what) {
+    reading_.reset();
+    if (paused_) {
+        endCycle();
+        return;
+    }
+    // Said once: the file waits in the folder until it changes.
+    const QString& name = read->names[read->index];
+    leftInFolder_.insert(name, stampOf(folderPath(name)));
+    message("Can not read " + name.toStdString() + ": " + what);
+    takeNext(read->names, read->index + 1);
+}
+
 void MonitorCycle::keepWindowsLater(int keptColumn, const Separators& sep,
                                     const MonitorBoxTexts& boxes) {
-    windows_.follow(keptColumn, sep, boxes, [this](bool taken) {
-        if (taken && !paused_) emit windowsKept();
-        // An APPLY asked for meanwhile waited for them (see run).
-        if (flags_.cycleBusy == 0) endCycle();
-    });
+    windows_.follow(
+        keptColumn, sep, boxes,
+        [this](bool taken) {
+            if (taken && !paused_) emit windowsKept();
+            // An APPLY asked for meanwhile waited for them (see run).
+            if (flags_.cycleBusy == 0) endCycle();
+        },
+        [this](const std::string& what) {
+            if (!paused_) message("Can not analyse " + data_.csvFileName + ": " + what);
+        });
 }
 
 void MonitorCycle::takeFile(FileRead& read) {

@@ -117,6 +117,10 @@ class MonitorCycle : public QObject {
     // APPLY: the analysis again on (a copy of) the data in memory.
     void applyToMemory();
     void applyDone(const std::shared_ptr<MemoryAnalysis>& apply);
+    // A job that ended in an exception (memory that cannot be had): its
+    // message, once; the data set shown stays as it was.
+    void applyFailed(const std::string& what);
+    void readFailed(const std::shared_ptr<FileRead>& read, const std::string& what);
     // Hands the first usable file of `names` from `from` on to the reading
     // thread; ends the cycle when there is none.
     void takeNext(const QStringList& names, qsizetype from);

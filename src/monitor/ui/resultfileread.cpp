@@ -1,5 +1,7 @@
 #include "monitor/ui/resultfileread.h"
 
+#include <QScopeGuard>
+
 #include <utility>
 
 namespace velmora {
@@ -17,12 +19,14 @@ void ResultFileRead::run() {
 }
 
 void WindowsRead::run() {
+    // Given back also when this throws: a change of the data set waits for it.
+    const auto giveBack = qScopeGuard([this] { from.reset(); });
     if (const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep))
         windows = keptWindows(from.data(), keptColumn, sep, *thresholds);
-    from.reset(); // read: the data set may change from now on
 }
 
 void MemoryAnalysis::run() {
+    const auto giveBack = qScopeGuard([this] { from.reset(); });
     copyRows(from.data(), data);
     carryAnalysisParameters(from.data(), data);
     from.reset(); // read: the data set may change from now on

@@ -11,14 +11,20 @@ WindowsFollow::WindowsFollow(DataSetHandover& shown, BackgroundJobs& jobs)
     : shown_(shown), jobs_(jobs) {}
 
 void WindowsFollow::follow(int keptColumn, const Separators& sep, const MonitorBoxTexts& boxes,
-                           std::function<void(bool)> done) {
+                           std::function<void(bool)> done,
+                           std::function<void(const std::string&)> failed) {
     auto read = std::make_shared<WindowsRead>();
     read->from = shown_.lend();
     read->keptColumn = keptColumn;
     read->sep = sep;
     read->boxes = boxes;
     ++underWay_;
-    jobs_.post([read] { read->run(); }, [this, read, done = std::move(done)] { back(read, done); });
+    jobs_.post([read] { read->run(); }, [this, read, done] { back(read, done); },
+               [this, done, failed = std::move(failed)](const std::string& what) {
+                   --underWay_;
+                   if (failed) failed(what);
+                   if (done) done(false);
+               });
 }
 
 void WindowsFollow::back(const std::shared_ptr<WindowsRead>& read,

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 namespace velmora {
 
@@ -25,9 +26,11 @@ class WindowsFollow {
 
     // Makes the windows of every analysed column but `keptColumn` of the data
     // set shown now; `done` runs on this thread once they are back, with true
-    // when they were taken into it.
+    // when they were taken into it. When making them failed (no memory),
+    // `failed` gets the reason first and `done` then false: the data set stays.
     void follow(int keptColumn, const Separators& sep, const MonitorBoxTexts& boxes,
-                std::function<void(bool taken)> done);
+                std::function<void(bool taken)> done,
+                std::function<void(const std::string&)> failed);
     // Windows on their way (their job holds a snapshot of the data set shown
     // until it ran: a change of it would wait for them).
     bool underWay() const { return underWay_ > 0; }
