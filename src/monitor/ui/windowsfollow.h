@@ -30,7 +30,7 @@ class WindowsFollow {
     // `failed` gets the reason first and `done` then false: the data set stays.
     void follow(int keptColumn, const Separators& sep, const MonitorBoxTexts& boxes,
                 std::function<void(bool taken)> done,
-                std::function<void(const std::string&)> failed);
+                std::function<void(const std::string&)> failed = {});
     // Windows on their way (their job holds a snapshot of the data set shown
     // until it ran: a change of it would wait for them).
     bool underWay() const { return underWay_ > 0; }
