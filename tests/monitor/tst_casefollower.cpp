@@ -66,6 +66,7 @@ class TestCaseFollower : public QObject {
     void applyDuringReread();
     void stopLineShownWhileItHolds();
     void vanishedCaseEnds();
+    void statusSaysWhatHoldsNow();
 };
 
 void TestCaseFollower::readsArriveAndSwapIn() {
@@ -173,6 +174,26 @@ void TestCaseFollower::vanishedCaseEnds() {
     QVERIFY(ended.at(0).at(0).toString().contains("following has ended"));
     QCOMPARE(f.statusText(), ended.at(0).at(0).toString());
     QCOMPARE(f.source(0).rows(), 600);
+}
+
+// A source's message stands while its condition holds: the log that was too
+// short for the analysis is no longer said to be once its steps are enough.
+void TestCaseFollower::statusSaysWhatHoldsNow() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 31)));
+    CaseFollower f(cs.toStdString(), kDefaults, kDot, date);
+    f.start();
+    QTRY_VERIFY(!f.reading());
+    QTRY_VERIFY(f.statusText().contains("log.simpleFoam: There are only 31 iterations"));
+    QVERIFY(writeFile(cs + "/log.simpleFoam",
+                      airfoilLogSteps(32, 600).mid(airfoilLogSteps(1, 0).size()), true));
+    f.look();
+    QTRY_VERIFY(!f.reading());
+    QCOMPARE(f.source(0).rows(), 600);
+    QVERIFY(f.source(0).analysed());
+    QVERIFY2(!f.statusText().contains("There are only"), qPrintable(f.statusText()));
 }
 
 QTEST_GUILESS_MAIN(TestCaseFollower)

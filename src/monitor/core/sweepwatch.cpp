@@ -20,30 +20,7 @@ std::string withoutTrailingSlash(std::string p) {
     return p;
 }
 
-// The worst band of a source's analysed series at its last iteration: 0..4,
-// 5 outside every range (a zero trend included), -1 when nothing is analysed.
-int worstBand(const FoWatchSource& s) {
-    const MonitorData& d = s.data;
-    if (s.analysedRows == 0 || s.analysedRows != d.rowCount) return -1;
-    const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
-    const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
-    if (first > last) return -1;
-    int worst = 0;
-    for (int c = first; c <= last; ++c) {
-        const int b = d.bandIndex.at(c, d.rowCount);
-        worst = std::max(worst, b < 0 || b > 5 ? 5 : b);
-    }
-    return worst;
-}
-
 } // namespace
-
-bool isCaseFolder(const std::string& path) {
-    std::error_code ec;
-    const fs::path p(path);
-    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
-           fs::is_directory(p / "postProcessing", ec);
-}
 
 std::vector<std::string> casesInSweep(const std::string& path) {
     std::vector<std::string> out;
@@ -134,6 +111,8 @@ SweepLook SweepWatch::look() {
         if (!failures[i].empty()) continue;
         const FoWatchLook& l = looks[i];
         if (!l.newMessage.empty()) out.messages.push_back(l.newMessage);
+        if (!l.runNews.empty())
+            out.messages.push_back((prefixed_ ? c.name + ": " : "") + l.runNews);
         for (std::size_t j = 0; j < l.reports.size(); ++j) {
             const FoWatchReport& r = l.reports[j];
             for (const auto& m : r.newMessages)
@@ -164,9 +143,10 @@ std::vector<SweepSummaryLine> SweepWatch::summary() const {
     std::vector<SweepSummaryLine> out;
     for (const SweepCase& c : cases_) {
         const auto& sources = c.watch->sources();
-        if (sources.empty()) out.push_back({c.name, "-", 0, -1});
+        const RunState run = c.watch->registry().run().state();
+        if (sources.empty()) out.push_back({c.name, "-", 0, -1, run});
         for (const FoWatchSource& s : sources)
-            out.push_back({c.name, s.name(), s.data.rowCount, worstBand(s)});
+            out.push_back({c.name, s.name(), s.data.rowCount, worstBand(s), run});
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return std::tie(a.caseName, a.source) < std::tie(b.caseName, b.source);
@@ -178,7 +158,8 @@ std::string SweepWatch::summaryText() const {
     std::string out;
     for (const auto& l : summary())
         out += l.caseName + "\t" + l.source + "\t" + std::to_string(l.rows) + "\t" +
-               (l.worstBand < 0 ? std::string("-") : std::to_string(l.worstBand)) + "\n";
+               (l.worstBand < 0 ? std::string("-") : std::to_string(l.worstBand)) + "\t" +
+               runStateWord(l.run) + "\n";
     return out;
 }
 
