@@ -182,13 +182,15 @@ void TestCaseFollower::statusSaysWhatHoldsNow() {
     QTemporaryDir tmp;
     const QString cs = tmp.filePath("case");
     QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
-    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 31)));
+    // A step is a row once the next one begins: 31 rows.
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 32)));
     CaseFollower f(cs.toStdString(), kDefaults, kDot, date);
     f.start();
     QTRY_VERIFY(!f.reading());
-    QTRY_VERIFY(f.statusText().contains("log.simpleFoam: There are only 31 iterations"));
+    QTRY_VERIFY2(f.statusText().contains("log.simpleFoam: There are only 31 iterations"),
+                 qPrintable(f.statusText()));
     QVERIFY(writeFile(cs + "/log.simpleFoam",
-                      airfoilLogSteps(32, 600).mid(airfoilLogSteps(1, 0).size()), true));
+                      airfoilLogSteps(33, 601).mid(airfoilLogSteps(1, 0).size()), true));
     f.look();
     QTRY_VERIFY(!f.reading());
     QCOMPARE(f.source(0).rows(), 600);

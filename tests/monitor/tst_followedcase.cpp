@@ -434,14 +434,15 @@ void TestFollowedCase::logsOfACaseAreOneSource() {
     QTemporaryDir tmp;
     const QString cs = tmp.filePath("case");
     QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
-    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 282)));
+    // A step is a row once the next one begins: 282 rows.
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 283)));
     FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
     FoWatch w(cs.toStdString(), kDefaults, kDot, date, true);
     lookAndSettle(c);
     w.look();
     QCOMPARE(c.count(), std::size_t(1));
     QCOMPARE(c.source(0).rows(), 282);
-    QVERIFY(writeFile(cs + "/log.aaaFoam", airfoilLogSteps(250, 300)));
+    QVERIFY(writeFile(cs + "/log.aaaFoam", airfoilLogSteps(250, 301)));
     for (int look = 0; look < 2; ++look) {
         lookAndSettle(c);
         w.look();

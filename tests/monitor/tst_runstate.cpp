@@ -143,7 +143,7 @@ void TestRunState::watchSaysTheEndOnceAndSummaryShowsIt() {
     QTemporaryDir tmp;
     const QString cs = tmp.filePath("sweep/run");
     QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
-    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 600)));
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 601))); // 600 rows
     QVERIFY(writeFile(tmp.filePath("sweep/dry/system/controlDict"), "application simpleFoam;\n"));
     // A solver that stopped before it solved anything: its log, named after
     // the case's application, still tells the state.
@@ -164,12 +164,14 @@ void TestRunState::watchSaysTheEndOnceAndSummaryShowsIt() {
     QVERIFY(w.summaryText().starts_with("bad\t-\t0\t-\tfailed\ndry\t-\t0\t-\t-\n"));
     QCOMPARE(count(said, "bad: The run has failed: FOAM FATAL IO ERROR: Unknown convection"), 1);
     QCOMPARE(count(said, "The run"), 1);
-    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(601, 2001), true));
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(602, 2001).mid(airfoilLogSteps(1, 0).size()), true));
     look();
     look();
     QCOMPARE(count(said, "run: The run has ended"), 1);
     QCOMPARE(count(said, "The run"), 2);
-    QVERIFY(w.summaryText().ends_with("\t2000\t0\tended\n"));
+    QVERIFY2(w.summaryText().find("\nrun\tlog.simpleFoam\t2000\t") != std::string::npos &&
+                 w.summaryText().ends_with("\tended\n"),
+             w.summaryText().c_str());
 }
 
 void TestRunState::optionsNameTheLogsByOneWord() {
