@@ -19,11 +19,13 @@ int main(int argc, char** argv) {
         std::fputs("usage: grab_follow CASE SECONDS OUT.png\n", stderr);
         return 2;
     }
+    // Absolute before the main window's load makes the program folder the current one.
+    const QString casePath = QFileInfo(args[0]).absoluteFilePath();
     QTemporaryDir folder;
     velmora::HeadlessToolkit toolkit;
     velmora::Program program(toolkit, folder.path());
     program.window.show();
-    if (!program.following.follow(QFileInfo(args[0]).absoluteFilePath())) return 1;
+    if (!program.following.follow(casePath)) return 1;
     QTest::qWait(static_cast<int>(args[1].toDouble() * 1000));
     QWidget* w = program.holder.window();
     if (!w) return std::fputs("no results window was opened\n", stderr), 1;

@@ -123,9 +123,11 @@ void TestSolverLog::airFoil2DEqualsSolverInfo() {
 void TestSolverLog::transientFirstSolveAndRestart() {
     const QString cavity = fixturePath("transient/cavity");
     SolverLogSource s = SolverLogSource::ofCase(cavity.toStdString());
-    QCOMPARE(s.name(), std::string("log.pisoFoam"));
+    // Named after the log of the latest run.
+    QCOMPARE(s.name(), std::string("log.pisoFoam.restart"));
     MonitorData fromLog;
     QVERIFY(s.read(fromLog).ok);
+    QCOMPARE(s.name(), std::string("log.pisoFoam.restart"));
     const MonitorData fromInfo = readSolverInfo(cavity + "/postProcessing/solverInfo");
     QCOMPARE(fromInfo.rowCount, 400);
     QCOMPARE(fromLog.rowCount, 400);
