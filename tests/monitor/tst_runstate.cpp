@@ -164,7 +164,8 @@ void TestRunState::watchSaysTheEndOnceAndSummaryShowsIt() {
     QVERIFY(w.summaryText().starts_with("bad\t-\t0\t-\tfailed\ndry\t-\t0\t-\t-\n"));
     QCOMPARE(count(said, "bad: The run has failed: FOAM FATAL IO ERROR: Unknown convection"), 1);
     QCOMPARE(count(said, "The run"), 1);
-    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(602, 2001).mid(airfoilLogSteps(1, 0).size()), true));
+    QVERIFY(writeFile(cs + "/log.simpleFoam",
+                      airfoilLogSteps(602, 2001).mid(airfoilLogSteps(1, 0).size()), true));
     look();
     look();
     QCOMPARE(count(said, "run: The run has ended"), 1);

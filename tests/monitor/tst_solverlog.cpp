@@ -266,10 +266,11 @@ void TestSolverLog::restartLogsMergedByFirstTime() {
     QVERIFY(writeFile(tmp.filePath("case/log.b_first"), steps(1, 5, 0)));
     QVERIFY(writeFile(tmp.filePath("case/log.checkMesh"), "Checking geometry...\nEnd\n"));
     SolverLogSource s = SolverLogSource::ofCase(tmp.filePath("case").toStdString());
-    QCOMPARE(s.name(), std::string("log.a_restart")); // named for the first log by name
+    QCOMPARE(s.name(), std::string("log.b_first")); // the last by name until it is read
     MonitorData d;
     QVERIFY(s.read(d).ok);
     QCOMPARE(table(d), QString("Time (s),p\n1,1\n2,2\n3,3\n4,104\n5,105\n6,106"));
+    QCOMPARE(s.name(), std::string("log.a_restart")); // then the latest run's
 }
 
 void TestSolverLog::whichFilesAreLogs() {
