@@ -47,6 +47,8 @@ export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}:log_path=$s
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=1}:log_path=$sanitizerLog
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}:log_path=$sanitizerLog
 export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8
+# The window's test function runs for the whole soak and its check after it.
+export QTEST_FUNCTION_TIMEOUT=$(((seconds + 300) * 1000))
 VELMORA_SOAK_CASE=$case VELMORA_SOAK_DONE=$tmp/done "$window" >"$tmp/window.out" 2>&1 &
 windowPid=$!
 "$cli" watch "$case" --every 0.3 --out "$tmp/watch.txt" >"$tmp/watch.out" 2>"$tmp/watch.err" &
