@@ -59,11 +59,19 @@ bool agrees(const CaseFollower& f, const QString& casePath, QString& why) {
         return false;
     }
     const auto fresh = sections(analyze(casePath));
-    if (fresh.size() != static_cast<std::size_t>(f.count())) {
-        why = QString("%1 sources followed, %2 analysed").arg(f.count()).arg(fresh.size());
+    // A source whose rows give no results now (too few) is not printed by
+    // analyze; the window says why in its status line.
+    int analysed = 0;
+    for (int i = 0; i < f.count(); ++i)
+        analysed += f.source(i).analysed() ? 1 : 0;
+    if (fresh.size() != static_cast<std::size_t>(analysed)) {
+        why = QString("%1 sources analysed in the window, %2 by analyze")
+                  .arg(analysed)
+                  .arg(fresh.size());
         return false;
     }
     for (int i = 0; i < f.count(); ++i) {
+        if (!f.source(i).analysed()) continue;
         const auto it = fresh.find(f.source(i).label());
         if (it == fresh.end() || undated(it->second) != undated(f.source(i).text())) {
             why = QString::fromStdString(f.source(i).label() + " differs:\n" + f.source(i).text() +
