@@ -91,11 +91,14 @@ touch "$tmp/done"
 
 wait $windowPid || { echo "the window's check failed:" >&2; cat "$tmp/window.out" >&2; status=1; }
 grep -h "followed for\|status line" "$tmp/window.out" || true
+undated() { sed -E 's/ dated: .* containing / dated: - containing /' "$1"; }
 fresh=$tmp/analyze.txt
 agreed=0
 for _ in $(seq 1 60); do
   "$cli" analyze "$case" >"$fresh" 2>/dev/null || true
-  if cmp -s "$fresh" "$tmp/watch.txt"; then agreed=1; break; fi
+  # The date is that of the newest file when the text was made: a touch that
+  # added no row leaves it as it was.
+  if cmp -s <(undated "$fresh") <(undated "$tmp/watch.txt"); then agreed=1; break; fi
   sleep 1
 done
 kill -0 $watchPid 2>/dev/null || { echo "watch ended" >&2; status=1; }
@@ -103,7 +106,7 @@ kill -TERM $watchPid 2>/dev/null || true
 wait $watchPid || { echo "watch failed" >&2; status=1; }
 if [ $agreed = 0 ]; then
   echo "watch's last texts differ from a fresh analyze:" >&2
-  diff "$fresh" "$tmp/watch.txt" | head -40 >&2 || true
+  diff <(undated "$fresh") <(undated "$tmp/watch.txt") | head -40 >&2 || true
   status=1
 fi
 if ls "$sanitizerLog".* >/dev/null 2>&1; then
