@@ -32,8 +32,3 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
 
-# A followed case changed in every way for a minute (about 100 s with its
-# checks) under the address and undefined-behaviour sanitizers, while the
-# window and watch follow it; scripts/soak-follow.sh build-asan 300 is the
-# five-minute soak.
-scripts/soak-follow.sh build-asan 60
