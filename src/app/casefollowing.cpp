@@ -57,7 +57,7 @@ QString CaseFollowing::lastCasePath() const {
 
 bool CaseFollowing::follow(const QString& folder) {
     const QString path = QFileInfo(folder).absoluteFilePath();
-    if (!isCase(path.toStdString())) {
+    if (!isCaseFolder(path.toStdString())) {
         toolkit_.messageBox(QStringLiteral("The folder '") + QDir::toNativeSeparators(path) +
                             QStringLiteral("' is not a case to follow: it holds neither "
                                            "system/controlDict nor postProcessing."));

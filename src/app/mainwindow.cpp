@@ -16,6 +16,7 @@
 #include "meshlog/ui/meshlogcontroller.h"
 #include "meshlog/ui/meshlogpanel.h"
 #include "monitor/core/followedcase.h"
+#include "monitor/core/sourceregistry.h"
 #include "monitor/ui/monitoringpanel.h"
 
 #include <QCheckBox>
@@ -76,7 +77,7 @@ void MainWindow::connectControls() {
     connect(area->dir1(), &FolderList::changed, this, &MainWindow::showFolderInFileList);
     // The layer panel offers the case's own log while the folder list shows a case.
     connect(area->dir1(), &FolderList::changed, this, [this](const QString& folder) {
-        meshLogPanel_->setFromCaseShown(isCase(folder.toStdString()));
+        meshLogPanel_->setFromCaseShown(isCaseFolder(folder.toStdString()));
     });
     connect(area->drive1(), &DriveList::changed, this, [area](const QString& root) {
         // The folder list moves to that drive's current folder.

@@ -43,7 +43,8 @@ constexpr Command kCommands[] = {
      "             its cases, also those added later. --summary prints instead one\n"
      "             line per case and source: case, source, iterations, worst band\n"
      "             at the last iteration (0..4, 5 outside every range, - nothing\n"
-     "             analysed yet). --until-band K ends it once every analysed series\n"
+     "             analysed yet), run state (running, ended, failed, silent, -).\n"
+     "             --until-band K ends it once every analysed series\n"
      "             of every case is within range K (0..4) at its last iteration;\n"
      "             Ctrl+C ends it.\n"},
     {"plot",

@@ -8,9 +8,10 @@
 // folder, standing for the cases in it, also those that appear later; with more
 // than one case each line names the case too. --summary writes instead one line
 // per case and source: case, source, iterations, worst band at the last
-// iteration. --until-band K ends it with exit 0 once every analysed series of
-// every case lies within range K (0..4) at its last iteration. SIGINT and
-// SIGTERM end it with exit 0.
+// iteration, the state of the case's run (running, ended, failed, silent). The
+// end state is said once on standard error, like every message. --until-band K ends it with exit 0
+// once every analysed series of every case lies within range K (0..4) at its last iteration. SIGINT
+// and SIGTERM end it with exit 0.
 #include "cli/clicommon.h"
 #include "cli/clihelp.h"
 #include "common/core/textfile.h"

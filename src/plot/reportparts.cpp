@@ -11,6 +11,7 @@
 #include "monitor/core/fowatch.h"
 #include "monitor/core/solverlogsource.h"
 #include "monitor/core/solverrunstate.h"
+#include "monitor/core/sourceregistry.h"
 #include "plot/plotdraw.h"
 #include "plot/reporthtml.h"
 #include "plot/residualpicture.h"

@@ -191,10 +191,14 @@ void TestSweepCli::summaryIntoOutFile() {
     QCOMPARE(lines.size(), 5); // four lines and the empty rest
     QVERIFY(lines[0].startsWith("a\tforces\t" + QByteArray::number(forceRows) + "\t"));
     QVERIFY(lines[1].startsWith("a\tsolverInfo\t" + QByteArray::number(residualRows) + "\t"));
-    QCOMPARE(lines[2], "b\tforceCoeffs\t" + QByteArray::number(coeffRows) + "\t0");
-    QCOMPARE(lines[3], QByteArray("c\t-\t0\t-"));
+    QCOMPARE(lines[2], "b\tforceCoeffs\t" + QByteArray::number(coeffRows) + "\t0\t-");
+    QCOMPARE(lines[3], QByteArray("c\t-\t0\t-\t-"));
+    // The band, then the run's state: these cases have no solver log.
     for (int i = 0; i < 2; ++i)
-        QVERIFY2(QByteArray("012345").contains(lines[i].back()), lines[i].constData());
+        QVERIFY2(lines[i].split('\t').size() == 5 &&
+                     QByteArray("012345").contains(lines[i].split('\t')[3]) &&
+                     lines[i].endsWith("\t-"),
+                 lines[i].constData());
 
     QVERIFY(writeCoeffCase(sweep, "c", 660));
     t.restart();
@@ -203,8 +207,9 @@ void TestSweepCli::summaryIntoOutFile() {
     lines = fileBytes(outFile).split('\n');
     QCOMPARE(lines.size(), 5);
     QVERIFY2(lines[3].startsWith("c\tforceCoeffs\t660\t"), lines[3].constData());
-    const char band = lines[3].back();
-    QVERIFY2(band >= '1' && band <= '4', lines[3].constData()); // within 16 %, not 1 %
+    const QByteArray band = lines[3].split('\t').value(3);
+    QVERIFY2(band.size() == 1 && band[0] >= '1' && band[0] <= '4',
+             lines[3].constData()); // within 16 %, not 1 %
     p.terminate();
     QVERIFY(p.waitForFinished(5000));
     QCOMPARE(p.exitCode(), 0);

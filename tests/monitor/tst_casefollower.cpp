@@ -70,6 +70,7 @@ class TestCaseFollower : public QObject {
     void stopLineShownWhileItHolds();
     void vanishedCaseEnds();
     void failedJobsEndAsMessages();
+    void statusSaysWhatHoldsNow();
 };
 
 void TestCaseFollower::readsArriveAndSwapIn() {
@@ -196,6 +197,28 @@ void TestCaseFollower::failedJobsEndAsMessages() {
     QCOMPARE(doneRan, 0);
     QCOMPARE(said, QStringList({"not enough memory", "the steps after it failed"}));
     QCOMPARE(jobs.pending(), 0);
+}
+
+// A source's message stands while its condition holds: the log that was too
+// short for the analysis is no longer said to be once its steps are enough.
+void TestCaseFollower::statusSaysWhatHoldsNow() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
+    // A step is a row once the next one begins: 31 rows.
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 32)));
+    CaseFollower f(cs.toStdString(), kDefaults, kDot, date);
+    f.start();
+    QTRY_VERIFY(!f.reading());
+    QTRY_VERIFY2(f.statusText().contains("log.simpleFoam: There are only 31 iterations"),
+                 qPrintable(f.statusText()));
+    QVERIFY(writeFile(cs + "/log.simpleFoam",
+                      airfoilLogSteps(33, 601).mid(airfoilLogSteps(1, 0).size()), true));
+    f.look();
+    QTRY_VERIFY(!f.reading());
+    QCOMPARE(f.source(0).rows(), 600);
+    QVERIFY(f.source(0).analysed());
+    QVERIFY2(!f.statusText().contains("There are only"), qPrintable(f.statusText()));
 }
 
 QTEST_GUILESS_MAIN(TestCaseFollower)

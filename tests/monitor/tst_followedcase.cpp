@@ -10,6 +10,7 @@
 #include "support/exporttext.h"
 #include "support/testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMap>
@@ -123,6 +124,8 @@ class TestFollowedCase : public QObject {
     void applyWhileReading();
     void caseFilesUntouched();
     void isCaseFolders();
+    void logsOfACaseAreOneSource();
+    void failedReadWaitsForItsFilesToChange();
     void readProgressToldAsItGoes_data();
     void readProgressToldAsItGoes();
 };
@@ -417,11 +420,68 @@ void TestFollowedCase::isCaseFolders() {
     QVERIFY(QDir().mkpath(tmp.filePath("b/postProcessing")));
     QVERIFY(QDir().mkpath(tmp.filePath("c/system")));
     QVERIFY(writeFile(tmp.filePath("d/postProcessing"), "a file"));
-    QVERIFY(isCase(tmp.filePath("a").toStdString()));
-    QVERIFY(isCase(tmp.filePath("b").toStdString()));
-    QVERIFY(!isCase(tmp.filePath("c").toStdString()));
-    QVERIFY(!isCase(tmp.filePath("d").toStdString()));
-    QVERIFY(!isCase(tmp.filePath("none").toStdString()));
+    QVERIFY(isCaseFolder(tmp.filePath("a").toStdString()));
+    QVERIFY(isCaseFolder(tmp.filePath("b").toStdString()));
+    QVERIFY(!isCaseFolder(tmp.filePath("c").toStdString()));
+    QVERIFY(!isCaseFolder(tmp.filePath("d").toStdString()));
+    QVERIFY(!isCaseFolder(tmp.filePath("none").toStdString()));
+}
+
+// A case's solver logs are one source, also when a log that sorts before the
+// first one appears later (a restart written to a log of another name): it is
+// named after its latest log, in the window's follow and in a watch alike.
+void TestFollowedCase::logsOfACaseAreOneSource() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    QVERIFY(writeFile(cs + "/system/controlDict", "application simpleFoam;\n"));
+    // A step is a row once the next one begins: 282 rows.
+    QVERIFY(writeFile(cs + "/log.simpleFoam", airfoilLogSteps(1, 283)));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    FoWatch w(cs.toStdString(), kDefaults, kDot, date, true);
+    lookAndSettle(c);
+    w.look();
+    QCOMPARE(c.count(), std::size_t(1));
+    QCOMPARE(c.source(0).rows(), 282);
+    QVERIFY(writeFile(cs + "/log.aaaFoam", airfoilLogSteps(250, 301)));
+    for (int look = 0; look < 2; ++look) {
+        lookAndSettle(c);
+        w.look();
+    }
+    QCOMPARE(c.count(), std::size_t(1));
+    QCOMPARE(c.source(0).rows(), 300);
+    QCOMPARE(c.source(0).name(), std::string("log.aaaFoam"));
+    QCOMPARE(w.sources().size(), std::size_t(1));
+    QCOMPARE(w.sources()[0].data.rowCount, 300);
+    QCOMPARE(w.sources()[0].name(), std::string("log.aaaFoam"));
+}
+
+// A read that failed is not tried again at every look: only once its files
+// have changed (in size or time).
+void TestFollowedCase::failedReadWaitsForItsFilesToChange() {
+    QTemporaryDir tmp;
+    const QString cs = tmp.filePath("case");
+    const QString broken = cs + "/postProcessing/solverInfo/0/solverInfo.dat";
+    QVERIFY(writeFile(broken, "# no columns here\n1 2 3\n"));
+    FollowedCase c(cs.toStdString(), kDefaults, kDot, date);
+    FollowedNews n = lookAndSettle(c);
+    QCOMPARE(c.count(), std::size_t(1));
+    QCOMPARE(n.messages.size(), std::size_t(1));
+    for (int look = 0; look < 3; ++look)
+        QVERIFY(c.look().reads.empty());
+    // Grown: read again (and still broken, said no more).
+    QVERIFY(writeFile(broken, "4 5 6\n", true));
+    n = c.look();
+    QCOMPARE(n.reads.size(), std::size_t(1));
+    n = settle(c, std::move(n));
+    QVERIFY(n.messages.empty());
+    QVERIFY(c.look().reads.empty());
+    // The same size with a new time: read again.
+    QFile f(broken);
+    QVERIFY(f.open(QIODevice::ReadWrite));
+    QVERIFY(
+        f.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    f.close();
+    QCOMPARE(c.look().reads.size(), std::size_t(1));
 }
 
 // About 10 MiB of rows, for a read long enough to tell its progress on the way.

@@ -237,7 +237,8 @@ void TestFoWatch::messagesSaidOnce() {
     QVERIFY(!look.message.empty());
     QVERIFY(look.newMessage.empty());
 
-    // moment.dat without its force.dat: refused at every look, said once.
+    // moment.dat without its force.dat: refused, said once, and not read again
+    // while its files stay as they are.
     const QByteArray moment = fixtureBytes("postProcessing/airFoil2D/forces/0/moment.dat");
     QVERIFY(writeFile(pp + "forces/0/moment.dat", moment.left(afterRows(moment, 600))));
     const std::string refusal = "postProcessing/forces holds moment.dat but no force.dat to go "
@@ -247,7 +248,7 @@ void TestFoWatch::messagesSaidOnce() {
     QCOMPARE(look.reports.at(0).messages, std::vector<std::string>{refusal});
     QCOMPARE(look.reports.at(0).newMessages, std::vector<std::string>{refusal});
     look = watch.look();
-    QCOMPARE(look.reports.at(0).messages, std::vector<std::string>{refusal});
+    QVERIFY(look.reports.at(0).messages.empty());
     QVERIFY(look.reports.at(0).newMessages.empty());
 
     // With force.dat the source gives results and nothing to say.

@@ -83,9 +83,11 @@ void TestLogCli::analyzeLogSameAsSolverInfo() {
 void TestLogCli::analyzeCaseWithLogs() {
     const CliRun r = runCli({"analyze", fixturePath("transient/cavity")});
     QCOMPARE(r.code, 0);
-    const QByteArray logs = block(r.out, "log.pisoFoam.gz");
+    // Named after the log of the latest run, the restart.
+    const QByteArray logs = block(r.out, "log.pisoFoam.restart");
     const QByteArray info = block(r.out, "postProcessing/solverInfo");
-    QVERIFY2(logs.startsWith("From CSV file: 'log.pisoFoam' dated: "), r.out.left(300).constData());
+    QVERIFY2(logs.startsWith("From CSV file: 'log.pisoFoam.restart' dated: "),
+             r.out.left(300).constData());
     QVERIFY(logs.contains(" containing 400 iterations."));
     QVERIFY(info.contains(" containing 400 iterations."));
     QCOMPARE(sortedLines(logs), sortedLines(info));

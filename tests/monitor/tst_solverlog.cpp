@@ -125,9 +125,11 @@ void TestSolverLog::airFoil2DEqualsSolverInfo() {
 void TestSolverLog::transientFirstSolveAndRestart() {
     const QString cavity = fixturePath("transient/cavity");
     SolverLogSource s = SolverLogSource::ofCase(cavity.toStdString());
-    QCOMPARE(s.name(), std::string("log.pisoFoam"));
+    // Named after the log of the latest run.
+    QCOMPARE(s.name(), std::string("log.pisoFoam.restart"));
     MonitorData fromLog;
     QVERIFY(s.read(fromLog).ok);
+    QCOMPARE(s.name(), std::string("log.pisoFoam.restart"));
     const MonitorData fromInfo = readSolverInfo(cavity + "/postProcessing/solverInfo");
     QCOMPARE(fromInfo.rowCount, 400);
     QCOMPARE(fromLog.rowCount, 400);
@@ -266,10 +268,11 @@ void TestSolverLog::restartLogsMergedByFirstTime() {
     QVERIFY(writeFile(tmp.filePath("case/log.b_first"), steps(1, 5, 0)));
     QVERIFY(writeFile(tmp.filePath("case/log.checkMesh"), "Checking geometry...\nEnd\n"));
     SolverLogSource s = SolverLogSource::ofCase(tmp.filePath("case").toStdString());
-    QCOMPARE(s.name(), std::string("log.a_restart")); // named for the first log by name
+    QCOMPARE(s.name(), std::string("log.b_first")); // the last by name until it is read
     MonitorData d;
     QVERIFY(s.read(d).ok);
     QCOMPARE(table(d), QString("Time (s),p\n1,1\n2,2\n3,3\n4,104\n5,105\n6,106"));
+    QCOMPARE(s.name(), std::string("log.a_restart")); // then the latest run's
 }
 
 void TestSolverLog::whichFilesAreLogs() {

@@ -63,6 +63,18 @@ inline QByteArray firstRows(const QByteArray& dat, int rows) {
     return dat.left(at);
 }
 
+// Steps [from, to] of the airFoil2D solver log, after its lines before the
+// first step (a log of a run begun, or restarted, at step `from`); the whole
+// log when `to` is past its end.
+inline QByteArray airfoilLogSteps(int from, int to) {
+    const QByteArray log = gunzipFile(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"));
+    const auto stepAt = [&](int step) {
+        const qsizetype at = log.indexOf("\nTime = " + QByteArray::number(step) + "\n");
+        return at < 0 ? log.size() : at + 1;
+    };
+    return log.left(stepAt(1)) + log.mid(stepAt(from), stepAt(to + 1) - stepAt(from));
+}
+
 // Every file and folder under `folder` with the SHA-1 of its bytes (a folder
 // as "<folder>"): two of them are equal when nothing was written, added or
 // removed in between.

@@ -1,7 +1,5 @@
 #include "monitor/core/followedcase.h"
 
-#include "monitor/core/sweepwatch.h"
-
 #include <algorithm>
 #include <filesystem>
 #include <utility>
@@ -9,24 +7,6 @@
 namespace velmora {
 
 namespace fs = std::filesystem;
-
-bool isCase(const std::string& folder) {
-    return isCaseFolder(folder);
-}
-
-namespace {
-
-std::uint64_t bytesOf(const std::vector<std::string>& files) {
-    std::uint64_t n = 0;
-    for (const auto& f : files) {
-        std::error_code ec;
-        const auto size = fs::file_size(f, ec);
-        if (!ec) n += size;
-    }
-    return n;
-}
-
-} // namespace
 
 void SourceRead::run() {
     // Whatever ends the read (memory that cannot be had) fails it as a message
@@ -66,24 +46,21 @@ void SourceRead::readAndAnalyse() {
 FollowedCase::FollowedCase(std::string casePath, MonitorBoxTexts boxes, Separators sep,
                            FoWatch::DateText dateText)
     : path_(std::move(casePath)), boxes_(std::move(boxes)), sep_(std::move(sep)),
-      dateText_(std::move(dateText)) {}
+      dateText_(std::move(dateText)), registry_(path_) {}
 
 FollowedNews FollowedCase::look() {
     FollowedNews news;
     if (ended_ || caseGone(news)) return news;
     SourcesFound found = findSources(path_);
     const std::size_t known = sources_.size();
-    for (auto& f : found.sources) {
-        const bool seen = std::any_of(sources_.begin(), sources_.end(), [&](const auto& s) {
-            return s->format_ == f->format() && s->label_ == f->label();
-        });
-        if (!seen) join(std::move(f), news);
-    }
+    for (auto& f : registry_.newcomers(found.sources))
+        join(std::move(f), news);
     // Nothing to follow (the solver has not started) is said once, until it changes.
-    if (sources_.empty() && found.message != lastNone_) news.messages.push_back(found.message);
-    lastNone_ = sources_.empty() ? found.message : std::string();
+    const std::string none = registry_.nothingFound(sources_.empty() ? found.message : "");
+    if (!none.empty()) news.messages.push_back(none);
     for (std::size_t i = 0; i < known; ++i)
         lookAt(i, news);
+    if (const std::string run = registry_.lookAtRun(); !run.empty()) news.messages.push_back(run);
     checkStop(news);
     return news;
 }
@@ -97,6 +74,7 @@ bool FollowedCase::caseGone(FollowedNews& news) {
         message = "Can not read the case " + path_ + ": " + ec.message() + ": following has ended";
     if (message.empty()) return false;
     ended_ = true;
+    endedWhy_ = message;
     stopLine_.clear();
     news.ended = true;
     news.messages.push_back(std::move(message));
@@ -105,6 +83,7 @@ bool FollowedCase::caseGone(FollowedNews& news) {
 
 void FollowedCase::join(std::unique_ptr<SeriesSource> found, FollowedNews& news) {
     auto s = std::make_unique<FollowedSource>();
+    s->id_ = sourceIdentity(*found);
     s->name_ = found->name();
     s->label_ = found->label();
     s->kind_ = found->kind();
@@ -121,9 +100,9 @@ void FollowedCase::join(std::unique_ptr<SeriesSource> found, FollowedNews& news)
 void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
     FollowedSource& s = *sources_[i];
     if (s.reading_) return;
-    // Never read in full (its first read failed): read whole again.
+    // Never read in full (its first read failed): read whole again once its files changed.
     if (!s.w_.read) {
-        news.reads.push_back(wholeRead(i));
+        if (registry_.readDue(s.id_, *s.w_.source)) news.reads.push_back(wholeRead(i));
         return;
     }
     FoWatchReport report;
@@ -151,13 +130,14 @@ void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
         news.reads.push_back(wholeRead(i));
         break;
     }
-    say(report, news);
+    say(i, report, news);
 }
 
 std::unique_ptr<SourceRead> FollowedCase::wholeRead(std::size_t i) {
     auto r = handOut(i);
     r->readWhole_ = true;
-    r->bytes_ = bytesOf(r->work_.source->files());
+    r->stamp_ = stampFiles(r->work_.source->files());
+    r->bytes_ = r->stamp_.bytes();
     return r;
 }
 
@@ -219,9 +199,12 @@ FollowedNews FollowedCase::finish(std::unique_ptr<SourceRead> r) {
         news.spent = std::move(r);
         return news;
     }
+    // A read that failed is tried again once its files change.
+    if (failed && r->readWhole_) registry_.readFailed(s.id_, std::move(r->stamp_));
     if (failed) {
-        s.w_.read = false; // read whole again at the next look
+        s.w_.read = false;
     } else {
+        if (r->readWhole_) registry_.readSucceeded(s.id_);
         std::swap(s.w_.data, r->work_.data);
         s.w_.read = true;
         s.w_.analysedRows = r->work_.analysedRows;
@@ -230,19 +213,35 @@ FollowedNews FollowedCase::finish(std::unique_ptr<SourceRead> r) {
         s.w_.maxTitleLength = r->work_.maxTitleLength;
         news.replaced.push_back(r->index_);
     }
+    // The name of a case's logs follows its latest log.
+    s.name_ = s.w_.source->name();
+    s.label_ = s.w_.source->label();
     r->report_.label = s.label_;
-    say(r->report_, news);
+    say(r->index_, r->report_, news);
     checkStop(news);
     news.spent = std::move(r);
     return news;
 }
 
-void FollowedCase::say(FoWatchReport& report, FollowedNews& news) {
-    said_.sayOnce(report);
-    const FollowedSource& s = **std::find_if(
-        sources_.begin(), sources_.end(), [&](const auto& p) { return p->label_ == report.label; });
-    for (const auto& m : report.newMessages)
+void FollowedCase::say(std::size_t i, const FoWatchReport& report, FollowedNews& news) {
+    const FollowedSource& s = *sources_[i];
+    for (const auto& m : registry_.tell(s.id_, report.messages, report.changed))
         news.messages.push_back(s.name_ + ": " + m);
+}
+
+std::string FollowedCase::statusLine() const {
+    std::vector<std::string> parts;
+    if (!endedWhy_.empty()) parts.push_back(endedWhy_);
+    if (!registry_.nothingFoundNow().empty()) parts.push_back(registry_.nothingFoundNow());
+    if (!stopLine_.empty()) parts.push_back(stopLine_);
+    if (!registry_.run().line().empty()) parts.push_back(registry_.run().line());
+    for (const auto& s : sources_)
+        if (const std::string& c = registry_.condition(s->id_); !c.empty())
+            parts.push_back(s->name_ + ": " + c);
+    std::string out;
+    for (const auto& p : parts)
+        out += (out.empty() ? "" : "  |  ") + p;
+    return out;
 }
 
 void FollowedCase::checkStop(FollowedNews& news) {

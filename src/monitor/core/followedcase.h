@@ -25,10 +25,6 @@
 
 namespace velmora {
 
-// A folder holding system/controlDict or postProcessing/: what can be followed
-// (also before the solver has written anything).
-bool isCase(const std::string& folder);
-
 class FollowedSource {
   public:
     const std::string& name() const { return name_; }
@@ -51,6 +47,7 @@ class FollowedSource {
   private:
     friend class FollowedCase;
     FoWatchSource w_; // w_.source is the reader in use; null while its first read runs
+    std::string id_;  // its identity in the registry
     std::string name_;
     std::string label_;
     DataKind kind_ = DataKind::forces;
@@ -82,6 +79,7 @@ class SourceRead {
     Separators sep_;
     FoWatch::DateText dateText_;
     FoWatchReport report_;
+    FilesStamp stamp_; // of the files of a whole read, when it was handed out
     std::uint64_t bytes_ = 0;
     std::atomic<std::uint64_t> bytesRead_{0};
 };
@@ -131,6 +129,11 @@ class FollowedCase {
     // The stop criterion's line while it holds (every analysed series of every
     // source within the smallest range at its last iteration), else empty.
     const std::string& stopLine() const { return stopLine_; }
+    // What holds now, for a status line: why nothing is followed (or following
+    // ended), the stop line, the run's end state, and each source's standing
+    // message after its name; empty when none.
+    std::string statusLine() const;
+    const SourceRegistry& registry() const { return registry_; }
 
   private:
     std::unique_ptr<SourceRead> wholeRead(std::size_t i);
@@ -140,7 +143,7 @@ class FollowedCase {
     void join(std::unique_ptr<SeriesSource> found, FollowedNews& news);
     bool caseGone(FollowedNews& news);
     void checkStop(FollowedNews& news);
-    void say(FoWatchReport& report, FollowedNews& news);
+    void say(std::size_t i, const FoWatchReport& report, FollowedNews& news);
 
     std::string path_;
     MonitorBoxTexts boxes_;
@@ -149,8 +152,8 @@ class FollowedCase {
     FoWatch::DateText dateText_;
     std::vector<std::unique_ptr<FollowedSource>> sources_; // in order of joining
     std::vector<const SourceRead*> running_;
-    SaidOnce said_;
-    std::string lastNone_; // the last "nothing found" said
+    SourceRegistry registry_;
+    std::string endedWhy_; // following has ended: why
     std::string stopLine_;
     bool ended_ = false;
 };

@@ -9,11 +9,11 @@
 #include "monitor/core/monparms.h"
 #include "monitor/core/resultstable.h"
 #include "monitor/core/seriessource.h"
+#include "monitor/core/sourceregistry.h"
 #include "series/core/monitordata.h"
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -52,17 +52,7 @@ struct FoWatchLook {
     std::vector<FoWatchReport> reports; // one per source, in name order
     std::string message;                // no source found: why
     std::string newMessage;             // `message` when it is news (said once until it changes)
-};
-
-// Says each source's messages once: a message is news when it is not the last
-// one said for that source, and after new results every message is news again.
-class SaidOnce {
-  public:
-    // Fills report.newMessages from report.messages.
-    void sayOnce(FoWatchReport& report);
-
-  private:
-    std::map<std::string, std::string> last_; // by label: the last message said
+    std::string runNews;                // the run's end state when it is news
 };
 
 // The message of a read or analysis of the source `label` that ended in an
@@ -85,14 +75,6 @@ SourceLook::Kind lookAndExtend(FoWatchSource& s, const MonitorBoxTexts& boxes,
                                const Separators& sep,
                                const std::function<std::string(const std::string&)>& dateText,
                                FoWatchReport& report);
-
-// True when `s` is analysed over all its rows, has at least one analysed series,
-// and every analysed series lies within range k (0..4: band k or a smaller one)
-// at its last iteration. A zero trend is within no range.
-bool withinBand(const FoWatchSource& s, int k);
-// The worst band of a source's analysed series at its last iteration: 0..4,
-// 5 outside every range (a zero trend included), -1 when nothing is analysed.
-int worstBand(const FoWatchSource& s);
 
 class FoWatch {
   public:
@@ -125,6 +107,8 @@ class FoWatch {
     FoWatchLook look();
 
     const std::vector<FoWatchSource>& sources() const { return sources_; }
+    // What is known of the sources: their conditions, the run's end state.
+    const SourceRegistry& registry() const { return registry_; }
 
     // True when there is a source, each is analysed, has at least one analysed
     // series, and every analysed series lies within range k (0..4: band k or a
@@ -143,8 +127,7 @@ class FoWatch {
     bool allRowsKept_ = true;
     bool found_ = false;
     std::vector<FoWatchSource> sources_;
-    SaidOnce said_;
-    std::string lastNone_; // the last "nothing found" said
+    SourceRegistry registry_;
 };
 
 } // namespace velmora

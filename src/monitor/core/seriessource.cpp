@@ -3,6 +3,7 @@
 #include "monitor/core/fosource.h"
 #include "monitor/core/solverlog.h"
 #include "monitor/core/solverlogsource.h"
+#include "monitor/core/sourceregistry.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -12,16 +13,6 @@
 namespace velmora {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-bool isCaseFolder(const fs::path& p) {
-    std::error_code ec;
-    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
-           fs::is_directory(p / "postProcessing", ec);
-}
-
-} // namespace
 
 SourceLook SeriesSource::readAgain(SourceLook out, MonitorData& data, const Separators& sep) {
     if (wholeReadsByCaller()) {
@@ -69,7 +60,7 @@ SourcesFound findSources(const std::string& path) {
     auto logs = std::make_unique<SolverLogSource>();
     if (logFile)
         *logs = SolverLogSource({path}, path);
-    else if (fs::is_directory(p, ec) && isCaseFolder(p))
+    else if (fs::is_directory(p, ec) && isCaseFolder(path))
         *logs = SolverLogSource::ofCase(path);
     if (!logs->empty()) {
         out.sources.push_back(std::move(logs));

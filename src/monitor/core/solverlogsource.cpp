@@ -232,18 +232,25 @@ std::vector<std::string> findSolverLogs(const std::string& folder) {
 
 SolverLogSource::SolverLogSource(std::vector<std::string> paths, std::string label)
     : paths_(std::move(paths)), label_(std::move(label)) {
-    if (!paths_.empty()) {
-        name_ = fileName(paths_.front());
-        if (name_.ends_with(".gz")) name_.resize(name_.size() - 3);
-    }
+    if (!paths_.empty()) nameAfter(paths_.back());
 }
 
 SolverLogSource SolverLogSource::ofCase(const std::string& folder) {
-    auto paths = findSolverLogs(folder);
-    std::string label = paths.empty() ? std::string() : fileName(paths.front());
-    SolverLogSource s(std::move(paths), std::move(label));
+    SolverLogSource s(findSolverLogs(folder), {});
     s.folder_ = folder;
+    s.label_ = s.name_;
     return s;
+}
+
+// Named after `log` (without ".gz"); a case's logs are listed under that name too.
+void SolverLogSource::nameAfter(const std::string& log) {
+    name_ = fileName(log);
+    if (name_.ends_with(".gz")) name_.resize(name_.size() - 3);
+    if (!folder_.empty()) label_ = name_;
+}
+
+std::vector<std::string> SolverLogSource::files() const {
+    return folder_.empty() ? paths_ : findSolverLogs(folder_);
 }
 
 std::string SolverLogSource::newestFile() const {
@@ -321,6 +328,7 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uin
 }
 
 SourceReadResult SolverLogSource::read(MonitorData& data, std::uint64_t availableMemory) {
+    if (!folder_.empty()) paths_ = findSolverLogs(folder_); // the logs there are now
     if (paths_.empty()) return {false, "No solver log found"};
     const std::uint64_t available = plannedMemory(availableMemory);
     std::vector<Log> logs;
@@ -341,6 +349,7 @@ SourceReadResult SolverLogSource::read(MonitorData& data, std::uint64_t availabl
         return ta && *ta < *tb;
     });
     logs_ = std::move(logs);
+    nameAfter(logs_.back().path); // the latest run's log
     if (static_cast<int>(fieldOrder().size()) + 1 > maxResultColumns)
         return {false, label_ + " has more than " + std::to_string(maxResultColumns) + " columns"};
     publish(data);

@@ -25,7 +25,9 @@ std::vector<std::string> findSolverLogs(const std::string& folder);
 class SolverLogSource : public SeriesSource {
   public:
     // One source of `paths` (one log given by itself, or the logs of a case),
-    // named for its first log (without ".gz") and listed under `label`.
+    // named for its latest log (without ".gz": the last by name until read,
+    // then the one of the latest run) and listed under `label`, or under
+    // that name for a case's logs.
     SolverLogSource() = default;
     SolverLogSource(std::vector<std::string> paths, std::string label);
     // The logs of a case folder as one source, or an empty source when it has none.
@@ -39,7 +41,8 @@ class SolverLogSource : public SeriesSource {
     std::string newestFile() const override;
     // Leave room in the series for rows still to come (a followed run).
     void setGrowthRoom(bool on) override { growthRoom_ = on; }
-    std::vector<std::string> files() const override { return paths_; }
+    // A case's logs as they are now (a whole read reads those).
+    std::vector<std::string> files() const override;
 
     // Reads every log from the start into `data` as a residuals export is read
     // (rawSeries, rowCount, rowsRead, csvKind "resid", columnTitles,
@@ -76,6 +79,7 @@ class SolverLogSource : public SeriesSource {
         std::size_t rows = 0;
     };
 
+    void nameAfter(const std::string& log);
     SourceReadResult readLog(Log& log, std::uint64_t from, std::uint64_t available);
     std::vector<std::string> fieldOrder() const;
     std::vector<Run> runs() const;

@@ -23,13 +23,6 @@ std::string withoutTrailingSlash(std::string p) {
 
 } // namespace
 
-bool isCaseFolder(const std::string& path) {
-    std::error_code ec;
-    const fs::path p(path);
-    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
-           fs::is_directory(p / "postProcessing", ec);
-}
-
 std::vector<std::string> casesInSweep(const std::string& path) {
     std::vector<std::string> out;
     for (const FolderEntry& e : listFolder(path))
@@ -120,6 +113,8 @@ SweepLook SweepWatch::look() {
         if (!failures[i].empty()) continue;
         const FoWatchLook& l = looks[i];
         if (!l.newMessage.empty()) out.messages.push_back(l.newMessage);
+        if (!l.runNews.empty())
+            out.messages.push_back((prefixed_ ? c.name + ": " : "") + l.runNews);
         for (std::size_t j = 0; j < l.reports.size(); ++j) {
             const FoWatchReport& r = l.reports[j];
             for (const auto& m : r.newMessages)
@@ -150,9 +145,10 @@ std::vector<SweepSummaryLine> SweepWatch::summary() const {
     std::vector<SweepSummaryLine> out;
     for (const SweepCase& c : cases_) {
         const auto& sources = c.watch->sources();
-        if (sources.empty()) out.push_back({c.name, "-", 0, -1});
+        const RunState run = c.watch->registry().run().state();
+        if (sources.empty()) out.push_back({c.name, "-", 0, -1, run});
         for (const FoWatchSource& s : sources)
-            out.push_back({c.name, s.name(), s.data.rowCount, worstBand(s)});
+            out.push_back({c.name, s.name(), s.data.rowCount, worstBand(s), run});
     }
     std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
         return std::tie(a.caseName, a.source) < std::tie(b.caseName, b.source);
@@ -164,7 +160,8 @@ std::string SweepWatch::summaryText() const {
     std::string out;
     for (const auto& l : summary())
         out += l.caseName + "\t" + l.source + "\t" + std::to_string(l.rows) + "\t" +
-               (l.worstBand < 0 ? std::string("-") : std::to_string(l.worstBand)) + "\n";
+               (l.worstBand < 0 ? std::string("-") : std::to_string(l.worstBand)) + "\t" +
+               runStateWord(l.run) + "\n";
     return out;
 }
 

@@ -19,8 +19,6 @@
 
 namespace velmora {
 
-// A folder holding system/controlDict or postProcessing/.
-bool isCaseFolder(const std::string& path);
 // A folder that is not a case and whose direct subfolders include cases.
 bool isSweepFolder(const std::string& path);
 // The names of the direct subfolders of `path` that are cases, sorted.
@@ -44,12 +42,14 @@ struct SweepLook {
     bool casesAdded = false;           // a sweep gained a case
 };
 
-// One line of the summary: the worst band at the last iteration of a source.
+// One line of the summary: the worst band at the last iteration of a source,
+// and the end state of its case's run.
 struct SweepSummaryLine {
     std::string caseName;
-    std::string source;    // the source's name, "-" for a case without one yet
-    std::int32_t rows = 0; // iterations read
-    int worstBand = -1;    // 0..4, 5 outside every range, -1 nothing analysed
+    std::string source;               // the source's name, "-" for a case without one yet
+    std::int32_t rows = 0;            // iterations read
+    int worstBand = -1;               // 0..4, 5 outside every range, -1 nothing analysed
+    RunState run = RunState::unknown; // the case's run
 };
 
 class SweepWatch {

@@ -35,15 +35,8 @@ QString CaseFollower::statusText() const {
 void CaseFollower::take(FollowedNews news) {
     for (auto& r : news.reads)
         run(std::move(r));
-    QString said = said_;
-    for (const auto& m : news.messages)
-        said = QString::fromStdString(m);
-    if (!news.stopLine.empty()) said = stopSaid_ = QString::fromStdString(news.stopLine);
-    // The stop line is not left standing once it no longer holds.
-    if (case_.stopLine().empty() && !stopSaid_.isEmpty()) {
-        if (said == stopSaid_) said.clear();
-        stopSaid_.clear();
-    }
+    // What holds now, not the last thing said: a message goes with its condition.
+    const QString said = QString::fromStdString(case_.statusLine());
     const bool rows = !news.joined.empty() || !news.extended.empty() || !news.replaced.empty();
     if (rows) emit sourcesChanged();
     for (const std::size_t i : news.extended)

@@ -44,7 +44,8 @@ class CaseFollower : public QObject {
     // Reads handed to the reading thread and not yet swapped in.
     bool reading() const { return case_.reading(); }
     // What the selector's row says: the progress of a long read ("Reading 42 %"),
-    // else the last news (a message, or the stop criterion's line), or empty.
+    // else what holds now (the run's end state, the stop criterion's line, the
+    // sources' standing messages), or empty.
     QString statusText() const;
 
   signals:
@@ -62,8 +63,7 @@ class CaseFollower : public QObject {
 
     FollowedCase case_;
     std::vector<std::unique_ptr<SourceRead>> inFlight_; // owned here, run on the reading thread
-    QString said_;                                      // the last news
-    QString stopSaid_;                                  // the stop line said while it holds
+    QString said_;                                      // the status line shown
     QString progress_;                                  // while a long read runs
     QElapsedTimer readingFor_;
     QTimer progressTimer_;

@@ -1,0 +1,188 @@
+#include "monitor/core/sourceregistry.h"
+
+#include "common/core/folderlisting.h"
+#include "monitor/core/fowatch.h"
+#include "monitor/core/solverlog.h"
+#include "monitor/core/solverlogsource.h"
+#include "stability/core/stability.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+namespace velmora {
+
+namespace fs = std::filesystem;
+
+bool isCaseFolder(const std::string& path) {
+    std::error_code ec;
+    const fs::path p(path);
+    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
+           fs::is_directory(p / "postProcessing", ec);
+}
+
+std::string sourceIdentity(const SeriesSource& s) {
+    if (s.format() == SourceFormat::solverLog) return "log";
+    return "functionObject:" + s.label();
+}
+
+bool namesSource(const std::string& word, const SeriesSource& s) {
+    if (s.format() == SourceFormat::solverLog) return word == "log";
+    return word != "log" && word == s.name();
+}
+
+int worstBand(const FoWatchSource& s) {
+    const MonitorData& d = s.data;
+    if (s.analysedRows == 0 || s.analysedRows != d.rowCount) return -1;
+    const int first = firstAnalysedColumn(d.csvKind, d.columnCount);
+    const int last = lastAnalysedColumn(d.csvKind, d.columnCount);
+    if (first > last) return -1;
+    int worst = 0;
+    for (int c = first; c <= last; ++c) {
+        const int b = d.bandIndex.at(c, d.rowCount);
+        worst = std::max(worst, b < 0 || b > 5 ? 5 : b);
+    }
+    return worst;
+}
+
+bool withinBand(const FoWatchSource& s, int k) {
+    const int worst = worstBand(s);
+    return k >= 0 && k <= 4 && worst >= 0 && worst <= k;
+}
+
+std::uint64_t FilesStamp::bytes() const {
+    std::uint64_t n = 0;
+    for (const File& f : files)
+        n += f.size;
+    return n;
+}
+
+FilesStamp stampFiles(const std::vector<std::string>& paths) {
+    FilesStamp out;
+    for (const auto& p : paths) {
+        const auto s = fileStamp(p);
+        out.files.push_back({p, s ? s->size : 0, s ? s->modified.time_since_epoch().count() : -1});
+    }
+    return out;
+}
+
+namespace {
+
+// The solver a case's controlDict names ("application simpleFoam;"), or empty.
+std::string applicationOf(const std::string& caseFolder) {
+    std::FILE* f = std::fopen((fs::path(caseFolder) / "system" / "controlDict").c_str(), "rb");
+    if (!f) return {};
+    std::string text(16384, '\0');
+    text.resize(std::fread(text.data(), 1, text.size(), f));
+    std::fclose(f);
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t lf = text.find('\n', at);
+        if (lf == std::string::npos) lf = text.size();
+        std::string_view line(text.data() + at, lf - at);
+        at = lf + 1;
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        if (!line.starts_with("application") || line.size() < 12 ||
+            (line[11] != ' ' && line[11] != '\t'))
+            continue;
+        line.remove_prefix(11);
+        line.remove_prefix(std::min(line.find_first_not_of(" \t"), line.size()));
+        return std::string(line.substr(0, line.find_first_of("; \t\r")));
+    }
+    return {};
+}
+
+// The logs that tell how a case's run ends: its solver logs, and the logs
+// named after its application (one that failed before it solved anything).
+std::vector<std::string> runLogs(const std::string& caseFolder) {
+    std::vector<std::string> logs = findSolverLogs(caseFolder);
+    const std::string app = applicationOf(caseFolder);
+    if (app.empty()) return logs;
+    for (const FolderEntry& e : listFolder(caseFolder))
+        if (e.isFile && (e.name == "log." + app || e.name.starts_with("log." + app + ".")) &&
+            std::find(logs.begin(), logs.end(), e.path.string()) == logs.end())
+            logs.push_back(e.path.string());
+    return logs;
+}
+
+} // namespace
+
+SourceRegistry::SourceRegistry(std::string path, std::chrono::seconds silentAfter)
+    : path_(std::move(path)), run_(silentAfter) {}
+
+std::vector<std::unique_ptr<SeriesSource>>
+SourceRegistry::newcomers(std::vector<std::unique_ptr<SeriesSource>>& found) {
+    std::vector<std::unique_ptr<SeriesSource>> out;
+    for (auto& f : found) {
+        const auto [it, isNew] = entries_.try_emplace(sourceIdentity(*f));
+        if (isNew) out.push_back(std::move(f));
+    }
+    found.clear();
+    return out;
+}
+
+std::vector<std::string> SourceRegistry::tell(const std::string& id,
+                                              const std::vector<std::string>& messages,
+                                              bool newResults) {
+    Entry& e = entries_[id];
+    std::vector<std::string> news;
+    if (newResults) e.said.clear(); // the next trouble is news again, even the old one
+    for (const auto& m : messages) {
+        if (m != e.said) news.push_back(m);
+        e.said = m;
+    }
+    if (!messages.empty())
+        e.condition = messages.back();
+    else if (newResults)
+        e.condition.clear();
+    return news;
+}
+
+const std::string& SourceRegistry::condition(const std::string& id) const {
+    static const std::string none;
+    const auto it = entries_.find(id);
+    return it == entries_.end() ? none : it->second.condition;
+}
+
+std::string SourceRegistry::nothingFound(const std::string& message) {
+    std::string news = message != none_ ? message : std::string();
+    none_ = message;
+    return news;
+}
+
+void SourceRegistry::readFailed(const std::string& id, FilesStamp at) {
+    entries_[id].failedAt = std::move(at);
+}
+
+void SourceRegistry::readSucceeded(const std::string& id) {
+    entries_[id].failedAt.reset();
+}
+
+bool SourceRegistry::readDue(const std::string& id, const SeriesSource& s) const {
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || !it->second.failedAt) return true;
+    return stampFiles(s.files()) != *it->second.failedAt;
+}
+
+std::string SourceRegistry::lookAtRun() {
+    std::error_code ec;
+    std::vector<std::string> logs;
+    std::string restartKey;
+    if (isCaseFolder(path_)) {
+        logs = runLogs(path_);
+        // The start-time folders of the function objects: a restart adds one.
+        for (const FolderEntry& fo : listFolder(fs::path(path_) / "postProcessing"))
+            if (fo.isFolder)
+                for (const FolderEntry& t : listFolder(fo.path))
+                    if (t.isFolder) restartKey += fo.name + "/" + t.name + "\n";
+    } else if (fs::is_regular_file(path_, ec) &&
+               isSolverLogName(fs::path(path_).filename().string())) {
+        logs.push_back(path_);
+    }
+    for (const auto& l : logs)
+        restartKey += l + "\n";
+    return run_.look(logs, restartKey);
+}
+
+} // namespace velmora
