@@ -176,7 +176,7 @@ ReportPart runStatePart(const std::string& caseFolder) {
         });
     const SolverLogEnd end = readSolverLogEnd(*newest);
     if (!end.read) return leftOut("run", title, end.message);
-    const std::string line = std::string("State: ") + runStateName(end.state) + ", last time " +
+    const std::string line = "State: " + runStateWord(end.state) + ", last time " +
                              (end.lastTime.empty() ? "none" : end.lastTime) + " (" +
                              std::filesystem::path(*newest).filename().string() + ")";
     return {section("run", title, "<p id=\"run-state\">" + htmlEscaped(line) + "</p>\n"), true};

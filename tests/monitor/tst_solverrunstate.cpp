@@ -9,7 +9,7 @@
 
 using namespace velmora;
 
-Q_DECLARE_METATYPE(velmora::SolverRunState)
+Q_DECLARE_METATYPE(velmora::RunState)
 
 namespace {
 
@@ -33,30 +33,29 @@ class TestSolverRunState : public QObject {
 void TestSolverRunState::endStates_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<bool>("gzip");
-    QTest::addColumn<SolverRunState>("state");
+    QTest::addColumn<RunState>("state");
     QTest::addColumn<QString>("lastTime");
-    QTest::newRow("running") << kSteps << false << SolverRunState::running << "0.01";
+    QTest::newRow("running") << kSteps << false << RunState::running << "0.01";
     QTest::newRow("ended") << kSteps + "ExecutionTime = 1 s\n\nEnd\n\n"
-                           << false << SolverRunState::ended << "0.01";
+                           << false << RunState::ended << "0.01";
     QTest::newRow("ended, CR LF") << QByteArray(kSteps + "End\r\n").replace("\n", "\r\n") << false
-                                  << SolverRunState::ended << "0.01";
+                                  << RunState::ended << "0.01";
     QTest::newRow("fatal error")
         << kSteps + "\n--> FOAM FATAL ERROR: (openfoam-2306)\n    Maximum iterations\n"
-        << false << SolverRunState::failed << "0.01";
+        << false << RunState::failed << "0.01";
     QTest::newRow("signal") << kSteps + "#0  Foam::error::printStack(Foam::Ostream&) at ??:?\n"
                                         "#1  Foam::sigFpe::sigHandler(int) at ??:?\n"
-                            << false << SolverRunState::failed << "0.01";
+                            << false << RunState::failed << "0.01";
     QTest::newRow("restarted after End") << kSteps + "End\n" + "Time = 0.015\n"
-                                         << false << SolverRunState::running << "0.015";
-    QTest::newRow("gzip, ended") << kSteps + "End\n" << true << SolverRunState::ended << "0.01";
-    QTest::newRow("no step yet") << QByteArray("Create time\n") << false << SolverRunState::running
-                                 << "";
+                                         << false << RunState::running << "0.015";
+    QTest::newRow("gzip, ended") << kSteps + "End\n" << true << RunState::ended << "0.01";
+    QTest::newRow("no step yet") << QByteArray("Create time\n") << false << RunState::running << "";
 }
 
 void TestSolverRunState::endStates() {
     QFETCH(QByteArray, log);
     QFETCH(bool, gzip);
-    QFETCH(SolverRunState, state);
+    QFETCH(RunState, state);
     QFETCH(QString, lastTime);
     QTemporaryDir dir;
     const QString path = dir.filePath("log.solver");
@@ -78,13 +77,13 @@ void TestSolverRunState::realLogs() {
     SolverLogEnd end =
         readSolverLogEnd((fixtures + "/transient/cavity/log.pisoFoam.gz").toStdString());
     QVERIFY(end.read);
-    QCOMPARE(end.state, SolverRunState::ended);
+    QCOMPARE(end.state, RunState::ended);
     QCOMPARE(end.lastTime, std::string("1"));
     end =
         readSolverLogEnd((fixtures + "/postProcessing/airFoil2D/log.simpleFoam.gz").toStdString());
-    QCOMPARE(end.state, SolverRunState::ended);
+    QCOMPARE(end.state, RunState::ended);
     QCOMPARE(end.lastTime, std::string("2000"));
-    QCOMPARE(runStateName(end.state), "ended");
+    QVERIFY(runStateWord(end.state) == "ended");
 }
 
 void TestSolverRunState::unreadableLog() {

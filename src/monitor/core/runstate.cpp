@@ -49,16 +49,6 @@ bool namesSignal(std::string_view line) {
                        [&](std::string_view n) { return line.find(n) != std::string_view::npos; });
 }
 
-// The banner says "Floating point exception trapping enabled": only a line
-// that starts with it is the exception.
-bool isFailure(std::string_view line) {
-    return line.find("FOAM FATAL ERROR") != std::string_view::npos ||
-           line.find("FOAM FATAL IO ERROR") != std::string_view::npos ||
-           (line.starts_with("Floating point exception") &&
-            line.find("trapping") == std::string_view::npos) ||
-           namesSignal(line);
-}
-
 // The last `tailBytes` of a log (of its text, for a gzip log), from a line start.
 std::string tailOf(const std::string& path) {
     std::string out;
@@ -100,6 +90,16 @@ std::string stateLine(RunState s, const std::string& why, std::chrono::seconds s
 
 } // namespace
 
+// The banner says "Floating point exception trapping enabled": only a line
+// that starts with it is the exception.
+bool isRunFailureLine(std::string_view line) {
+    return line.find("FOAM FATAL ERROR") != std::string_view::npos ||
+           line.find("FOAM FATAL IO ERROR") != std::string_view::npos ||
+           (line.starts_with("Floating point exception") &&
+            line.find("trapping") == std::string_view::npos) ||
+           namesSignal(line);
+}
+
 LogEnd solverLogEndState(std::string_view text) {
     LogEnd end;
     std::size_t at = 0;
@@ -112,7 +112,7 @@ LogEnd solverLogEndState(std::string_view text) {
             end = {RunState::ended, {}};
         } else if (line.starts_with("Time = ")) {
             end = {RunState::running, {}};
-        } else if (end.state != RunState::failed && isFailure(line)) {
+        } else if (end.state != RunState::failed && isRunFailureLine(line)) {
             // The error's line and the first line after it, which says what went wrong.
             std::string said(line.starts_with("--> ") ? line.substr(4) : line);
             for (std::size_t next = at; next < text.size();) {
@@ -121,7 +121,7 @@ LogEnd solverLogEndState(std::string_view text) {
                 const std::string_view l = trimmed(text.substr(next, e - next));
                 next = e + 1;
                 if (l.empty()) continue;
-                if (!isFailure(l)) said += " " + std::string(l);
+                if (!isRunFailureLine(l)) said += " " + std::string(l);
                 break;
             }
             if (said.size() > 200) said.resize(200);

@@ -29,6 +29,10 @@ struct LogEnd {
 // time step follows it (the run went on).
 LogEnd solverLogEndState(std::string_view text);
 
+// True for a line that ends a run with a failure: a fatal error, a floating
+// point exception or a line naming a signal.
+bool isRunFailureLine(std::string_view line);
+
 // One word for the state, for a column: "running", "ended", "failed", "silent", "-".
 std::string runStateWord(RunState state);
 
