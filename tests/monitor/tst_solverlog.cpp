@@ -13,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <zlib.h>
-
 #include <cstring>
 #include <string>
 
@@ -454,10 +452,7 @@ void TestSolverLog::stepsAcrossBlocks() {
     QString path = tmp.filePath("log.someFoam");
     if (compressed) {
         path += ".gz";
-        gzFile f = gzopen(path.toLocal8Bit().constData(), "wb");
-        QVERIFY(f);
-        QCOMPARE(gzwrite(f, text.constData(), unsigned(text.size())), int(text.size()));
-        QCOMPARE(gzclose(f), Z_OK);
+        QVERIFY(gzipFile(path, text));
     } else {
         QVERIFY(writeFile(path, text));
     }
@@ -501,10 +496,7 @@ void TestSolverLog::memoryPlan() {
     QString path = tmp.filePath("log.someFoam");
     if (compressed) {
         path += ".gz";
-        gzFile f = gzopen(path.toLocal8Bit().constData(), "wb");
-        QVERIFY(f);
-        QCOMPARE(gzwrite(f, text.constData(), unsigned(text.size())), int(text.size()));
-        QCOMPARE(gzclose(f), Z_OK);
+        QVERIFY(gzipFile(path, text));
     } else {
         QVERIFY(writeFile(path, text));
         // A sparse file: its size without its bytes on the disk.

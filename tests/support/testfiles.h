@@ -51,6 +51,15 @@ inline QByteArray gunzipFile(const QString& path) {
     return out;
 }
 
+// Writes `bytes` gzip-compressed as the whole file; false when it cannot be
+// written in full.
+inline bool gzipFile(const QString& path, const QByteArray& bytes) {
+    gzFile f = gzopen(path.toLocal8Bit().constData(), "wb");
+    if (!f) return false;
+    const bool whole = gzwrite(f, bytes.constData(), unsigned(bytes.size())) == int(bytes.size());
+    return gzclose(f) == Z_OK && whole;
+}
+
 // The lines of a function-object .dat file up to data row `rows`, header included.
 inline QByteArray firstRows(const QByteArray& dat, int rows) {
     qsizetype at = 0;
