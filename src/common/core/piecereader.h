@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -20,11 +19,6 @@ namespace velmora {
 
 // Bytes a file is read in when the reader does not say.
 constexpr std::size_t defaultPieceBytes = std::size_t(1) << 20;
-
-struct CloseFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
 // What ends a line: an LF only, or also a CR (CR LF, LF and CR alike).
 enum class LineEnds { lf, crOrLf };
