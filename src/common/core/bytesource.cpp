@@ -141,8 +141,8 @@ bool FileText::skip(std::uint64_t n) {
     // A compressed text is inflated forwards, its bytes let go.
     std::unique_ptr<char[]> scratch(new char[inSize_]);
     while (n > 0 && !ended_) {
-        const std::ptrdiff_t got =
-            inflateInto(scratch.get(), static_cast<std::size_t>(std::min<std::uint64_t>(n, inSize_)));
+        const std::ptrdiff_t got = inflateInto(
+            scratch.get(), static_cast<std::size_t>(std::min<std::uint64_t>(n, inSize_)));
         if (got < 0) return false;
         n -= static_cast<std::uint64_t>(got);
     }

@@ -88,13 +88,11 @@ int bitsOf(const std::string& text) {
 } // namespace
 
 std::string foamFilePath(const std::string& path, FileAccess& files) {
-    if (!exists(files, path) && exists(files, path + ".gz"))
-        return path + ".gz";
+    if (!exists(files, path) && exists(files, path + ".gz")) return path + ".gz";
     return path;
 }
 
-FoamFile::FoamFile(const std::string& path, FileAccess& files)
-    : files_(&files), src_(path, files) {
+FoamFile::FoamFile(const std::string& path, FileAccess& files) : files_(&files), src_(path, files) {
     if (!src_.ok()) error_ = src_.error();
 }
 

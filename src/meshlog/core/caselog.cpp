@@ -18,8 +18,7 @@ constexpr std::string_view kLogPrefix = "log.snappyHexMesh";
 
 // The whole file, decompressed when it is gzip; nullopt with `error` set when
 // it cannot be opened or read.
-std::optional<std::string> readLog(FileAccess& files, const std::string& path,
-                                   std::string& error) {
+std::optional<std::string> readLog(FileAccess& files, const std::string& path, std::string& error) {
     ByteSource in(path, files);
     std::string text;
     while (in.ensure(1) > 0) {

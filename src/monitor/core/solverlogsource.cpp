@@ -70,8 +70,8 @@ bool readBlocks(FileAccess& files, const std::string& path, bool gzip, std::uint
     if (!gzip) {
         const auto info = files.look(path);
         if (info && info->size >= from)
-            block = static_cast<std::size_t>(
-                std::clamp<std::uint64_t>(std::min(info->size - from, limit) + 1, 4096, blockBytes));
+            block = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                std::min(info->size - from, limit) + 1, 4096, blockBytes));
     }
     bool stopped = false;
     const auto consume = [&](std::size_t got) {

@@ -74,8 +74,8 @@ std::string applicationOf(FileAccess& files, const std::string& caseFolder) {
     const auto f = files.open((fs::path(caseFolder) / "system" / "controlDict").string());
     if (!f) return {};
     std::string text(16384, '\0');
-    text.resize(static_cast<std::size_t>(std::max<std::ptrdiff_t>(
-        readFully(*f, 0, text.data(), text.size()), 0)));
+    text.resize(static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(readFully(*f, 0, text.data(), text.size()), 0)));
     for (std::size_t at = 0; at < text.size();) {
         std::size_t lf = text.find('\n', at);
         if (lf == std::string::npos) lf = text.size();
@@ -175,8 +175,7 @@ std::string SourceRegistry::lookAtRun() {
             if (fo.isFolder)
                 for (const FolderEntry& t : listFolder(fo.path, *files_))
                     if (t.isFolder) restartKey += fo.name + "/" + t.name + "\n";
-    } else if (isFile(*files_, path_) &&
-               isSolverLogName(fs::path(path_).filename().string())) {
+    } else if (isFile(*files_, path_) && isSolverLogName(fs::path(path_).filename().string())) {
         logs.push_back(path_);
     }
     for (const auto& l : logs)
