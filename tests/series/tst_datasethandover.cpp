@@ -60,7 +60,8 @@ bool appendAndExtend(MonitorData& d, std::int32_t before, std::int32_t after) {
     return extendStabilityAnalysis(d, before, {}, thresholds());
 }
 
-template <typename Series> std::vector<double> valuesOf(const Series& s, int k) {
+template <typename Series>
+std::vector<typename Series::Column::value_type> valuesOf(const Series& s, int k) {
     return {s.column(k).begin(), s.column(k).end()};
 }
 
@@ -82,6 +83,8 @@ void TestDataSetHandover::snapshotReadsWhatItWasTakenOf() {
     // What the snapshot must read throughout, set aside element by element.
     const std::vector<double> raw = valuesOf(shown.rawSeries, 2);
     const std::vector<double> trend = valuesOf(shown.maSeries, 2);
+    const std::vector<std::int16_t> minBack = valuesOf(shown.windowMinBack, 3);
+    const std::vector<BandIndex> band = valuesOf(shown.bandIndex, 3);
     QCOMPARE(raw.size(), std::size_t(2001));
     QVERIFY(trend[1500] != 0);
 
@@ -99,7 +102,11 @@ void TestDataSetHandover::snapshotReadsWhatItWasTakenOf() {
             same = same && s->rowCount == 2000 && s->rawSeries.column(2).size() == raw.size() &&
                    s->maSeries.column(2).size() == trend.size() &&
                    std::equal(raw.begin(), raw.end(), s->rawSeries.column(2).begin()) &&
-                   std::equal(trend.begin(), trend.end(), s->maSeries.column(2).begin());
+                   std::equal(trend.begin(), trend.end(), s->maSeries.column(2).begin()) &&
+                   s->windowMinBack.column(3).size() == minBack.size() &&
+                   s->bandIndex.column(3).size() == band.size() &&
+                   std::equal(minBack.begin(), minBack.end(), s->windowMinBack.column(3).begin()) &&
+                   std::equal(band.begin(), band.end(), s->bandIndex.column(3).begin());
             ++passes;
             reading = true;
         }
