@@ -188,10 +188,12 @@ void TestDataSetHandover::snapshotOfAMillionRowsCopiesNoRow() {
     copyRows(snapshot.data(), work);
     QVERIFY(work.rawSeries.column(2).sharesBlockWith(shown.rawSeries.column(2)));
     work.rawSeries.resizeColumn(2, rows + 5);
-    QVERIFY(!work.rawSeries.column(2).sharesBlockWith(shown.rawSeries.column(2)));
-    QCOMPARE(work.rawSeries.at(2, rows), rows * 0.5 + 2);
-    QCOMPARE(std::as_const(shown.rawSeries).column(2).data(), rows2);
+    std::fill_n(work.rawSeries.column(2).writeFrom(rows + 1) + rows + 1, 5, 7.0);
     QCOMPARE(shown.rawSeries.at(2, rows + 1), -double(rows + 1));
+    QCOMPARE(work.rawSeries.at(2, rows + 1), 7.0);
+    QCOMPARE(work.rawSeries.at(2, rows), rows * 0.5 + 2);
+    QVERIFY(!work.rawSeries.column(2).sharesBlockWith(shown.rawSeries.column(2)));
+    QCOMPARE(std::as_const(shown.rawSeries).column(2).data(), rows2);
 }
 
 void TestDataSetHandover::resultOfAnOlderVersionIsTold() {
