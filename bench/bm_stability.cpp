@@ -1,8 +1,8 @@
 // The stability analysis of a forces result file of 1 million rows x 19
 // columns (12 analysed), default windows 50 / 500, generated in memory: the
 // sliding-window analysis against the plain rescan of every ORSI window, in
-// one run, with their ratio; the band rule numeric against literal; and the
-// memory of the data set per data cell.
+// one run, with their ratio; the band rule numeric against literal; the
+// memory of the data set per data cell; and a copy of the data set.
 #include "stability/core/stability.h"
 #include "stability/core/stabilityrescan.h"
 
@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -109,6 +110,23 @@ void BM_AnalysisRescan(benchmark::State& state) {
     reportFirstBands(state, d);
 }
 
+// A copy of the analysed data set, as a job's snapshot of the data set shown
+// or APPLY's rows to analyse again take it (the copy's freeing not timed).
+void BM_DataSetCopy(benchmark::State& state) {
+    MonitorData& d = dataSet();
+    if (d.maSeries.columnCount() != kColumns) {
+        sizeForAnalysis(d);
+        runStabilityAnalysis(d, kSep, *BandThresholds::fromBoxTexts(kBoxes, kSep));
+    }
+    for (auto _ : state) {
+        auto copy = std::make_unique<MonitorData>(d);
+        benchmark::DoNotOptimize(copy.get());
+        state.PauseTiming();
+        copy.reset();
+        state.ResumeTiming();
+    }
+}
+
 void BM_BandOfNumeric(benchmark::State& state) {
     const auto th = BandThresholds::fromBoxTexts(kBoxes, kSep);
     double x = 0.0001;
@@ -135,6 +153,7 @@ void BM_PrepareThresholds(benchmark::State& state) {
 
 BENCHMARK(BM_AnalysisSliding)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_AnalysisRescan)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_DataSetCopy)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_BandOfNumeric);
 BENCHMARK(BM_BandOfLiteral);
 BENCHMARK(BM_PrepareThresholds)->Unit(benchmark::kMicrosecond);

@@ -17,12 +17,14 @@ scripts/build.sh build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON
 fuzz/replay.sh # every fuzz target once over its corpus and the regression inputs (clang)
 
 # Only the tests of the two-thread ingestion and analysis, the hand-over of the
-# data set shown with the windows that follow it, and the core they test.
+# data set shown with the windows that follow it, the monitoring cycle, and the
+# code they test. The cycle's tests start velmora-cli (a fork and exec of a
+# process that has threads), which ThreadSanitizer refuses unless told.
 cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVELMORA_WERROR=ON \
       -DVELMORA_TSAN=ON -DVELMORA_BENCH=OFF >/dev/null
 cmake --build build-tsan --target velmora_threaded_tests
 (cd build-tsan &&
- TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/../scripts/tsan.supp \
+ TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:die_after_fork=0:suppressions=$PWD/../scripts/tsan.supp \
    ctest --output-on-failure -j "$jobs")
 
 scripts/build.sh build-asan -DCMAKE_BUILD_TYPE=Debug -DVELMORA_WERROR=ON -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF

@@ -175,9 +175,9 @@ void TestResultFileRead::sameAsInMemory() {
         QCOMPARE(off->options.keptWindowsColumn, kept);
         QCOMPARE(columnSum(d, kept), columnSum(memory, kept));
         DataSetHandover shown(off->data);
-        WindowsRead later = windowsLeftBy(*off, shown.lend());
+        WindowsRead later = windowsLeftBy(*off, shown.snapshot());
         later.run();
-        QCOMPARE(shown.lent(), 0); // given back once run
+        QVERIFY(!later.from); // dropped once run
         shown.change([&](MonitorData& data) { takeKeptWindows(data, later.windows); });
     }
     // Only the columns with a trend are held: nothing draws the others.
@@ -248,7 +248,6 @@ void TestResultFileRead::shownDataSetUntouchedWhileReading() {
         QCoreApplication::processEvents();
     }
     QCOMPARE(taken, 1);
-    QCOMPARE(handover.lent(), 0);
     QVERIFY(shown.holdsWindows(kept + 1));
     MonitorData whole;
     QVERIFY(readInMemory(whole, nextPath, kDefaults).outcome.analysed());
@@ -275,11 +274,11 @@ void TestResultFileRead::windowsOfADataSetReplacedAreDropped() {
     int taken = 0;
     follow.follow(kept, kDot, kDefaults, [&taken](bool in) { taken += in ? 1 : 100; });
     // Another data set takes its place while the windows are made from it:
-    // the change waits for their job's snapshot, and they are not taken in.
+    // the change goes on at once (the job reads its own snapshot), and the
+    // windows are not taken in.
     MonitorData next;
     QVERIFY(readInMemory(next, path, kNarrow).outcome.analysed());
     handover.change([&](MonitorData& d) { std::swap(d, next); });
-    QCOMPARE(handover.lent(), 0);
     QTRY_VERIFY(!follow.underWay());
     QCOMPARE(taken, 100);
     QVERIFY(shown.holdsWindows(kept + 1)); // the replacement's own, analysed whole
@@ -312,7 +311,7 @@ void TestResultFileRead::applySameAsInPlace() {
 
     auto apply = std::make_shared<MemoryAnalysis>();
     DataSetHandover shown(memory);
-    apply->from = shown.lend();
+    apply->from = shown.snapshot();
     apply->sep = kDot;
     apply->boxes = boxes;
     bool back = false;
@@ -332,7 +331,7 @@ void TestResultFileRead::applySameAsInPlace() {
     QCOMPARE(off.headerBuilt, one.headerBuilt);
     QCOMPARE(off.resultsText(), one.resultsText());
     QCOMPARE(off.table.ranges.size(), one.table.ranges.size());
-    QCOMPARE(shown.lent(), 0); // given back once its rows were copied
+    QVERIFY(!apply->from); // dropped once its rows were shared
     shown.change([&](MonitorData& d) { apply->takeOver(d); });
     QCOMPARE(apply->data.rowCount, inPlace.rowCount); // the one shown before, to be freed
     const MonitorData& d = memory;

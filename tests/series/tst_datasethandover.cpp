@@ -1,23 +1,27 @@
 // The hand-over of a data set shown on one thread and read by jobs on another:
-// a change waits for the snapshots lent, a result of an older version is told
-// apart, and the windows of a data set known per column. Run under
-// ThreadSanitizer too, with the reader on a thread of its own.
+// a snapshot reads what it was taken of while the owner appends and
+// overwrites, it shares the rows instead of copying them, a result of an older
+// version is told apart, and the windows of a data set known per column. Run
+// under ThreadSanitizer too, with the reader on a thread of its own.
 #include "series/core/datasethandover.h"
 #include "stability/core/stability.h"
 
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <cmath>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace velmora;
 
 namespace {
 
-// A coefficients data set of `rows` rows whose columns 2 and 3 are analysed.
-MonitorData coefficients(std::int32_t rows, bool keepWindows) {
+// A coefficients data set of `rows` rows whose columns 2 and 3 are analysed,
+// with room for `room` rows.
+MonitorData coefficients(std::int32_t rows, bool keepWindows, std::int32_t room = 0) {
     MonitorData d;
     d.csvKind = DataKind::coefficients;
     d.columnCount = 3;
@@ -26,11 +30,13 @@ MonitorData coefficients(std::int32_t rows, bool keepWindows) {
     d.maIters = 5;
     d.orsiIters = 20;
     d.keepWindows = keepWindows;
+    d.roomRows = room;
     d.rawSeries.reset(d.columnCount);
     for (int k = 1; k <= d.columnCount; ++k) {
-        d.rawSeries.sizeColumn(k, rows);
+        d.rawSeries.sizeColumn(k, rows, room);
+        double* out = d.rawSeries.column(k).data();
         for (std::int32_t r = 1; r <= rows; ++r)
-            d.rawSeries.column(k)[static_cast<std::size_t>(r)] = k + std::sin(r * 0.1 * k) / r;
+            out[r] = k + std::sin(r * 0.1 * k) / r;
     }
     d.sizeDerived([&](int k) { return isAnalysedColumn(d.csvKind, k, d.columnCount); });
     return d;
@@ -41,73 +47,172 @@ const BandThresholds& thresholds() {
     return t;
 }
 
+// Rows `before`+1..`after` appended to every raw column and analysed, as a
+// followed source's look does.
+bool appendAndExtend(MonitorData& d, std::int32_t before, std::int32_t after) {
+    for (int k = 1; k <= d.columnCount; ++k) {
+        d.rawSeries.resizeColumn(k, after);
+        double* out = d.rawSeries.column(k).writeFrom(static_cast<std::size_t>(before) + 1);
+        for (std::int32_t r = before + 1; r <= after; ++r)
+            out[r] = k + std::cos(r * 0.01 * k);
+    }
+    d.rowCount = d.rowsRead = after;
+    return extendStabilityAnalysis(d, before, {}, thresholds());
+}
+
+template <typename Series>
+std::vector<typename Series::Column::value_type> valuesOf(const Series& s, int k) {
+    return {s.column(k).begin(), s.column(k).end()};
+}
+
 } // namespace
 
 class TestDataSetHandover : public QObject {
     Q_OBJECT
   private slots:
-    void changeWaitsForTheSnapshotsLent();
+    void snapshotReadsWhatItWasTakenOf();
+    void snapshotOfAMillionRowsCopiesNoRow();
     void resultOfAnOlderVersionIsTold();
     void windowsKnownPerColumn();
 };
 
-void TestDataSetHandover::changeWaitsForTheSnapshotsLent() {
-    MonitorData shown = coefficients(2000, true);
+void TestDataSetHandover::snapshotReadsWhatItWasTakenOf() {
+    MonitorData shown = coefficients(2000, true, 4000);
     runStabilityAnalysis(shown, {}, thresholds());
     DataSetHandover handover(shown);
-    const double before = shown.maSeries.at(2, 1500);
-    QVERIFY(before != 0);
+    // What the snapshot must read throughout, set aside element by element.
+    const std::vector<double> raw = valuesOf(shown.rawSeries, 2);
+    const std::vector<double> trend = valuesOf(shown.maSeries, 2);
+    const std::vector<std::int16_t> minBack = valuesOf(shown.windowMinBack, 3);
+    const std::vector<BandIndex> band = valuesOf(shown.bandIndex, 3);
+    QCOMPARE(raw.size(), std::size_t(2001));
+    QVERIFY(trend[1500] != 0);
 
-    // A job reads its snapshot on another thread, slowly, while this thread
-    // replaces the data set: the replacement waits until the snapshot is back.
-    std::atomic<bool> reading{false};
-    std::atomic<bool> changed{false};
-    double sum = 0;
-    DataSetHandover::Snapshot snapshot = handover.lend();
-    QCOMPARE(handover.lent(), 1);
-    std::thread job([&reading, &changed, &sum, s = std::move(snapshot)]() mutable {
-        reading = true;
-        for (int pass = 0; pass < 20; ++pass) {
-            for (std::int32_t r = 1; r <= s->rowCount; ++r)
-                sum += s->maSeries.at(2, r);
-            // Still the data set lent: nothing changed it under the job.
-            if (changed) sum = std::nan("");
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A job reads its snapshot over and over on another thread while this
+    // thread appends rows, extends the analysis and then overwrites rows the
+    // snapshot holds, without waiting for it.
+    DataSetHandover::Snapshot snapshot = handover.snapshot();
+    std::atomic<bool> reading{false}, ownerDone{false};
+    int passes = 0;
+    bool same = true;
+    std::thread job([&, s = snapshot] {
+        bool last = false;
+        while (!last) {
+            last = ownerDone.load();
+            same = same && s->rowCount == 2000 && s->rawSeries.column(2).size() == raw.size() &&
+                   s->maSeries.column(2).size() == trend.size() &&
+                   std::equal(raw.begin(), raw.end(), s->rawSeries.column(2).begin()) &&
+                   std::equal(trend.begin(), trend.end(), s->maSeries.column(2).begin()) &&
+                   s->windowMinBack.column(3).size() == minBack.size() &&
+                   s->bandIndex.column(3).size() == band.size() &&
+                   std::equal(minBack.begin(), minBack.end(), s->windowMinBack.column(3).begin()) &&
+                   std::equal(band.begin(), band.end(), s->bandIndex.column(3).begin());
+            ++passes;
+            reading = true;
         }
-        s.reset();
     });
     while (!reading)
         std::this_thread::yield();
-    handover.change([&](MonitorData& d) {
-        changed = true;
-        d = coefficients(10, true);
+    for (std::int32_t rows = 2000; rows < 3000; rows += 100) {
+        bool extended = false;
+        handover.change([&](MonitorData& d) { extended = appendAndExtend(d, rows, rows + 100); });
+        QVERIFY(extended);
+    }
+    // Appended in place: the block the snapshot reads is still the owner's.
+    QVERIFY(shown.rawSeries.column(2).sharesBlockWith(snapshot->rawSeries.column(2)));
+    QVERIFY(shown.maSeries.column(2).sharesBlockWith(snapshot->maSeries.column(2)));
+    handover.change([](MonitorData& d) {
+        for (std::size_t r = 1; r <= 2000; ++r) {
+            d.rawSeries.column(2)[r] = -1.0;
+            d.maSeries.column(2)[r] = -2.0;
+        }
     });
+    ownerDone = true;
     job.join();
-    QCOMPARE(handover.lent(), 0);
-    QVERIFY(std::isfinite(sum));
-    QVERIFY(sum != 0);
-    QCOMPARE(shown.rowCount, 10);
+    QVERIFY(passes >= 2);
+    QVERIFY(same);
+    // The owner's writes landed in blocks of its own; the snapshot kept its values.
+    QVERIFY(!shown.rawSeries.column(2).sharesBlockWith(snapshot->rawSeries.column(2)));
+    QCOMPARE(shown.rowCount, 3000);
+    QCOMPARE(shown.rawSeries.at(2, 1000), -1.0);
+    QCOMPARE(shown.maSeries.at(2, 1000), -2.0);
+    QCOMPARE(shown.rawSeries.at(2, 2500), 2 + std::cos(2500 * 0.02));
+    QCOMPARE(snapshot->rawSeries.at(2, 1000), raw[1000]);
+    QCOMPARE(snapshot->maSeries.at(2, 1000), trend[1000]);
+    QCOMPARE(snapshot->rawSeries.at(2, 2500), 0.0); // a row it never held
+}
+
+void TestDataSetHandover::snapshotOfAMillionRowsCopiesNoRow() {
+    constexpr std::int32_t rows = 1'000'000;
+    MonitorData shown;
+    shown.csvKind = DataKind::coefficients;
+    shown.columnCount = 3;
+    shown.rowCount = shown.rowsRead = rows;
+    shown.roomRows = rows + 10'000;
+    shown.rawSeries.reset(3);
+    for (int k = 1; k <= 3; ++k) {
+        shown.rawSeries.sizeColumn(k, rows, shown.roomRows);
+        double* out = shown.rawSeries.column(k).data();
+        for (std::int32_t r = 1; r <= rows; ++r)
+            out[r] = r * 0.5 + k;
+    }
+    shown.sizeDerived([](int k) { return k > 1; });
+    DataSetHandover handover(shown);
+    const double* rows2 = std::as_const(shown.rawSeries).column(2).data();
+
+    const DataSetHandover::Snapshot snapshot = handover.snapshot();
+    for (int k = 1; k <= 3; ++k)
+        QVERIFY(snapshot->rawSeries.column(k).sharesBlockWith(shown.rawSeries.column(k)));
+    QVERIFY(snapshot->maSeries.column(2).sharesBlockWith(shown.maSeries.column(2)));
+    QCOMPARE(snapshot->rawSeries.column(2).data(), rows2);
+
+    // A look: 1 000 rows appended within the room, in place, still shared.
+    handover.change([](MonitorData& d) {
+        for (int k = 1; k <= 3; ++k) {
+            d.rawSeries.resizeColumn(k, rows + 1000);
+            double* out = d.rawSeries.column(k).writeFrom(rows + 1);
+            for (std::int32_t r = rows + 1; r <= rows + 1000; ++r)
+                out[r] = -r;
+        }
+        d.rowCount = rows + 1000;
+    });
+    QCOMPARE(std::as_const(shown.rawSeries).column(2).data(), rows2);
+    QVERIFY(snapshot->rawSeries.column(2).sharesBlockWith(shown.rawSeries.column(2)));
+    QCOMPARE(snapshot->rawSeries.column(2).size(), std::size_t(rows) + 1);
+    QCOMPARE(shown.rawSeries.at(2, rows + 1000), -double(rows + 1000));
+
+    // A copy made from the snapshot (APPLY's new analysis) shares the rows
+    // too; when it grows, it is not the one that appended, so it moves to a
+    // block of its own and the owner's rows stay where they are.
+    MonitorData work;
+    copyRows(snapshot.data(), work);
+    QVERIFY(work.rawSeries.column(2).sharesBlockWith(shown.rawSeries.column(2)));
+    work.rawSeries.resizeColumn(2, rows + 5);
+    std::fill_n(work.rawSeries.column(2).writeFrom(rows + 1) + rows + 1, 5, 7.0);
+    QCOMPARE(shown.rawSeries.at(2, rows + 1), -double(rows + 1));
+    QCOMPARE(work.rawSeries.at(2, rows + 1), 7.0);
+    QCOMPARE(work.rawSeries.at(2, rows), rows * 0.5 + 2);
+    QVERIFY(!work.rawSeries.column(2).sharesBlockWith(shown.rawSeries.column(2)));
+    QCOMPARE(std::as_const(shown.rawSeries).column(2).data(), rows2);
 }
 
 void TestDataSetHandover::resultOfAnOlderVersionIsTold() {
     MonitorData shown = coefficients(100, true);
     DataSetHandover handover(shown);
-    DataSetHandover::Snapshot first = handover.lend();
-    DataSetHandover::Snapshot copy = first; // copies share one lending
-    QCOMPARE(handover.lent(), 1);
+    DataSetHandover::Snapshot first = handover.snapshot();
     QVERIFY(handover.isCurrent(first.version()));
     first.reset();
-    QCOMPARE(handover.lent(), 1);
-    copy.reset();
-    QCOMPARE(handover.lent(), 0);
-    QVERIFY(handover.isCurrent(copy.version())); // the version outlives the look
+    QVERIFY(!first);
+    QVERIFY(handover.isCurrent(first.version())); // the version outlives the copy
 
     handover.change([](MonitorData& d) { d.csvFileName = "next.csv"; });
-    QVERIFY(!handover.isCurrent(copy.version()));
-    const DataSetHandover::Snapshot second = handover.lend();
+    QVERIFY(!handover.isCurrent(first.version()));
+    const DataSetHandover::Snapshot second = handover.snapshot();
     QVERIFY(handover.isCurrent(second.version()));
     QCOMPARE(second->csvFileName, std::string("next.csv"));
-    QCOMPARE(&second.data(), &shown);
+    QVERIFY(&second.data() != &shown); // a copy, not the data set itself
+    handover.change([](MonitorData& d) { d.csvFileName = "third.csv"; });
+    QCOMPARE(second->csvFileName, std::string("next.csv"));
 }
 
 void TestDataSetHandover::windowsKnownPerColumn() {

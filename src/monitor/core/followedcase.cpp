@@ -37,8 +37,8 @@ void SourceRead::readAndAnalyse() {
         }
         work_.read = true;
     } else if (from_) {
-        copyRows(*from_, work_.data);
-        from_ = nullptr; // the copy is analysed again if the parameters change once more
+        copyRows(*from_, work_.data); // shares the rows
+        from_.reset(); // the copy is analysed again if the parameters change once more
         work_.read = true;
     }
     analyseSource(work_, false, boxes_, sep_, dateText_, report_);
@@ -146,7 +146,7 @@ std::unique_ptr<SourceRead> FollowedCase::wholeRead(std::size_t i) {
 std::unique_ptr<SourceRead> FollowedCase::newAnalysis(std::size_t i) {
     auto r = handOut(i);
     r->readWhole_ = false;
-    r->from_ = &sources_[i]->w_.data;
+    r->from_ = snapshotOf(sources_[i]->w_.data);
     return r;
 }
 

@@ -56,9 +56,9 @@ class FollowedSource {
 };
 
 // One whole read of a source, or a new analysis of its rows, into a data set of
-// its own. run() may be called on any thread: it touches only this object and,
-// for a new analysis, reads the shown data set, which nobody changes while the
-// source is reading().
+// its own. run() may be called on any thread: it touches only this object (a
+// new analysis reads a snapshot of the data set shown, taken when it was
+// handed out, which shares the rows shown instead of copying them).
 class SourceRead {
   public:
     std::size_t index() const { return index_; }
@@ -71,9 +71,9 @@ class SourceRead {
     friend class FollowedCase;
     void readAndAnalyse();
     std::size_t index_ = 0;
-    bool readWhole_ = true;             // else a new analysis of the rows shown
-    FoWatchSource work_;                // the source's reader (it goes along) and the new data set
-    const MonitorData* from_ = nullptr; // a new analysis: the rows to analyse again
+    bool readWhole_ = true; // else a new analysis of the rows shown
+    FoWatchSource work_;    // the source's reader (it goes along) and the new data set
+    DataSnapshot from_;     // a new analysis: the rows to analyse again
     MonitorBoxTexts boxes_;
     std::uint64_t parmsGeneration_ = 0;
     Separators sep_;

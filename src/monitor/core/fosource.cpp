@@ -485,7 +485,7 @@ namespace {
 
 // The sink of one file's rows: the time, and the data-set columns of its stream.
 FoRowSink sinkOf(const FoSource::File& f, const std::vector<int>& streamColumns, double* time,
-                 decltype(MonitorData::rawSeries)& raw) {
+                 decltype(MonitorData::rawSeries)& raw, std::size_t firstWritten = 0) {
     FoRowSink sink;
     sink.time = time;
     sink.column.assign(f.layout.titles.size(), nullptr);
@@ -493,7 +493,7 @@ FoRowSink sinkOf(const FoSource::File& f, const std::vector<int>& streamColumns,
         const int k = f.columnOf[t];
         if (k > 0 &&
             std::find(streamColumns.begin(), streamColumns.end(), k) != streamColumns.end())
-            sink.column[t] = raw.column(k).data();
+            sink.column[t] = raw.column(k).writeFrom(firstWritten);
     }
     return sink;
 }
@@ -870,14 +870,16 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
         Stream& st = streams_[s];
         File& f = st.files.back();
         if (!st.timeIsColumn1) st.time.resize(static_cast<std::size_t>(after) + 1);
-        const FoRowSink sink =
-            sinkOf(f, st.columns,
-                   st.timeIsColumn1 ? data.rawSeries.column(1).data() : st.time.data() + first,
-                   data.rawSeries);
+        // Rows appended only: a snapshot of the rows before them keeps sharing them.
+        const auto added0 = static_cast<std::size_t>(before + 1 - first);
+        const FoRowSink sink = sinkOf(f, st.columns,
+                                      st.timeIsColumn1 ? data.rawSeries.column(1).writeFrom(added0)
+                                                       : st.time.data() + first,
+                                      data.rawSeries, added0);
         const auto parsed =
             parseFoRows(added[s].view(), 0, f.layout, sink, before + 1 - first, n, sep);
         for (const int k : f.unfilled)
-            std::fill_n(data.rawSeries.column(k).data() + (before + 1 - first), parsed.rows, 0.0);
+            std::fill_n(data.rawSeries.column(k).writeFrom(added0) + added0, parsed.rows, 0.0);
         f.consumed += parsed.consumed;
     }
     return appended(out, data, after);

@@ -392,9 +392,10 @@ void SolverLogSource::store(MonitorData& data, const Log& log, std::size_t from,
     const auto& times = log.parser.times();
     std::copy(times.begin() + static_cast<std::ptrdiff_t>(from),
               times.begin() + static_cast<std::ptrdiff_t>(to),
-              data.rawSeries.column(1).begin() + at);
+              data.rawSeries.column(1).writeFrom(static_cast<std::size_t>(at)) + at);
     for (std::size_t k = 2; k < fields_.size() + 2; ++k) {
-        double* out = data.rawSeries.column(static_cast<int>(k)).data() + at;
+        double* out =
+            data.rawSeries.column(static_cast<int>(k)).writeFrom(static_cast<std::size_t>(at)) + at;
         const auto& names = log.parser.fields();
         const auto it = std::ranges::find(names, fields_[k - 2]);
         if (it == names.end()) {

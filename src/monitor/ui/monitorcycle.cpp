@@ -62,8 +62,8 @@ struct MonitorCycle::FileRead {
 void MonitorCycle::run() {
     if (paused_) return;
     // What is under way is shown first; the APPLY then runs on it. The
-    // windows that follow a file's results are made from a snapshot of the
-    // data set shown, which a change would wait for: they come first too.
+    // windows that follow a file's results come first too, so that an APPLY
+    // does not replace the data set they are made for.
     if (reading_ || applying_ || windows_.underWay()) {
         if (flags_.applyPending != 0) applyWaiting_ = true;
         return;
@@ -87,7 +87,7 @@ void MonitorCycle::run() {
 void MonitorCycle::applyToMemory() {
     // APPLY works on the data in memory, with the parameters as they are now.
     auto apply = std::make_shared<MemoryAnalysis>();
-    apply->from = shown_.lend();
+    apply->from = shown_.snapshot();
     apply->sep = toolkit_.separators();
     apply->boxes = panelBoxTexts(panel_);
     apply->options.bandColours = panelBandColours(panel_);

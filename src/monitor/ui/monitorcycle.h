@@ -11,8 +11,9 @@
 // in their order. The windows of single iterations of a file's series but the
 // first follow its results, made on the reading thread from a snapshot of the
 // data set shown, and are swapped in when they are done. The data set shown
-// changes only through its hand-over (DataSetHandover), which waits for the
-// snapshots that jobs read.
+// changes only through its hand-over (DataSetHandover): jobs read immutable
+// snapshots of it, which share its rows, and their results are swapped in
+// here while it is still of the version they were made from.
 
 #include "monitor/core/archive.h"
 #include "monitor/ui/backgroundjobs.h"

@@ -19,17 +19,18 @@ void ResultFileRead::run() {
 }
 
 void WindowsRead::run() {
-    // Given back also when this throws: a change of the data set waits for it.
-    const auto giveBack = qScopeGuard([this] { from.reset(); });
+    // Dropped here also when this throws: the rows it shares are freed with
+    // the data set they belong to.
+    const auto drop = qScopeGuard([this] { from.reset(); });
     if (const auto thresholds = BandThresholds::fromBoxTexts(boxes.ranges, sep))
         windows = keptWindows(from.data(), keptColumn, sep, *thresholds);
 }
 
 void MemoryAnalysis::run() {
-    const auto giveBack = qScopeGuard([this] { from.reset(); });
-    copyRows(from.data(), data);
+    const auto drop = qScopeGuard([this] { from.reset(); });
+    copyRows(from.data(), data); // shares the rows: nothing is copied
     carryAnalysisParameters(from.data(), data);
-    from.reset(); // read: the data set may change from now on
+    from.reset();
     outcome = analyseDataSet(data, boxes, sep, options);
 }
 

@@ -36,9 +36,8 @@ struct ResultFileRead {
 
 // The windows of single iterations that a ResultFileRead or a MemoryAnalysis
 // left (windowsLeft), made on the reading thread from a snapshot of the data
-// set it gave once that is shown, which run() gives back when it is done;
-// taken in (takeKeptWindows) only while the data set is still of the
-// snapshot's version (see WindowsFollow).
+// set it gave once that is shown, which run() drops when it is done; taken in (takeKeptWindows)
+// only while the data set is still of the snapshot's version (see WindowsFollow).
 struct WindowsRead {
     DataSetHandover::Snapshot from;
     int keptColumn = 0;
@@ -53,7 +52,7 @@ struct WindowsRead {
 // followed case's APPLY runs: the rows of `from` with its parameters, analysed
 // with the boxes into `data` of its own (the windows of single iterations of
 // options.keptWindowsColumn only, when set; see WindowsRead); `from`, a
-// snapshot of the data set shown, is given back once its rows are copied.
+// snapshot of the data set shown, whose rows `data` shares.
 struct MemoryAnalysis {
     DataSetHandover::Snapshot from;
     Separators sep;

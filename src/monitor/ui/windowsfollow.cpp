@@ -14,7 +14,7 @@ void WindowsFollow::follow(int keptColumn, const Separators& sep, const MonitorB
                            std::function<void(bool)> done,
                            std::function<void(const std::string&)> failed) {
     auto read = std::make_shared<WindowsRead>();
-    read->from = shown_.lend();
+    read->from = shown_.snapshot();
     read->keptColumn = keptColumn;
     read->sep = sep;
     read->boxes = boxes;
@@ -30,7 +30,8 @@ void WindowsFollow::follow(int keptColumn, const Separators& sep, const MonitorB
 void WindowsFollow::back(const std::shared_ptr<WindowsRead>& read,
                          const std::function<void(bool)>& done) {
     --underWay_;
-    // The job gave its snapshot back when it ran.
+    // The job dropped its snapshot when it ran; its version tells whether the
+    // windows are of the data set shown now.
     const bool current = shown_.isCurrent(read->from.version());
     if (current) shown_.change([&](MonitorData& d) { takeKeptWindows(d, read->windows); });
     // What was swapped out, or the windows of a data set replaced meanwhile:

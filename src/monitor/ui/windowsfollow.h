@@ -32,7 +32,7 @@ class WindowsFollow {
                 std::function<void(bool taken)> done,
                 std::function<void(const std::string&)> failed = {});
     // Windows on their way (their job holds a snapshot of the data set shown
-    // until it ran: a change of it would wait for them).
+    // until it ran).
     bool underWay() const { return underWay_ > 0; }
 
   private:

@@ -5,10 +5,13 @@
 #include "common/core/memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -94,12 +97,188 @@ concept FreshZeroAllocator = requires {
     requires A::freshZeros;
 };
 
+// One column's rows in a block of fixed room that copies of the column share:
+// a copy takes the block and a row count, not the rows, so a snapshot of a data
+// set of a million rows costs a few pointers per column. The block is written
+// only where no other copy can read it, which this type sees to:
+// - rows past the block's watermark (the most rows any copy of it holds) are
+//   the frontier's own: the one copy that sized the column that far grows
+//   within the room and writes there in place (writeFrom), while copies taken
+//   earlier read only their own rows;
+// - a write to rows a copy holds, or a growth past the room, or a growth by a
+//   copy that is not at the frontier, first copies the rows into a block of
+//   its own (copy-on-write).
+// So non-const access (data(), operator[], begin()) is a write that may copy;
+// readers go through a const column. The counts are atomics, so that copies
+// may be dropped or taken on other threads while the holder appends.
+template <typename T, typename Alloc> class SharedColumn {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    using value_type = T;
+    using iterator = T*;
+    using const_iterator = const T*;
+
+    SharedColumn() = default;
+    SharedColumn(const SharedColumn& o) : block_(o.block_), size_(o.size_) {
+        if (!block_) return;
+        block_->copies.fetch_add(1, std::memory_order_relaxed);
+        raise(block_->watermark, size_);
+    }
+    SharedColumn(SharedColumn&& o) noexcept
+        : block_(std::exchange(o.block_, nullptr)), size_(std::exchange(o.size_, 0)) {}
+    SharedColumn& operator=(SharedColumn o) noexcept {
+        swap(o);
+        return *this;
+    }
+    ~SharedColumn() { release(); }
+    void swap(SharedColumn& o) noexcept {
+        std::swap(block_, o.block_);
+        std::swap(size_, o.size_);
+    }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::size_t capacity() const { return block_ ? block_->room : 0; }
+    const T* data() const { return block_ ? block_->rows : nullptr; }
+    const T& operator[](std::size_t i) const { return block_->rows[i]; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    // True while another copy holds this column's block (for tests and figures).
+    bool sharesBlockWith(const SharedColumn& o) const { return block_ && block_ == o.block_; }
+
+    // The start of the column, for a writer of rows first..size() only (rows
+    // appended to a column a snapshot holds): the rows are copied first only
+    // when another copy may read rows from `first` on.
+    T* writeFrom(std::size_t first) {
+        if (block_ && othersSee(first)) own(block_->room);
+        return block_ ? block_->rows : nullptr;
+    }
+    // Writes anywhere: the rows are copied first while another copy holds them.
+    T* data() { return writeFrom(0); }
+    T& operator[](std::size_t i) { return writeFrom(i)[i]; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+
+    // Rows 0..n: kept rows stay, added ones are left as the block has them
+    // (0 in a fresh block of ZeroedAllocator) unless the allocator is the
+    // standard one, whose added elements read 0 as a vector's do. Grows in
+    // place at the frontier within the room, else moves to a block of its own.
+    void resize(std::size_t n) {
+        const std::size_t old = size_;
+        if (n <= old) {
+            shrinkTo(n);
+            return;
+        }
+        // A vector's growth: the size asked for at first, then at least doubled.
+        if (!block_)
+            own(n);
+        else if (n > block_->room)
+            own(std::max(n, 2 * block_->room));
+        else if (!claim(old, n))
+            own(block_->room);
+        size_ = n;
+        if constexpr (std::is_same_v<Alloc, std::allocator<T>>)
+            std::fill(block_->rows + old, block_->rows + n, T{});
+    }
+    // Room for n rows without a move (a fresh block when shared: see own).
+    void reserve(std::size_t n) {
+        if (n > capacity()) own(n);
+    }
+    // No rows; the block is kept for reuse only when no other copy holds it.
+    void clear() {
+        if (block_ && block_->copies.load(std::memory_order_acquire) > 1) release();
+        shrinkTo(0);
+    }
+    // Rows 0..n, all `v`.
+    void assign(std::size_t n, const T& v) {
+        clear();
+        resize(n);
+        std::fill(block_ ? block_->rows : nullptr, block_ ? block_->rows + n : nullptr, v);
+    }
+    // A column of its own holding a copy of rows[0..n).
+    static SharedColumn copyOf(const T* rows, std::size_t n) {
+        SharedColumn c;
+        c.resize(n);
+        if (n) std::memcpy(c.block_->rows, rows, n * sizeof(T));
+        return c;
+    }
+    friend bool operator==(const SharedColumn& a, const SharedColumn& b) {
+        return a.size_ == b.size_ && (a.size_ == 0 || std::equal(a.begin(), a.end(), b.begin()));
+    }
+
+  private:
+    struct Block {
+        T* rows = nullptr;
+        std::size_t room = 0;
+        std::atomic<int> copies{1};            // handles that share it
+        std::atomic<std::size_t> watermark{0}; // rows some other copy may read
+        std::atomic<std::size_t> frontier{0};  // rows sized by the copy that grew it last
+    };
+
+    static void raise(std::atomic<std::size_t>& a, std::size_t v) {
+        std::size_t now = a.load(std::memory_order_relaxed);
+        while (now < v && !a.compare_exchange_weak(now, v, std::memory_order_acq_rel)) {
+        }
+    }
+    bool unique() const { return block_->copies.load(std::memory_order_acquire) == 1; }
+    bool othersSee(std::size_t first) const {
+        return !unique() && first < block_->watermark.load(std::memory_order_acquire);
+    }
+    // Takes rows from..n at the frontier: only one copy can.
+    bool claim(std::size_t from, std::size_t n) {
+        if (unique()) {
+            block_->watermark.store(0, std::memory_order_relaxed);
+            block_->frontier.store(n, std::memory_order_relaxed);
+            return true;
+        }
+        return block_->frontier.compare_exchange_strong(from, n, std::memory_order_acq_rel);
+    }
+    void shrinkTo(std::size_t n) {
+        size_ = n;
+        if (block_ && unique()) {
+            block_->frontier.store(n, std::memory_order_relaxed);
+            block_->watermark.store(0, std::memory_order_relaxed);
+        }
+    }
+    // Moves the rows held into a block of `room` rows of its own.
+    void own(std::size_t room) {
+        auto* b = new Block;
+        if (room > 0) {
+            try {
+                b->rows = Alloc().allocate(room);
+            } catch (...) {
+                delete b;
+                throw;
+            }
+        }
+        b->room = room;
+        const std::size_t kept = std::min(size_, room);
+        b->frontier.store(kept, std::memory_order_relaxed);
+        if (kept) std::memcpy(b->rows, block_->rows, kept * sizeof(T));
+        release();
+        block_ = b;
+        size_ = kept;
+    }
+    void release() {
+        if (block_ && block_->copies.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+            if (block_->rows) Alloc().deallocate(block_->rows, block_->room);
+            delete block_;
+        }
+        block_ = nullptr;
+        size_ = 0;
+    }
+
+    Block* block_ = nullptr;
+    std::size_t size_ = 0;
+};
+
 // One series per column; a column is either sized (rows 0..rowCount) or empty.
 // A series may hold only its last rows (firstRow..rowCount, see keepFrom):
 // element i of a column is then row firstRow + i.
 template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
   public:
-    using Column = std::vector<T, Alloc>;
+    using Column = SharedColumn<T, Alloc>;
 
     // Drops every column and makes room for columns 0..columnCount, all empty.
     void reset(int columnCount) {
@@ -162,9 +341,7 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
             if (c.empty()) continue;
             const auto drop =
                 std::min<std::size_t>(static_cast<std::size_t>(first - first_), c.size() - 1);
-            Column kept;
-            kept.reserve(c.size() - drop);
-            kept.insert(kept.end(), c.begin() + static_cast<std::ptrdiff_t>(drop), c.end());
+            Column kept = Column::copyOf(std::as_const(c).data() + drop, c.size() - drop);
             c.swap(kept);
         }
         first_ = first;
@@ -181,7 +358,9 @@ template <typename T, typename Alloc = std::allocator<T>> class ColumnSeries {
         return i >= 0 && static_cast<std::size_t>(i) < c.size() ? c[static_cast<std::size_t>(i)]
                                                                 : T{};
     }
-    // The whole sized column k (rows firstRow..rowCount), for writers and fast readers.
+    // The whole sized column k (rows firstRow..rowCount), for writers and fast
+    // readers: through a non-const column every access is a write that copies
+    // rows a snapshot shares (see SharedColumn); readers take the const one.
     Column& column(int k) { return columns_.at(static_cast<std::size_t>(k)); }
     const Column& column(int k) const { return columns_.at(static_cast<std::size_t>(k)); }
     int columnCount() const { return static_cast<int>(columns_.size()) - 1; }

@@ -14,11 +14,15 @@
 // therefore stored on its own, derived series exist only for the analysed
 // columns, and the windows and bands take two bytes and one byte a cell.
 // Reading a column or row that was never sized gives 0.
+//
+// Copies share the rows of the series (see SharedColumn): a copy costs a few
+// pointers per column, and the copy written to copies the rows it changes.
 
 #include "series/core/columnseries.h"
 #include "series/core/datakind.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -165,8 +169,18 @@ struct MonitorData {
     }
 };
 
+// An immutable copy of a data set for a job on another thread: it shares the
+// rows with the data set it was taken of, which may go on appending rows (the
+// copy does not see them) and copies the rows it overwrites first. Taken on
+// the thread that changes the data set.
+using DataSnapshot = std::shared_ptr<const MonitorData>;
+inline DataSnapshot snapshotOf(const MonitorData& d) {
+    return std::make_shared<const MonitorData>(d);
+}
+
 // Puts what a reader filled into `to`: the file's name, stem and date, the read
-// shape, the format and the raw series; the rows a new analysis starts from.
+// shape, the format and the raw series (shared, not copied); the rows a new
+// analysis starts from.
 void copyRows(const MonitorData& from, MonitorData& to);
 // The parameters of the analysis held by `from` (the windows, ranges and
 // header of the last APPLY or file), put into `to`: a data set read anew starts

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -327,11 +328,12 @@ class ColumnAnalysis {
     // the pass stops once the bands are met and notes the last row).
     void run(int c, bool keepRows) {
         MonitorData& d = *out_;
-        populateForWriting(d.maSeries.column(c).data(),
-                           (static_cast<std::size_t>(d.rowCount) + 1) * sizeof(double));
-        movingAverage(d.rawSeries.column(c).data(), d.maSeries.column(c).data(), d.warmupSum[c],
+        double* const ma = d.maSeries.column(c).data();
+        populateForWriting(ma, (static_cast<std::size_t>(d.rowCount) + 1) * sizeof(double));
+        // The raw rows are only read (a copy of them may share them).
+        movingAverage(std::as_const(d.rawSeries).column(c).data(), ma, d.warmupSum[c],
                       d.trendSum[c], d.rowCount, d.maIters);
-        Pass p = passOf(c, d);
+        Pass p = passOf(c, d, d.orsiIters);
         if (!keepRows) {
             // Not a page of them touched: the later pass writes them all.
             p.keepFrom = p.rows;
@@ -343,10 +345,12 @@ class ColumnAnalysis {
     // Rows from..rowCount of an analysed column analysed up to row from - 1.
     void extend(int c, std::int32_t from) {
         MonitorData& d = *out_;
-        extendMovingAverage(d.rawSeries.column(c).data(), d.rawSeries.firstRow(),
-                            d.maSeries.column(c).data(), d.maSeries.firstRow(), d.trendSum[c], from,
-                            d.rowCount, d.maIters);
-        Pass p = passOf(c, d);
+        // Rows appended: a snapshot of the rows before them keeps sharing them.
+        double* const ma = d.maSeries.column(c).writeFrom(
+            static_cast<std::size_t>(std::max(from - d.maSeries.firstRow(), 0)));
+        extendMovingAverage(std::as_const(d.rawSeries).column(c).data(), d.rawSeries.firstRow(), ma,
+                            d.maSeries.firstRow(), d.trendSum[c], from, d.rowCount, d.maIters);
+        Pass p = passOf(c, d, from);
         windows(p, from);
     }
 
@@ -354,7 +358,7 @@ class ColumnAnalysis {
     // data set whose trend holds every row, into rows 0..rowCount of the
     // series given; nothing of the data set changes.
     void keep(int c, std::int16_t* minBack, std::int16_t* maxBack, BandIndex* band) {
-        Pass p = passOf(c, in_);
+        Pass p = passOf(c, in_, in_.orsiIters);
         p.minBack = minBack;
         p.maxBack = maxBack;
         p.band = band;
@@ -388,7 +392,8 @@ class ColumnAnalysis {
         bool skipped(std::int32_t j) const { return unseen == 0 && j > orsi && j < keepFrom; }
     };
 
-    Pass passOf(int c, const MonitorData& d) const {
+    // A pass that writes (into out_) the windows and bands from row `from` on.
+    Pass passOf(int c, const MonitorData& d, std::int32_t from) const {
         Pass p;
         p.c = c;
         p.rows = d.rowCount;
@@ -397,9 +402,10 @@ class ColumnAnalysis {
         p.windowBase = p.keepFrom = p.storeFrom = d.windowMinBack.firstRow();
         p.ma = d.maSeries.column(c).data();
         if (out_) {
-            p.minBack = out_->windowMinBack.column(c).data();
-            p.maxBack = out_->windowMaxBack.column(c).data();
-            p.band = out_->bandIndex.column(c).data();
+            const auto first = static_cast<std::size_t>(std::max(from - p.windowBase, 0));
+            p.minBack = out_->windowMinBack.column(c).writeFrom(first);
+            p.maxBack = out_->windowMaxBack.column(c).writeFrom(first);
+            p.band = out_->bandIndex.column(c).writeFrom(first);
         }
         for (unsigned b = 0; b < 5; ++b)
             if (d.firstBandIter[static_cast<std::size_t>(c) * 5 + b] == 0) p.unseen |= 1u << b;

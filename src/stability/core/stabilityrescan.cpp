@@ -3,6 +3,7 @@
 #include "stability/core/stabilitycells.h"
 
 #include <cmath>
+#include <utility>
 
 namespace velmora {
 
@@ -19,7 +20,7 @@ void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
     for (int c = 1; c <= d.columnCount; ++c) {
         if (!isAnalysedColumn(d.csvKind, c, d.columnCount)) continue;
         const auto& raw = d.rawSeries.column(c);
-        auto& ma = d.maSeries.column(c);
+        double* const ma = d.maSeries.column(c).data();
         std::int32_t a = d.maIters - 1;
         if (a > d.rowCount) a = d.rowCount - 1;
         double s = 0;
@@ -41,6 +42,10 @@ void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
     for (int c = 1; c <= d.columnCount; ++c) {
         if (!isAnalysedColumn(d.csvKind, c, d.columnCount)) continue;
         bool seen[5] = {false, false, false, false, false};
+        const double* const trend = std::as_const(d.maSeries).column(c).data();
+        std::int16_t* const minBack = d.windowMinBack.column(c).data();
+        std::int16_t* const maxBack = d.windowMaxBack.column(c).data();
+        BandIndex* const band = d.bandIndex.column(c).data();
         for (std::int32_t j = d.orsiIters; j <= d.rowCount; ++j) {
             double mn = 1e10;
             double mx = -1e10;
@@ -48,7 +53,7 @@ void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
             std::int32_t mxAt = 0;
             for (std::int32_t k = j - d.orsiIters; k <= j; ++k) {
                 if (k <= 0) continue;
-                const double v = d.maSeries.column(c)[static_cast<std::size_t>(k)];
+                const double v = trend[k];
                 if (v < mn) {
                     mn = v;
                     mnAt = k;
@@ -59,19 +64,17 @@ void runStabilityAnalysisRescan(MonitorData& d, const Separators& sep,
                 }
             }
             // Stored as the way back to the iteration of each extreme.
-            d.windowMinBack.column(c)[j] =
-                mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
-            d.windowMaxBack.column(c)[j] =
-                mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
+            minBack[j] = mnAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mnAt);
+            maxBack[j] = mxAt == 0 ? noExtreme : static_cast<std::int16_t>(j - mxAt);
 
-            const double ma = d.maSeries.column(c)[j];
+            const double ma = trend[j];
             double spread;
             if (ma == 0) {
                 spread = 999999;
-                d.bandIndex.column(c)[j] = zeroTrendBand;
+                band[j] = zeroTrendBand;
             } else {
                 spread = std::fabs(mx - mn) / std::fabs(ma);
-                d.bandIndex.column(c)[j] = static_cast<BandIndex>(bandOfHere(spread));
+                band[j] = static_cast<BandIndex>(bandOfHere(spread));
             }
 
             const std::int16_t b = bandOfHere(spread);
