@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Fails when an include of src/ points back up the order of the folders:
-#   common -> series -> stability -> histogram, meshlog, monitor -> results -> cli -> app, plot
+#   platform -> common -> series -> stability -> histogram, meshlog, monitor -> results -> cli -> app, plot
+# platform/ holds the system's calls (files, memory pages, the processor), so
+# that the folders above it are portable C++; it includes nothing above it.
 # A folder may include the folders before it; within a folder, ui/ may include
 # its own core/, and a core/ folder includes no ui/ folder. The entries of the
 # programs that build the windows (app/: velmora, plot/: velmora-plot) and
@@ -12,10 +14,10 @@ cd "$(dirname "$0")/.."
 grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' src --include='*.h' --include='*.cpp' |
     awk '
     BEGIN {
-        rank["common"] = 0; rank["series"] = 1; rank["stability"] = 2
-        rank["histogram"] = 3; rank["meshlog"] = 3; rank["monitor"] = 3
-        rank["results"] = 4; rank["cli"] = 5; rank["app"] = 6; rank["plot"] = 6
-        order = "common -> series -> stability -> histogram, meshlog, monitor -> results -> cli -> app, plot"
+        rank["platform"] = 0; rank["common"] = 1; rank["series"] = 2; rank["stability"] = 3
+        rank["histogram"] = 4; rank["meshlog"] = 4; rank["monitor"] = 4
+        rank["results"] = 5; rank["cli"] = 6; rank["app"] = 7; rank["plot"] = 7
+        order = "platform -> common -> series -> stability -> histogram, meshlog, monitor -> results -> cli -> app, plot"
         bad = 0
     }
     {

@@ -5,11 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
-#include <system_error>
-
-#if defined(__unix__)
-#include <sys/stat.h>
-#endif
+#include <utility>
 
 namespace velmora {
 
@@ -32,38 +28,36 @@ struct Listing {
 };
 
 std::mutex cacheMutex;
-std::map<std::string, Listing> cache;
+// By the FileAccess's id and the folder's path.
+std::map<std::pair<std::uint64_t, std::string>, Listing> cache;
 
-void resolveLinks(FolderEntries& entries) {
+void resolveLinks(FolderEntries& entries, FileAccess& files) {
     for (FolderEntry& e : entries) {
-        std::error_code ec;
         if (e.isFile || e.isFolder) continue;
-        const fs::file_status s = fs::status(e.path, ec);
-        e.isFile = !ec && fs::is_regular_file(s);
-        e.isFolder = !ec && fs::is_directory(s);
+        const auto i = files.look(e.path.string());
+        e.isFile = i && i->kind == FileKind::file;
+        e.isFolder = i && i->kind == FileKind::folder;
     }
 }
 
-Listing scan(const fs::path& folder, fs::file_time_type modified) {
+Listing scan(const fs::path& folder, fs::file_time_type modified, FileAccess& files) {
     Listing l;
     l.modified = modified;
     l.settled = modified < fs::file_time_type::clock::now() - settledAfter;
     auto entries = std::make_shared<FolderEntries>();
-    std::error_code ec;
-    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        std::error_code tec;
-        const fs::file_type t = it->symlink_status(tec).type();
+    const auto items = files.list(folder.string(), false);
+    for (const FolderItem& item : items ? *items : std::vector<FolderItem>{}) {
         FolderEntry e;
-        e.name = it->path().filename().string();
-        e.path = it->path();
-        e.isFile = !tec && t == fs::file_type::regular;
-        e.isFolder = !tec && t == fs::file_type::directory;
+        e.name = item.name;
+        e.path = folder / item.name;
         // A link (or an entry of unknown kind) may point elsewhere later
         // without the folder changing: its kind is looked up at each call.
+        e.isFile = !item.link && item.kind == FileKind::file;
+        e.isFolder = !item.link && item.kind == FileKind::folder;
         l.hasLinks = l.hasLinks || (!e.isFile && !e.isFolder);
         entries->push_back(std::move(e));
     }
-    if (ec) l.settled = false;
+    if (!items) l.settled = false;
     std::sort(entries->begin(), entries->end(),
               [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
     l.entries = std::move(entries);
@@ -72,12 +66,12 @@ Listing scan(const fs::path& folder, fs::file_time_type modified) {
 
 } // namespace
 
-FolderEntries listFolder(const fs::path& folder) {
-    std::error_code ec;
+FolderEntries listFolder(const fs::path& folder, FileAccess& files) {
     // The time before the scan: a change during the scan shows at the next call.
-    const fs::file_time_type modified = fs::last_write_time(folder, ec);
-    if (ec) return {};
-    const std::string key = folder.string();
+    const auto info = files.look(folder.string());
+    if (!info) return {};
+    const fs::file_time_type modified = info->modified;
+    const auto key = std::make_pair(files.id(), folder.string());
     Listing l;
     bool found = false;
     {
@@ -89,35 +83,21 @@ FolderEntries listFolder(const fs::path& folder) {
         }
     }
     if (!found) {
-        l = scan(folder, modified);
+        l = scan(folder, modified, files);
         std::lock_guard lock(cacheMutex);
         if (cache.size() >= keptListings) cache.clear();
         cache[key] = l;
     }
     // A copy: the kept listing may be replaced by another thread meanwhile.
     FolderEntries entries = *l.entries;
-    if (l.hasLinks) resolveLinks(entries);
+    if (l.hasLinks) resolveLinks(entries, files);
     return entries;
 }
 
-std::optional<FileStamp> fileStamp(const fs::path& file) {
-#if defined(__unix__)
-    struct stat st {};
-    if (::stat(file.c_str(), &st) != 0) return std::nullopt;
-    // The conversion std::filesystem::last_write_time makes of the same time.
-    const auto since =
-        std::chrono::seconds(st.st_mtim.tv_sec) + std::chrono::nanoseconds(st.st_mtim.tv_nsec);
-    const std::chrono::sys_time<std::chrono::nanoseconds> sys(since);
-    return FileStamp{static_cast<std::uintmax_t>(st.st_size),
-                     std::chrono::file_clock::from_sys(sys)};
-#else
-    std::error_code ec;
-    FileStamp s;
-    s.modified = fs::last_write_time(file, ec);
-    if (!ec) s.size = fs::file_size(file, ec);
-    if (ec) return std::nullopt;
-    return s;
-#endif
+std::optional<FileStamp> fileStamp(const fs::path& file, FileAccess& files) {
+    const auto info = files.look(file.string());
+    if (!info) return std::nullopt;
+    return FileStamp{info->size, info->modified};
 }
 
 } // namespace velmora

@@ -6,6 +6,8 @@
 // A time too close to the scan that read it is not trusted, since a change in
 // the same tick of the file system's clock would leave it as it was.
 
+#include "common/core/fileaccess.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -25,16 +27,16 @@ using FolderEntries = std::vector<FolderEntry>;
 
 // The entries of `folder` sorted by name; empty when it cannot be read. Safe
 // to call from several threads at once.
-FolderEntries listFolder(const std::filesystem::path& folder);
+FolderEntries listFolder(const std::filesystem::path& folder, FileAccess& files = localFiles());
 
-// A file's size and modification time, as std::filesystem gives them, from
-// one look at the file rather than one for each: a watch asks for both of
-// every file it follows at every look.
+// A file's size and modification time from one look at the file rather than
+// one for each: a watch asks for both of every file it follows at every look.
 struct FileStamp {
     std::uintmax_t size = 0;
     std::filesystem::file_time_type modified{};
 };
 // nullopt when the file cannot be looked at.
-std::optional<FileStamp> fileStamp(const std::filesystem::path& file);
+std::optional<FileStamp> fileStamp(const std::filesystem::path& file,
+                                   FileAccess& files = localFiles());
 
 } // namespace velmora

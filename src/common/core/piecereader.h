@@ -3,10 +3,11 @@
 // of whole lines: large files are read without holding them whole, and a
 // piece stays in the processor's cache while it is parsed.
 
+#include "common/core/fileaccess.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -18,11 +19,6 @@ namespace velmora {
 
 // Bytes a file is read in when the reader does not say.
 constexpr std::size_t defaultPieceBytes = std::size_t(1) << 20;
-
-struct CloseFile {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using FileHandle = std::unique_ptr<std::FILE, CloseFile>;
 
 // What ends a line: an LF only, or also a CR (CR LF, LF and CR alike).
 enum class LineEnds { lf, crOrLf };
@@ -43,21 +39,18 @@ inline std::size_t wholeLines(const char* p, std::size_t n, LineEnds ends) {
     return 0;
 }
 
-// Reads bytes [from, to) of `f` (opened, not yet read) in pieces of `pieceBytes` (0: the default).
+// Reads bytes [from, to) of `f` in pieces of `pieceBytes` (0: the default).
 // `lines(text, last)` is handed each run of whole lines (a line that crosses a
 // piece is carried into the next; the buffer grows for a line longer than it)
 // and, with last set, what remains when the range or the file ends; it returns
 // false to stop. `betweenPieces`, when set, is called between two pieces.
 // Returns the bytes read, short of to - from when the file ended first (it
-// shrank), or nullopt on a read error.
+// shrank), or nullopt on a read error (errno says why). Every read goes to the
+// file: a read after the file changed sees the change.
 template <class Lines>
-std::optional<std::uint64_t> readInPieces(std::FILE* f, std::uint64_t from, std::uint64_t to,
+std::optional<std::uint64_t> readInPieces(OpenFile& f, std::uint64_t from, std::uint64_t to,
                                           std::size_t pieceBytes, LineEnds ends, const Lines& lines,
                                           const std::function<void()>& betweenPieces = nullptr) {
-    // Every read goes to the file: no copy through the stream's own buffer, and
-    // a read after the file changed sees the change.
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    if (std::fseek(f, static_cast<long>(from), SEEK_SET) != 0) return std::nullopt;
     std::vector<char> buf(std::max<std::size_t>(pieceBytes ? pieceBytes : defaultPieceBytes, 2));
     std::size_t held = 0; // the carried bytes at the front of buf
     std::uint64_t at = from;
@@ -65,8 +58,9 @@ std::optional<std::uint64_t> readInPieces(std::FILE* f, std::uint64_t from, std:
         if (held == buf.size()) buf.resize(buf.size() * 2);
         const auto want =
             static_cast<std::size_t>(std::min<std::uint64_t>(buf.size() - held, to - at));
-        const std::size_t n = want ? std::fread(buf.data() + held, 1, want, f) : 0;
-        if (n < want && std::ferror(f)) return std::nullopt;
+        const std::ptrdiff_t got = want ? readFully(f, at, buf.data() + held, want) : 0;
+        if (got < 0) return std::nullopt;
+        const auto n = static_cast<std::size_t>(got);
         at += n;
         held += n;
         const bool last = at == to || n < want;

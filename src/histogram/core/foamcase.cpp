@@ -24,25 +24,33 @@ std::string join(const std::string& folder, const std::string& rel) {
     return (fs::path(folder) / rel).string();
 }
 
-bool exists(const std::string& path) {
-    std::error_code ec;
-    return fs::exists(path, ec) || fs::exists(path + ".gz", ec);
+// The file or its compressed form.
+bool foamFileExists(FileAccess& files, const std::string& path) {
+    return exists(files, path) || exists(files, path + ".gz");
 }
 
-bool hasMesh(const std::string& root) {
-    return exists(join(root, "constant/polyMesh/boundary"));
+bool hasMesh(FileAccess& files, const std::string& root) {
+    return foamFileExists(files, join(root, "constant/polyMesh/boundary"));
+}
+
+// The names in `folder`; none when it cannot be read.
+std::vector<std::string> namesIn(FileAccess& files, const std::string& folder) {
+    std::vector<std::string> names;
+    if (const auto items = files.list(folder, false))
+        for (const FolderItem& item : *items)
+            names.push_back(item.name);
+    return names;
 }
 
 // processor0, processor1, ... in numeric order; empty when there are none.
-std::vector<std::string> processorFolders(const std::string& caseFolder) {
+std::vector<std::string> processorFolders(FileAccess& files, const std::string& caseFolder) {
     std::vector<std::pair<long, std::string>> found;
-    std::error_code ec;
-    for (fs::directory_iterator it(caseFolder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : namesIn(files, caseFolder)) {
         if (name.rfind("processor", 0) != 0 || name.size() == 9) continue;
         const auto n = wholeInteger(std::string_view(name).substr(9));
         if (!n || *n < 0) continue;
-        if (hasMesh(it->path().string())) found.emplace_back(*n, it->path().string());
+        const std::string path = join(caseFolder, name);
+        if (hasMesh(files, path)) found.emplace_back(*n, path);
     }
     std::sort(found.begin(), found.end());
     std::vector<std::string> out;
@@ -52,26 +60,25 @@ std::vector<std::string> processorFolders(const std::string& caseFolder) {
 }
 
 // The folders holding a mesh: the case itself, or its processors.
-std::vector<std::string> meshRoots(const std::string& caseFolder) {
-    if (hasMesh(caseFolder)) return {caseFolder};
-    return processorFolders(caseFolder);
+std::vector<std::string> meshRoots(FileAccess& files, const std::string& caseFolder) {
+    if (hasMesh(files, caseFolder)) return {caseFolder};
+    return processorFolders(files, caseFolder);
 }
 
 } // namespace
 
-bool isFoamCase(const std::string& folder) {
-    return !meshRoots(folder).empty();
+bool isFoamCase(const std::string& folder, FileAccess& files) {
+    return !meshRoots(files, folder).empty();
 }
 
-std::vector<std::string> yPlusTimes(const std::string& caseFolder) {
-    const std::vector<std::string> roots = meshRoots(caseFolder);
+std::vector<std::string> yPlusTimes(const std::string& caseFolder, FileAccess& files) {
+    const std::vector<std::string> roots = meshRoots(files, caseFolder);
     std::vector<std::pair<double, std::string>> times;
     if (roots.empty()) return {};
-    std::error_code ec;
-    for (fs::directory_iterator it(roots.front(), ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename().string();
+    for (const std::string& name : namesIn(files, roots.front())) {
         const auto t = timeFolderValue(name);
-        if (t && exists(join(it->path().string(), "yPlus"))) times.emplace_back(*t, name);
+        if (t && foamFileExists(files, join(join(roots.front(), name), "yPlus")))
+            times.emplace_back(*t, name);
     }
     std::sort(times.begin(), times.end());
     std::vector<std::string> out;
@@ -80,14 +87,14 @@ std::vector<std::string> yPlusTimes(const std::string& caseFolder) {
     return out;
 }
 
-std::vector<std::string> wallPatchNames(const std::string& caseFolder) {
-    const std::vector<std::string> roots = meshRoots(caseFolder);
+std::vector<std::string> wallPatchNames(const std::string& caseFolder, FileAccess& files) {
+    const std::vector<std::string> roots = meshRoots(files, caseFolder);
     std::vector<std::string> names;
     if (roots.empty()) return names;
     std::vector<FoamPatch> patches;
     std::string error;
-    if (!readBoundary(foamFilePath(join(roots.front(), "constant/polyMesh/boundary")), patches,
-                      error))
+    if (!readBoundary(foamFilePath(join(roots.front(), "constant/polyMesh/boundary"), files),
+                      patches, error, files))
         return names;
     for (const auto& p : patches)
         if (p.type == "wall") names.push_back(p.name);
@@ -180,8 +187,9 @@ bool readBoundaryField(FoamFile& f, std::vector<WallPatch>& walls) {
 }
 
 // Reads the wall patches' values of a yPlus file. The error names the file.
-bool readYPlus(const std::string& path, std::vector<WallPatch>& walls, std::string& error) {
-    FoamFile f(path);
+bool readYPlus(FileAccess& files, const std::string& path, std::vector<WallPatch>& walls,
+               std::string& error) {
+    FoamFile f(path, files);
     auto done = [&](bool ok) {
         if (!ok) error = f.error();
         return ok;
@@ -255,15 +263,17 @@ bool chooseWalls(const std::vector<FoamPatch>& patches, const std::vector<std::s
 }
 
 // Areas of the walls' faces from the faces and points files of `mesh`.
-bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
+bool wallAreas(FileAccess& files, const std::string& mesh, const std::vector<WallPatch>& walls,
                std::vector<double>& areas, std::string& error) {
     std::vector<FaceRange> ranges;
     for (const auto& w : walls)
         if (w.patch->nFaces > 0) ranges.push_back(FaceRange{w.patch->startFace, w.patch->nFaces});
     FaceLists faces;
-    if (!readFaceRanges(foamFilePath(join(mesh, "faces")), ranges, faces, error)) return false;
+    if (!readFaceRanges(foamFilePath(join(mesh, "faces"), files), ranges, faces, error, files))
+        return false;
     BulkVector<Vec3> points;
-    if (!readFacePoints(foamFilePath(join(mesh, "points")), faces, points, error)) return false;
+    if (!readFacePoints(foamFilePath(join(mesh, "points"), files), faces, points, error, files))
+        return false;
     reserveLarge(areas, areas.size() + faces.size());
     for (std::size_t i = 0; i < faces.size(); ++i) {
         const std::uint32_t* f = faces.labels.data() + faces.offsets[i];
@@ -272,7 +282,7 @@ bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
             foamFaceArea(n, [&](std::size_t k) { return points[static_cast<std::size_t>(f[k])]; });
         // Finite points so far apart that the area overflows: no figure could show it.
         if (!std::isfinite(area)) {
-            error = "The file '" + foamFilePath(join(mesh, "points")) +
+            error = "The file '" + foamFilePath(join(mesh, "points"), files) +
                     "' places the points of a wall face so far apart that its area is beyond "
                     "the range of numbers.";
             return false;
@@ -283,16 +293,16 @@ bool wallAreas(const std::string& mesh, const std::vector<WallPatch>& walls,
 }
 
 // The wall faces of one mesh (the case or one processor) appended to `out`.
-bool readMeshWalls(const std::string& root, const std::string& time,
+bool readMeshWalls(FileAccess& files, const std::string& root, const std::string& time,
                    const std::vector<std::string>& names, CaseWallFaces& out, std::string& error) {
     const std::string mesh = join(root, "constant/polyMesh");
-    const std::string boundaryPath = foamFilePath(join(mesh, "boundary"));
+    const std::string boundaryPath = foamFilePath(join(mesh, "boundary"), files);
     std::vector<FoamPatch> patches;
-    if (!readBoundary(boundaryPath, patches, error)) return false;
+    if (!readBoundary(boundaryPath, patches, error, files)) return false;
     std::vector<WallPatch> walls;
     if (!chooseWalls(patches, names, boundaryPath, walls, error)) return false;
-    const std::string fieldPath = foamFilePath(join(root, time + "/yPlus"));
-    if (!exists(fieldPath)) {
+    const std::string fieldPath = foamFilePath(join(root, time + "/yPlus"), files);
+    if (!foamFileExists(files, fieldPath)) {
         error = "The file '" + fieldPath + "' does not exist.";
         return false;
     }
@@ -300,8 +310,8 @@ bool readMeshWalls(const std::string& root, const std::string& time,
     // file, so a uniform field value never fills a count that only a corrupt
     // boundary file claims.
     const std::size_t before = out.area.size();
-    if (!wallAreas(mesh, walls, out.area, error)) return false;
-    if (!readYPlus(fieldPath, walls, error)) return false;
+    if (!wallAreas(files, mesh, walls, out.area, error)) return false;
+    if (!readYPlus(files, fieldPath, walls, error)) return false;
     for (auto& w : walls) {
         if (out.yPlus.empty()) { // the usual single wall patch: no copy
             out.yPlus = std::move(w.values.values);
@@ -334,14 +344,15 @@ std::optional<std::string> chosenTime(const std::vector<std::string>& times,
 
 CaseReadOutcome readCaseWallFaces(const std::string& caseFolder, const CaseReadOptions& options) {
     CaseReadOutcome outcome;
-    const std::vector<std::string> roots = meshRoots(caseFolder);
+    FileAccess& files = options.files ? *options.files : localFiles();
+    const std::vector<std::string> roots = meshRoots(files, caseFolder);
     if (roots.empty()) {
         outcome.error = "The folder '" + caseFolder +
                         "' is no OpenFOAM case: it holds no constant/polyMesh/boundary and no "
                         "processor folder with one.";
         return outcome;
     }
-    const auto time = chosenTime(yPlusTimes(caseFolder), options.time);
+    const auto time = chosenTime(yPlusTimes(caseFolder, files), options.time);
     if (!time) {
         outcome.error =
             options.time.empty()
@@ -356,7 +367,8 @@ CaseReadOutcome readCaseWallFaces(const std::string& caseFolder, const CaseReadO
     // a file that cannot be read does.
     try {
         for (const auto& root : roots)
-            if (!readMeshWalls(root, *time, options.patches, faces, outcome.error)) return outcome;
+            if (!readMeshWalls(files, root, *time, options.patches, faces, outcome.error))
+                return outcome;
     } catch (...) {
         outcome.error = "The case '" + caseFolder +
                         "' cannot be read: " + failureText(std::current_exception()) + ".";

@@ -5,6 +5,8 @@
 // A decomposed case (processor0, processor1, ...) gives its processors' wall
 // faces in processor order; processor patches are not walls.
 
+#include "common/core/fileaccess.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,19 +15,22 @@ namespace velmora {
 
 // True when `folder` holds a mesh (constant/polyMesh/boundary) or processor
 // folders that do.
-bool isFoamCase(const std::string& folder);
+bool isFoamCase(const std::string& folder, FileAccess& files = localFiles());
 
 // The time folders of the case holding a yPlus field (plain or .gz), by
 // ascending numeric value; for a decomposed case those of processor0.
-std::vector<std::string> yPlusTimes(const std::string& caseFolder);
+std::vector<std::string> yPlusTimes(const std::string& caseFolder,
+                                    FileAccess& files = localFiles());
 
 // The names of the wall patches of the case (of processor0 for a decomposed
 // case), in boundary order; empty when it is no case or its boundary cannot be read.
-std::vector<std::string> wallPatchNames(const std::string& caseFolder);
+std::vector<std::string> wallPatchNames(const std::string& caseFolder,
+                                        FileAccess& files = localFiles());
 
 struct CaseReadOptions {
     std::string time;                 // empty: the latest time with a yPlus field
     std::vector<std::string> patches; // empty: every wall patch
+    FileAccess* files = nullptr;      // where the case is read (null: this machine's files)
 };
 
 struct CaseWallFaces {

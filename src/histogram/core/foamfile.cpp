@@ -87,14 +87,12 @@ int bitsOf(const std::string& text) {
 
 } // namespace
 
-std::string foamFilePath(const std::string& path) {
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec) && std::filesystem::exists(path + ".gz", ec))
-        return path + ".gz";
+std::string foamFilePath(const std::string& path, FileAccess& files) {
+    if (!exists(files, path) && exists(files, path + ".gz")) return path + ".gz";
     return path;
 }
 
-FoamFile::FoamFile(const std::string& path) : src_(path) {
+FoamFile::FoamFile(const std::string& path, FileAccess& files) : files_(&files), src_(path, files) {
     if (!src_.ok()) error_ = src_.error();
 }
 
@@ -637,15 +635,14 @@ std::optional<std::uint64_t> listCloseAtEnd(const char* tail, std::size_t size, 
 bool FoamFile::seekItemFromEnd(std::uint64_t nItems, std::uint64_t first) {
     if (!ok() || header_.binary || src_.compressed() || first == 0 || first > nItems) return false;
     const std::uint64_t listBegin = src_.offset();
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(src_.path(), ec);
-    if (ec || size <= listBegin) return false;
-    std::ifstream in(src_.path(), std::ios::binary);
+    const auto in = files_->open(src_.path());
+    const auto info = in ? in->info() : std::nullopt;
+    if (!info || info->size <= listBegin) return false;
+    const std::uint64_t size = info->size;
     std::vector<char> block(std::size_t{1} << 20);
     auto load = [&](std::uint64_t from, std::uint64_t to) {
-        in.seekg(static_cast<std::streamoff>(from));
-        in.read(block.data(), static_cast<std::streamsize>(to - from));
-        return in && static_cast<std::uint64_t>(in.gcount()) == to - from;
+        const auto n = static_cast<std::size_t>(to - from);
+        return readFully(*in, from, block.data(), n) == static_cast<std::ptrdiff_t>(n);
     };
     std::uint64_t lo = size - std::min<std::uint64_t>(size - listBegin, 65536);
     if (!load(lo, size)) return false;

@@ -37,7 +37,7 @@ struct FoamToken {
 };
 
 // The path of `path` as it is, or with ".gz" when only the compressed file exists.
-std::string foamFilePath(const std::string& path);
+std::string foamFilePath(const std::string& path, FileAccess& files = localFiles());
 
 // The smallest and largest of the labels read.
 struct LabelRange {
@@ -51,7 +51,7 @@ struct LabelRange {
 
 class FoamFile {
   public:
-    explicit FoamFile(const std::string& path);
+    explicit FoamFile(const std::string& path, FileAccess& files = localFiles());
 
     bool ok() const { return error_.empty(); }
     const std::string& error() const { return error_; }
@@ -159,6 +159,7 @@ class FoamFile {
     bool skipTypedList(const std::string& listType);
     int itemBytes(const std::string& listType) const;
 
+    FileAccess* files_;
     ByteSource src_;
     FoamHeader header_;
     std::string error_;

@@ -51,8 +51,9 @@ bool readPatchBody(FoamFile& f, FoamPatch& patch) {
 
 } // namespace
 
-bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std::string& error) {
-    FoamFile f(path);
+bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std::string& error,
+                  FileAccess& files) {
+    FoamFile f(path, files);
     // The boundary file is text even when its header says binary.
     auto done = [&](bool ok) {
         if (!ok) error = f.error();
@@ -194,8 +195,8 @@ bool readListFaces(FoamFile& f, const std::vector<FaceRange>& ranges, FaceLists&
 } // namespace
 
 bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& ranges, FaceLists& out,
-                    std::string& error) {
-    FoamFile f(path);
+                    std::string& error, FileAccess& files) {
+    FoamFile f(path, files);
     bool ok = f.readHeader();
     if (ok) {
         // The class decides the layout, not the format: both exist in ASCII and binary.
@@ -293,15 +294,15 @@ std::size_t splitWord(const FoamFile& f, const UsedPoints& used, std::uint64_t n
 
 // The other thread's part: the used points from word `from` on, through a
 // file of its own placed at the first of them. On failure `error` names the file.
-bool readSecondPart(const std::string& path, const UsedPoints& used, std::size_t from,
-                    std::uint64_t nPoints, Vec3* out, std::string& error) {
+bool readSecondPart(FileAccess& files, const std::string& path, const UsedPoints& used,
+                    std::size_t from, std::uint64_t nPoints, Vec3* out, std::string& error) {
     std::int64_t first = -1;
     used.forEach(from, used.words(), [&](std::int64_t label) {
         first = label;
         return false;
     });
     if (first < 0) return true; // nothing to read there
-    FoamFile g(path);
+    FoamFile g(path, files);
     std::uint64_t n = 0;
     const bool ok =
         g.readHeader() && g.readListStart(n) &&
@@ -315,8 +316,8 @@ bool readSecondPart(const std::string& path, const UsedPoints& used, std::size_t
 } // namespace
 
 bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>& points,
-                    std::string& error) {
-    FoamFile f(path);
+                    std::string& error, FileAccess& files) {
+    FoamFile f(path, files);
     auto done = [&](bool ok) {
         if (!ok) error = f.error();
         return ok;
@@ -345,7 +346,7 @@ bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>&
     std::string secondError;
     const auto here = [&] { firstOk = readUsedPoints(f, used, 0, split, pos, points.data()); };
     const auto there = [&] {
-        secondOk = readSecondPart(path, used, split, nPoints, points.data(), secondError);
+        secondOk = readSecondPart(files, path, used, split, nPoints, points.data(), secondError);
     };
     const bool two = split < used.words() && runOnTwoThreads(here, there);
     if (!two && !readUsedPoints(f, used, 0, used.words(), pos, points.data())) return done(false);

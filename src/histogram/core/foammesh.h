@@ -4,6 +4,7 @@
 // faces and unused points are stepped over (seeking in binary, scanning
 // without parsing in ASCII), so memory follows the wall faces, not the mesh.
 
+#include "common/core/fileaccess.h"
 #include "histogram/core/facearea.h"
 #include "series/core/columnseries.h"
 
@@ -22,7 +23,8 @@ struct FoamPatch {
 
 // Reads a boundary file (a list of named patch dictionaries). On failure
 // returns false with `error` naming the file.
-bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std::string& error);
+bool readBoundary(const std::string& path, std::vector<FoamPatch>& patches, std::string& error,
+                  FileAccess& files = localFiles());
 
 struct FaceRange {
     std::int64_t start = 0;
@@ -43,13 +45,13 @@ struct FaceLists {
 // class faceList or faceCompactList, ASCII or binary, appending them to `out`
 // in range order. Fails when a range lies beyond the file's faces.
 bool readFaceRanges(const std::string& path, const std::vector<FaceRange>& ranges, FaceLists& out,
-                    std::string& error);
+                    std::string& error, FileAccess& files = localFiles());
 
 // Reads the points that `faces` use from a points file into `points`, in
 // ascending label order, and turns every face label into the position of its
 // point there. Fails when a label is negative or beyond the file's points, or
 // beyond 2^32 - 1 (a mesh of that many points is a file of over 100 GB).
 bool readFacePoints(const std::string& path, FaceLists& faces, BulkVector<Vec3>& points,
-                    std::string& error);
+                    std::string& error, FileAccess& files = localFiles());
 
 } // namespace velmora

@@ -4,12 +4,7 @@
 #include "common/core/exactdecimal.h"
 #include "common/core/numbertext.h"
 #include "common/core/textfile.h"
-
 #include "common/core/twothreads.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -572,10 +567,11 @@ HistogramOutcome computeHistogramText(std::string_view text, const PoiValues& po
 }
 
 HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
-                                  const ProgressFn& progress, std::size_t blockBytes) {
+                                  const ProgressFn& progress, std::size_t blockBytes,
+                                  FileAccess& files) {
     errno = 0;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const std::unique_ptr<OpenFile> file = files.open(path);
+    if (!file) {
         const int e = errno;
         HistogramOutcome out;
         out.failure = HistogramFailure{
@@ -585,20 +581,14 @@ HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
             0};
         return out;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st {};
-    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    const std::size_t size = regular ? static_cast<std::size_t>(st.st_size) : 0;
-    // A pipe or a device is read forwards (in one pass, from offset 0 on).
-    const ReadAt readAt = [fd, regular](char* to, std::size_t offset, std::size_t n) {
-        for (;;) {
-            const ssize_t r =
-                regular ? ::pread(fd, to, n, static_cast<off_t>(offset)) : ::read(fd, to, n);
-            if (r >= 0 || errno != EINTR) return static_cast<std::ptrdiff_t>(r);
-        }
+    const auto info = file->info();
+    const bool regular = info && info->kind == FileKind::file;
+    const std::size_t size = regular ? static_cast<std::size_t>(info->size) : 0;
+    // A pipe or a device is read forwards (in one pass, from offset 0 on): the
+    // file reads it so.
+    OpenFile& f = *file;
+    const ReadAt readAt = [&f](char* to, std::size_t offset, std::size_t n) {
+        return f.readAt(offset, to, n);
     };
     // A line too long for the memory there is fails as a file that cannot be read.
     try {

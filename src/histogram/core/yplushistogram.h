@@ -3,6 +3,8 @@
 // by the six POI thresholds and sums counts, areas and y+ per range and overall.
 // One streaming pass in large blocks; memory does not grow with the file.
 
+#include "common/core/fileaccess.h"
+
 #include <array>
 #include <bit>
 #include <cmath>
@@ -212,7 +214,8 @@ constexpr std::size_t kTwoThreadBlocksFrom = 8;
 // two-thread blocks (the figures do not depend on it; tests make it small).
 HistogramOutcome computeHistogram(const std::string& path, const PoiValues& poi,
                                   const ProgressFn& progress = {},
-                                  std::size_t blockBytes = kTwoThreadBlockBytes);
+                                  std::size_t blockBytes = kTwoThreadBlockBytes,
+                                  FileAccess& files = localFiles());
 
 // The same over text already in memory: in one pass, or with `blockBytes`
 // other than 0 in blocks of that size on two threads, as a large file is.

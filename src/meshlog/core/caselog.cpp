@@ -18,8 +18,8 @@ constexpr std::string_view kLogPrefix = "log.snappyHexMesh";
 
 // The whole file, decompressed when it is gzip; nullopt with `error` set when
 // it cannot be opened or read.
-std::optional<std::string> readLog(const std::string& path, std::string& error) {
-    ByteSource in(path);
+std::optional<std::string> readLog(FileAccess& files, const std::string& path, std::string& error) {
+    ByteSource in(path, files);
     std::string text;
     while (in.ensure(1) > 0) {
         text.append(in.cur(), in.end());
@@ -34,11 +34,11 @@ std::optional<std::string> readLog(const std::string& path, std::string& error) 
 
 // The case's snappyHexMesh logs, newest first.
 std::vector<std::pair<std::filesystem::file_time_type, std::string>>
-meshLogsNewestFirst(const std::string& caseFolder) {
+meshLogsNewestFirst(FileAccess& files, const std::string& caseFolder) {
     std::vector<std::pair<std::filesystem::file_time_type, std::string>> logs;
-    for (const FolderEntry& e : listFolder(caseFolder)) {
+    for (const FolderEntry& e : listFolder(caseFolder, files)) {
         if (!e.isFile || !e.name.starts_with(kLogPrefix)) continue;
-        const auto stamp = fileStamp(e.path);
+        const auto stamp = fileStamp(e.path, files);
         if (stamp) logs.emplace_back(stamp->modified, e.path.string());
     }
     std::sort(logs.begin(), logs.end(),
@@ -48,9 +48,9 @@ meshLogsNewestFirst(const std::string& caseFolder) {
 
 } // namespace
 
-CaseMeshLog readCaseMeshLog(const std::string& caseFolder) {
+CaseMeshLog readCaseMeshLog(const std::string& caseFolder, FileAccess& files) {
     CaseMeshLog out;
-    const auto logs = meshLogsNewestFirst(caseFolder);
+    const auto logs = meshLogsNewestFirst(files, caseFolder);
     if (logs.empty()) {
         out.message = "The case " + caseFolder + " holds no snappyHexMesh log (log.snappyHexMesh*)";
         return out;
@@ -58,7 +58,7 @@ CaseMeshLog readCaseMeshLog(const std::string& caseFolder) {
     std::string firstError;
     for (const auto& [modified, path] : logs) {
         std::string error;
-        const auto raw = readLog(path, error);
+        const auto raw = readLog(files, path, error);
         if (!raw) {
             if (firstError.empty()) firstError = error;
             continue;

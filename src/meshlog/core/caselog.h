@@ -4,6 +4,8 @@
 // a table of the layers obtained, from the start of its last such table (a log
 // of several layer passes holds one table per pass).
 
+#include "common/core/fileaccess.h"
+
 #include <string>
 
 namespace velmora {
@@ -15,6 +17,6 @@ struct CaseMeshLog {
 };
 
 // Nothing in the case is written.
-CaseMeshLog readCaseMeshLog(const std::string& caseFolder);
+CaseMeshLog readCaseMeshLog(const std::string& caseFolder, FileAccess& files = localFiles());
 
 } // namespace velmora

@@ -7,11 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#ifdef _WIN32
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "platform/core/files.h"
 
 namespace fs = std::filesystem;
 
@@ -23,15 +19,6 @@ bool occupied(const fs::path& p) {
     std::error_code ec;
     // A dangling link still occupies the name.
     return fs::exists(fs::symlink_status(p, ec));
-}
-
-bool flushToDisk(std::FILE* f) {
-    if (std::fflush(f) != 0) return false;
-#ifdef _WIN32
-    return _commit(_fileno(f)) == 0;
-#else
-    return fsync(fileno(f)) == 0;
-#endif
 }
 
 ArchiveResult failed(std::string reason) {
@@ -86,7 +73,7 @@ ArchiveResult copyThenRemove(const std::string& sourcePath, const std::string& t
             break;
         }
     }
-    if (reason.empty() && !flushToDisk(out)) reason = std::strerror(errno);
+    if (reason.empty() && !platform::syncToDisk(out)) reason = std::strerror(errno);
     std::fclose(in);
     if (std::fclose(out) != 0 && reason.empty()) reason = std::strerror(errno);
 

@@ -1,6 +1,8 @@
 #include "monitor/core/followedcase.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <utility>
 
@@ -44,14 +46,14 @@ void SourceRead::readAndAnalyse() {
 }
 
 FollowedCase::FollowedCase(std::string casePath, MonitorBoxTexts boxes, Separators sep,
-                           FoWatch::DateText dateText)
+                           FoWatch::DateText dateText, FileAccess& files)
     : path_(std::move(casePath)), boxes_(std::move(boxes)), sep_(std::move(sep)),
-      dateText_(std::move(dateText)), registry_(path_) {}
+      dateText_(std::move(dateText)), registry_(path_, kSilentAfterDefault, files) {}
 
 FollowedNews FollowedCase::look() {
     FollowedNews news;
     if (ended_ || caseGone(news)) return news;
-    SourcesFound found = findSources(path_);
+    SourcesFound found = findSources(path_, registry_.files());
     const std::size_t known = sources_.size();
     for (auto& f : registry_.newcomers(found.sources))
         join(std::move(f), news);
@@ -66,12 +68,12 @@ FollowedNews FollowedCase::look() {
 }
 
 bool FollowedCase::caseGone(FollowedNews& news) {
-    std::error_code ec;
     std::string message;
-    if (!fs::is_directory(path_, ec))
+    if (!isFolder(registry_.files(), path_))
         message = "Can not find the case " + path_ + ": following has ended";
-    else if (fs::directory_iterator it(path_, ec); ec)
-        message = "Can not read the case " + path_ + ": " + ec.message() + ": following has ended";
+    else if (!registry_.files().list(path_, false))
+        message = "Can not read the case " + path_ + ": " + std::strerror(errno) +
+                  ": following has ended";
     if (message.empty()) return false;
     ended_ = true;
     endedWhy_ = message;
@@ -136,7 +138,7 @@ void FollowedCase::lookAt(std::size_t i, FollowedNews& news) {
 std::unique_ptr<SourceRead> FollowedCase::wholeRead(std::size_t i) {
     auto r = handOut(i);
     r->readWhole_ = true;
-    r->stamp_ = stampFiles(r->work_.source->files());
+    r->stamp_ = stampFiles(r->work_.source->files(), registry_.files());
     r->bytes_ = r->stamp_.bytes();
     return r;
 }

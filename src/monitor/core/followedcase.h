@@ -102,9 +102,10 @@ struct FollowedNews {
 class FollowedCase {
   public:
     // `casePath`: the case folder. `boxes`: the applied parameters. `dateText`
-    // must be callable on any thread (whole reads date their data set).
+    // must be callable on any thread (whole reads date their data set). The
+    // case's files are read through `files`.
     FollowedCase(std::string casePath, MonitorBoxTexts boxes, Separators sep,
-                 FoWatch::DateText dateText);
+                 FoWatch::DateText dateText, FileAccess& files = localFiles());
 
     const std::string& casePath() const { return path_; }
     std::size_t count() const { return sources_.size(); }

@@ -99,9 +99,9 @@ struct Bytes {
 };
 
 // Reads bytes [from, from + count) of a file; nullopt with the system's reason.
-std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std::uint64_t count,
-                               std::string& reason) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
+std::optional<Bytes> readBytes(FileAccess& files, const std::string& path, std::uint64_t from,
+                               std::uint64_t count, std::string& reason) {
+    const auto f = files.open(path);
     if (!f) {
         reason = std::strerror(errno);
         return std::nullopt;
@@ -109,16 +109,12 @@ std::optional<Bytes> readBytes(const std::string& path, std::uint64_t from, std:
     Bytes b;
     b.data = spareBlocks.take(static_cast<std::size_t>(count) + 1);
     b.data.resize(static_cast<std::size_t>(count) + 1);
-    bool ok = from == 0 || std::fseek(f, static_cast<long>(from), SEEK_SET) == 0;
-    while (ok && b.size < count) {
-        const std::size_t n = std::fread(b.data.data() + b.size, 1, count - b.size, f);
-        if (n == 0) break;
-        b.size += n;
+    const std::ptrdiff_t n = readFully(*f, from, b.data.data(), static_cast<std::size_t>(count));
+    if (n < 0) {
+        reason = std::strerror(errno);
+        return std::nullopt;
     }
-    ok = ok && std::ferror(f) == 0;
-    if (!ok) reason = std::strerror(errno);
-    std::fclose(f);
-    if (!ok) return std::nullopt;
+    b.size = static_cast<std::size_t>(n);
     return b;
 }
 
@@ -163,17 +159,17 @@ bool startComplete(const std::string& start, FoFileRole role, const std::string&
 
 // The first pass over a file of `role`: the split is looked for when its rows
 // are many enough for a second thread (`splitFrom` bytes and more).
-std::optional<FileCount> countFoFile(const std::string& path, FoFileRole role,
+std::optional<FileCount> countFoFile(FileAccess& files, const std::string& path, FoFileRole role,
                                      std::uint64_t splitFrom, std::string& reason) {
     FileCount c;
-    const auto stamp = fileStamp(path);
+    const auto stamp = fileStamp(path, files);
     if (!stamp) {
         reason = std::strerror(errno);
         return std::nullopt;
     }
     const std::uint64_t size = stamp->size;
     c.modified = stamp->modified;
-    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    const auto f = files.open(path);
     if (!f) {
         reason = std::strerror(errno);
         return std::nullopt;
@@ -210,7 +206,7 @@ std::optional<FileCount> countFoFile(const std::string& path, FoFileRole role,
         offset += text.size();
         return true;
     };
-    const auto read = readInPieces(f.get(), 0, size, 0, LineEnds::lf, lines);
+    const auto read = readInPieces(*f, 0, size, 0, LineEnds::lf, lines);
     if (!c.refused.empty()) return c;
     if (!read) {
         reason = std::strerror(errno);
@@ -225,12 +221,12 @@ std::optional<FileCount> countFoFile(const std::string& path, FoFileRole role,
 // `firstRow` on, at most `maxRows`; each piece is told to `progress` when
 // parsed. `consumed` is the file offset after the last row stored (unchanged
 // when none). False when the range could not be read whole: the file shrank.
-bool parseFoRange(const std::string& path, std::uint64_t from, std::uint64_t to,
+bool parseFoRange(FileAccess& files, const std::string& path, std::uint64_t from, std::uint64_t to,
                   const FoLayout& layout, const FoRowSink& sink, std::int64_t firstRow,
                   std::int64_t maxRows, const Separators& sep,
                   const SeriesSource::ReadProgress& progress, std::int64_t& rows,
                   std::uint64_t& consumed) {
-    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    const auto f = files.open(path);
     if (!f) return false;
     std::uint64_t offset = from;
     rows = 0;
@@ -243,7 +239,7 @@ bool parseFoRange(const std::string& path, std::uint64_t from, std::uint64_t to,
         if (progress) progress(text.size());
         return rows < maxRows;
     };
-    const auto read = readInPieces(f.get(), from, to, 0, LineEnds::lf, lines);
+    const auto read = readInPieces(*f, from, to, 0, LineEnds::lf, lines);
     return read && (*read == to - from || rows == maxRows);
 }
 
@@ -259,9 +255,9 @@ struct Entry {
 };
 
 // Files of the known kinds in one folder, each with its role.
-std::vector<Entry> filesIn(const fs::path& folder, double folderTime) {
+std::vector<Entry> filesIn(FileAccess& files, const fs::path& folder, double folderTime) {
     std::vector<Entry> out;
-    for (const FolderEntry& e : listFolder(folder)) {
+    for (const FolderEntry& e : listFolder(folder, files)) {
         if (!e.isFile) continue;
         if (const auto c = classifyFoFileName(e.name))
             out.push_back({e.path.string(), c->role, folderTime, c->appendedTime});
@@ -272,13 +268,13 @@ std::vector<Entry> filesIn(const fs::path& folder, double folderTime) {
 // Every file of a function-object folder, in the order its rows follow each
 // other: start-time folders by time, in each the plain name before the names
 // with an appended start time (those were written later), by that time.
-std::vector<Entry> filesOfFunctionObject(const fs::path& folder) {
+std::vector<Entry> filesOfFunctionObject(FileAccess& files, const fs::path& folder) {
     std::vector<Entry> all;
-    for (const FolderEntry& e : listFolder(folder)) {
+    for (const FolderEntry& e : listFolder(folder, files)) {
         if (!e.isFolder) continue;
         const auto t = timeFolderValue(e.name);
         if (!t) continue;
-        auto f = filesIn(e.path, *t);
+        auto f = filesIn(files, e.path, *t);
         all.insert(all.end(), f.begin(), f.end());
     }
     std::sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
@@ -290,8 +286,8 @@ std::vector<Entry> filesOfFunctionObject(const fs::path& folder) {
     return all;
 }
 
-bool hasTimeFolders(const fs::path& folder) {
-    const auto entries = listFolder(folder);
+bool hasTimeFolders(FileAccess& files, const fs::path& folder) {
+    const auto entries = listFolder(folder, files);
     return std::any_of(entries.begin(), entries.end(), [](const FolderEntry& e) {
         return e.isFolder && timeFolderValue(e.name).has_value();
     });
@@ -302,7 +298,7 @@ bool hasTimeFolders(const fs::path& folder) {
 std::vector<std::string> FoSource::listFiles() const {
     std::vector<Entry> entries;
     if (singleFolder_) {
-        entries = filesIn(folder_, 0);
+        entries = filesIn(*files_, folder_, 0);
         std::sort(entries.begin(), entries.end(),
                   [](const Entry& a, const Entry& b) { return a.path < b.path; });
         if (!onlySuffix_.empty()) {
@@ -313,7 +309,7 @@ std::vector<std::string> FoSource::listFiles() const {
             });
         }
     } else {
-        entries = filesOfFunctionObject(folder_);
+        entries = filesOfFunctionObject(*files_, folder_);
     }
     std::vector<std::string> out;
     for (const auto& e : entries)
@@ -321,7 +317,7 @@ std::vector<std::string> FoSource::listFiles() const {
     return out;
 }
 
-FoSourcesFound findFoSources(const std::string& path) {
+FoSourcesFound findFoSources(const std::string& path, FileAccess& files) {
     FoSourcesFound found;
     std::error_code ec;
     const fs::path p(path);
@@ -329,11 +325,13 @@ FoSourcesFound findFoSources(const std::string& path) {
                           const std::string& name, const std::string& label) {
         // In the order of the words that tell them apart.
         std::map<std::string, DataKind> kinds;
-        const auto entries = single ? filesIn(folder, 0) : filesOfFunctionObject(folder);
+        const auto entries =
+            single ? filesIn(files, folder, 0) : filesOfFunctionObject(files, folder);
         for (const auto& e : entries)
             kinds.emplace(std::string(dataKindWord(kindOf(e.role))), kindOf(e.role));
         for (const auto& [word, kind] : kinds) {
             FoSource s;
+            s.files_ = &files;
             s.folder_ = folder.string();
             s.singleFolder_ = single;
             s.onlySuffix_ = only;
@@ -346,7 +344,7 @@ FoSourcesFound findFoSources(const std::string& path) {
         }
     };
 
-    if (fs::is_regular_file(p, ec)) {
+    if (isFile(files, path)) {
         const std::string n = p.filename().string();
         const auto c = classifyFoFileName(n);
         if (!c) {
@@ -371,25 +369,25 @@ FoSourcesFound findFoSources(const std::string& path) {
         if (found.sources.size() == before) found.message = "No function-object output in " + path;
         return found;
     }
-    if (!fs::is_directory(p, ec)) {
+    if (!isFolder(files, path)) {
         found.message = "Can not find " + path;
         return found;
     }
 
     const auto addFunctionObjects = [&](const fs::path& pp, const std::string& prefix) {
         std::vector<fs::path> folders;
-        for (const FolderEntry& e : listFolder(pp))
+        for (const FolderEntry& e : listFolder(pp, files))
             if (e.isFolder) folders.push_back(e.path);
         std::sort(folders.begin(), folders.end());
         for (const auto& f : folders)
             make(f, false, "", f.filename().string(), prefix + f.filename().string());
     };
     const fs::path canonicalName = p.filename().empty() ? p.parent_path().filename() : p.filename();
-    if (fs::is_directory(p / "postProcessing", ec)) {
+    if (isFolder(files, (p / "postProcessing").string())) {
         addFunctionObjects(p / "postProcessing", "postProcessing/");
-    } else if (hasTimeFolders(p)) {
+    } else if (hasTimeFolders(files, p)) {
         make(p, false, "", canonicalName.string(), path);
-    } else if (!filesIn(p, 0).empty()) {
+    } else if (!filesIn(files, p, 0).empty()) {
         // A start-time folder given by itself.
         const fs::path parent = fs::absolute(p, ec).parent_path();
         std::string name = canonicalName.string();
@@ -410,10 +408,9 @@ std::string FoSource::newestFile() const {
     fs::file_time_type best{};
     for (const auto& s : streams_) {
         for (const auto& f : s.files) {
-            std::error_code ec;
-            const auto t = fs::last_write_time(f.path, ec);
-            if (!ec && (newest.empty() || t > best)) {
-                best = t;
+            const auto stamp = fileStamp(f.path, *files_);
+            if (stamp && (newest.empty() || stamp->modified > best)) {
+                best = stamp->modified;
                 newest = f.path;
             }
         }
@@ -458,9 +455,9 @@ std::string FoSource::readFiles(WholeRead& w, const std::vector<std::string>& pa
                                 std::uint64_t available) const {
     for (const auto& path : paths) {
         const auto c = classifyFoFileName(fs::path(path).filename().string());
-        std::error_code ec;
-        const std::uint64_t size = fs::file_size(path, ec);
-        if (ec) return "Can not read " + path + ": " + ec.message();
+        const auto info = files_->look(path);
+        if (!info) return "Can not read " + path + ": " + std::strerror(errno);
+        const std::uint64_t size = info->size;
         if (size > available)
             return "The file " + path + " is " + megabytes(size) + " MB, more than the " +
                    megabytes(available) + " MB of memory that are free";
@@ -470,7 +467,7 @@ std::string FoSource::readFiles(WholeRead& w, const std::vector<std::string>& pa
                                             ? 0
                                             : std::numeric_limits<std::uint64_t>::max();
         std::string reason;
-        auto count = countFoFile(path, c->role, splitFrom, reason);
+        auto count = countFoFile(*files_, path, c->role, splitFrom, reason);
         if (!count) return "Can not read " + path + ": " + reason;
         if (!count->refused.empty()) return count->refused;
         FoFileRole role = c->role;
@@ -670,13 +667,14 @@ std::string FoSource::parse(WholeRead& w, const Separators& sep) const {
                 bool headWhole = false, tailWhole = false;
                 if (runOnTwoThreads(
                         [&] {
-                            headWhole = parseFoRange(f.path, f.consumed, c.split, f.layout, sink,
-                                                     cursor + 1, std::min(c.rowsBeforeSplit, all),
-                                                     sep, readProgress(), rows, consumed);
+                            headWhole =
+                                parseFoRange(*files_, f.path, f.consumed, c.split, f.layout, sink,
+                                             cursor + 1, std::min(c.rowsBeforeSplit, all), sep,
+                                             readProgress(), rows, consumed);
                         },
                         [&] {
                             tailWhole =
-                                parseFoRange(f.path, c.split, c.size, f.layout, sink,
+                                parseFoRange(*files_, f.path, c.split, c.size, f.layout, sink,
                                              cursor + 1 + c.rowsBeforeSplit,
                                              std::max<std::int64_t>(all - c.rowsBeforeSplit, 0),
                                              sep, readProgress(), tailRows, tailConsumed);
@@ -685,12 +683,12 @@ std::string FoSource::parse(WholeRead& w, const Separators& sep) const {
                     rows += tailRows;
                     if (tailRows > 0) consumed = tailConsumed;
                 } else {
-                    whole = parseFoRange(f.path, f.consumed, c.size, f.layout, sink, cursor + 1,
-                                         all, sep, readProgress(), rows, consumed);
+                    whole = parseFoRange(*files_, f.path, f.consumed, c.size, f.layout, sink,
+                                         cursor + 1, all, sep, readProgress(), rows, consumed);
                 }
             } else {
-                whole = parseFoRange(f.path, f.consumed, c.size, f.layout, sink, cursor + 1, all,
-                                     sep, readProgress(), rows, consumed);
+                whole = parseFoRange(*files_, f.path, f.consumed, c.size, f.layout, sink,
+                                     cursor + 1, all, sep, readProgress(), rows, consumed);
             }
             if (!whole) {
                 failures[s] = "Can not read " + f.path + ": it changed while it was read";
@@ -716,9 +714,10 @@ namespace {
 
 // The offset after `rows` data rows of a file from `from` on, read in pieces
 // up to `size`; nullopt when it cannot be read.
-std::optional<std::uint64_t> offsetAfterRows(const std::string& path, std::uint64_t from,
-                                             std::uint64_t size, std::int64_t rows) {
-    const FileHandle f(std::fopen(path.c_str(), "rb"));
+std::optional<std::uint64_t> offsetAfterRows(FileAccess& files, const std::string& path,
+                                             std::uint64_t from, std::uint64_t size,
+                                             std::int64_t rows) {
+    const auto f = files.open(path);
     if (!f) return std::nullopt;
     std::uint64_t offset = from;
     const auto lines = [&](std::string_view text, bool) {
@@ -733,7 +732,7 @@ std::optional<std::uint64_t> offsetAfterRows(const std::string& path, std::uint6
         return false;
     };
     if (rows <= 0) return from;
-    if (!readInPieces(f.get(), from, size, 0, LineEnds::lf, lines)) return std::nullopt;
+    if (!readInPieces(*f, from, size, 0, LineEnds::lf, lines)) return std::nullopt;
     return offset;
 }
 
@@ -741,7 +740,7 @@ std::optional<std::uint64_t> offsetAfterRows(const std::string& path, std::uint6
 
 // force.dat and moment.dat give the rows both hold; the rest of the longer one
 // is read at a later look. Each stream's last file remembers what was read of it.
-std::string FoSource::trimToCommonRows(WholeRead& w) {
+std::string FoSource::trimToCommonRows(WholeRead& w) const {
     const std::int64_t n = *std::min_element(w.rows.begin(), w.rows.end());
     for (std::size_t s = 0; s < w.streams.size(); ++s) {
         File& last = w.streams[s].files.back();
@@ -750,13 +749,14 @@ std::string FoSource::trimToCommonRows(WholeRead& w) {
             if (n < w.rowsBeforeLast[s]) w.reread = true; // rows of an earlier file were cut
             const std::int64_t keep = std::max<std::int64_t>(0, n - w.rowsBeforeLast[s]);
             const auto after = offsetAfterRows(
-                last.path, parseFoHeader(c.start, last.role, last.path).dataStart, c.size, keep);
+                *files_, last.path, parseFoHeader(c.start, last.role, last.path).dataStart, c.size,
+                keep);
             if (!after) return "Can not read " + last.path + ": " + std::strerror(errno);
             last.consumed = *after;
         }
         last.size = c.size;
         // The time as a look will see it; none when the file is gone (a look then reads again).
-        const auto stamp = fileStamp(last.path);
+        const auto stamp = fileStamp(last.path, *files_);
         last.modified = stamp ? stamp->modified : fs::file_time_type::min();
         last.head = c.start.substr(0, headBytes);
     }
@@ -811,7 +811,7 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     for (const auto& st : streams_)
         for (std::size_t i = 0; i + 1 < st.files.size(); ++i) {
             const File& f = st.files[i];
-            const auto stamp = fileStamp(f.path);
+            const auto stamp = fileStamp(f.path, *files_);
             if (!stamp || stamp->size != f.size || stamp->modified != f.modified)
                 return rereadAll();
         }
@@ -819,9 +819,9 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     // The last file of each stream as it is now; when none changed in size or
     // time there is nothing to read (what was held back is waiting for its
     // partner, which has not grown either).
-    const bool changed = std::any_of(streams_.begin(), streams_.end(), [](const Stream& st) {
+    const bool changed = std::any_of(streams_.begin(), streams_.end(), [this](const Stream& st) {
         const File& f = st.files.back();
-        const auto stamp = fileStamp(f.path);
+        const auto stamp = fileStamp(f.path, *files_);
         return !stamp || stamp->size != f.size || stamp->modified != f.modified;
     });
     if (!changed) return out;
@@ -831,18 +831,18 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     for (std::size_t s = 0; s < streams_.size(); ++s) {
         File& f = streams_[s].files.back();
         // Size and time of one moment (a write seen half is seen whole at the next look).
-        const auto stamp = fileStamp(f.path);
+        const auto stamp = fileStamp(f.path, *files_);
         if (!stamp || stamp->size < f.size) return rereadAll();
         const std::uint64_t size = stamp->size;
         const auto modified = stamp->modified;
         std::string reason;
         const auto head =
-            readBytes(f.path, 0, std::min<std::uint64_t>(size, f.head.size()), reason);
+            readBytes(*files_, f.path, 0, std::min<std::uint64_t>(size, f.head.size()), reason);
         if (!head || head->view() != f.head) return rereadAll();
         if (size != f.size) grew = true;
         // From the end of the last row stored: what was held back (part of a
         // line, or rows its partner file did not have yet) is read again.
-        auto text = readBytes(f.path, f.consumed, size - f.consumed, reason);
+        auto text = readBytes(*files_, f.path, f.consumed, size - f.consumed, reason);
         if (!text) {
             out.kind = SourceLook::failed;
             out.message = "Can not read " + f.path + ": " + reason;

@@ -6,6 +6,7 @@
 // titles, same column order, same kind). A source can then follow its files
 // while the solver appends to them: a look reads only the new bytes.
 
+#include "common/core/fileaccess.h"
 #include "common/core/numbertext.h"
 #include "monitor/core/fodatfile.h"
 #include "monitor/core/seriessource.h"
@@ -31,7 +32,7 @@ struct FoSourcesFound {
 // folder (its start-time folders), a postProcessing folder or a case folder
 // (every function object under postProcessing/). Files of no known kind are
 // passed over; a file given by name that is of no known kind is refused.
-FoSourcesFound findFoSources(const std::string& path);
+FoSourcesFound findFoSources(const std::string& path, FileAccess& files = localFiles());
 
 class FoSource : public SeriesSource {
   public:
@@ -86,7 +87,7 @@ class FoSource : public SeriesSource {
     };
 
   private:
-    friend FoSourcesFound findFoSources(const std::string& path);
+    friend FoSourcesFound findFoSources(const std::string& path, FileAccess& files);
 
     // A run of files whose rows follow each other: force.dat files, or moment.dat
     // files, of the successive start times.
@@ -109,9 +110,10 @@ class FoSource : public SeriesSource {
     std::string mapColumns(WholeRead& w) const;
     std::string planMemory(WholeRead& w, std::uint64_t available) const;
     std::string parse(WholeRead& w, const Separators& sep) const;
-    static std::string trimToCommonRows(WholeRead& w);
+    std::string trimToCommonRows(WholeRead& w) const;
     void commit(WholeRead& w, MonitorData& data);
 
+    FileAccess* files_ = &localFiles(); // where its files are read
     std::string name_;
     std::string label_;
     DataKind kind_ = DataKind::forces;

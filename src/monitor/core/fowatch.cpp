@@ -17,7 +17,7 @@ FoWatch::FoWatch(std::string path, MonitorBoxTexts boxes, Separators sep, DateTe
 FoWatchLook FoWatch::look() {
     FoWatchLook out;
     if (follow_ || !found_) {
-        SourcesFound found = findSources(path_);
+        SourcesFound found = findSources(path_, registry_.files());
         found_ = true;
         out.message = std::move(found.message);
         // Sources keep their state from look to look (one whose files are all
@@ -73,7 +73,7 @@ void FoWatch::readOrLook(FoWatchSource& s, FoWatchReport& report) {
     }
     const std::string id = sourceIdentity(*s.source);
     if (!registry_.readDue(id, *s.source)) return;
-    FilesStamp at = stampFiles(s.source->files());
+    FilesStamp at = stampFiles(s.source->files(), registry_.files());
     s.data.keepWindows = allRowsKept_; // nothing shows the windows of single iterations
     const SourceReadResult r = s.source->read(s.data, sep_);
     if (!r.ok) {

@@ -23,6 +23,10 @@ namespace velmora {
 
 namespace {
 
+FileAccess& filesOf(const IngestOptions& options) {
+    return options.files ? *options.files : localFiles();
+}
+
 bool startsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
@@ -115,7 +119,7 @@ struct RangeCount {
 
 // Counts the lines of bytes [from, to), which start a line; from 0 also finds
 // the header.
-std::optional<RangeCount> countRange(std::FILE* f, std::uint64_t from, std::uint64_t to,
+std::optional<RangeCount> countRange(OpenFile& f, std::uint64_t from, std::uint64_t to,
                                      const IngestOptions& options) {
     RangeCount c;
     bool headerDone = from != 0;
@@ -145,7 +149,7 @@ std::optional<RangeCount> countRange(std::FILE* f, std::uint64_t from, std::uint
 // The start of the line after the first LF at or after `middle` in bytes
 // [0, size), when one starts before `size`; 0 when none does. No CR LF pair
 // straddles it.
-std::optional<std::uint64_t> lineStartAfter(std::FILE* f, std::uint64_t middle, std::uint64_t size,
+std::optional<std::uint64_t> lineStartAfter(OpenFile& f, std::uint64_t middle, std::uint64_t size,
                                             const IngestOptions& options) {
     std::uint64_t at = 0;
     if (middle >= size) return at;
@@ -176,7 +180,7 @@ struct FileCount {
 // Counts the lines of bytes [0, size) of the file at `path`, open as `f`, and
 // finds the header. With `halves` the line start after the middle is found
 // first and the two halves are counted side by side. nullopt when a read fails.
-std::optional<FileCount> countFile(const std::string& path, std::FILE* f, std::uint64_t size,
+std::optional<FileCount> countFile(const std::string& path, OpenFile& f, std::uint64_t size,
                                    bool halves, const IngestOptions& options) {
     std::optional<std::uint64_t> split = 0;
     if (halves) split = lineStartAfter(f, std::max<std::uint64_t>(size / 2, 1), size, options);
@@ -184,8 +188,8 @@ std::optional<FileCount> countFile(const std::string& path, std::FILE* f, std::u
     std::optional<RangeCount> one, two = RangeCount{};
     const auto first = [&] { one = countRange(f, 0, *split ? *split : size, options); };
     const auto second = [&] {
-        const FileHandle g(std::fopen(path.c_str(), "rb"));
-        two = g ? countRange(g.get(), *split, size, options) : std::nullopt;
+        const auto g = filesOf(options).open(path);
+        two = g ? countRange(*g, *split, size, options) : std::nullopt;
     };
     if (*split == 0)
         first();
@@ -281,7 +285,7 @@ struct RowParser {
 bool parseRange(const std::string& path, const RowParser& parser, std::uint64_t from,
                 std::uint64_t to, std::int32_t first, std::int32_t last,
                 const IngestOptions& options) {
-    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    const auto f = filesOf(options).open(path);
     if (!f) return false;
     parser.populateRows(first, last);
     std::int32_t r = first;
@@ -291,7 +295,7 @@ bool parseRange(const std::string& path, const RowParser& parser, std::uint64_t 
         fits = parser.rows(text.data(), end, r, last) == end;
         return fits;
     };
-    const auto read = readInPieces(f.get(), from, to, options.pieceBytes, LineEnds::crOrLf, lines,
+    const auto read = readInPieces(*f, from, to, options.pieceBytes, LineEnds::crOrLf, lines,
                                    options.betweenPieces);
     return read && *read == to - from && fits && r == last + 1;
 }
@@ -359,15 +363,11 @@ double resultFieldValue(std::string_view field, const Separators& sep) {
     return resultFieldValueLiteral(field, sep);
 }
 
-bool lastLineOpen(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    const bool open = std::fseek(f, -1, SEEK_END) == 0 && [f] {
-        const int c = std::fgetc(f);
-        return c != EOF && !isLineEnd(static_cast<char>(c));
-    }();
-    std::fclose(f);
-    return open;
+bool lastLineOpen(const std::string& path, FileAccess& files) {
+    const auto f = files.open(path);
+    const auto info = f ? f->info() : std::nullopt;
+    char c = '\n';
+    return info && info->size > 0 && f->readAt(info->size - 1, &c, 1) == 1 && !isLineEnd(c);
 }
 
 std::uint64_t plannedMemory(std::uint64_t given) {
@@ -394,9 +394,10 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
                             const IngestOptions& options) {
     const std::uint64_t available = plannedMemory(options.availableMemory);
 
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec) return {IngestStatus::unreadable, ec.message()};
+    FileAccess& files = filesOf(options);
+    const auto info = files.look(path);
+    if (!info) return {IngestStatus::unreadable, std::strerror(errno)};
+    const std::uint64_t size = info->size;
     if (size > available)
         return {IngestStatus::tooLarge, "The file " + fileNameOf(path) + " is " + megabytes(size) +
                                             " MB, more than the " + megabytes(available) +
@@ -406,11 +407,11 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
     // meanwhile gains no rows), in pieces, twice: a count of its lines sizes
     // the series, then the parse fills them. A file that changed in between
     // (it shrank, or was written anew) is left for a later look.
-    const FileHandle f(std::fopen(path.c_str(), "rb"));
+    const auto f = files.open(path);
     if (!f) return {IngestStatus::unreadable, std::strerror(errno)};
     const bool twoThreads =
         options.parseThreads == 0 ? size >= parallelParseBytes : options.parseThreads >= 2;
-    const auto count = countFile(path, f.get(), size, twoThreads, options);
+    const auto count = countFile(path, *f, size, twoThreads, options);
     if (!count) return {IngestStatus::unreadable, std::strerror(errno)};
     const std::uint64_t got = count->read;
     if (count->lines == 0) {

@@ -2,6 +2,7 @@
 // Result files of the solver exports: the header (its kind and column titles)
 // and the data rows, read into the monitoring data set.
 
+#include "common/core/fileaccess.h"
 #include "common/core/numbertext.h"
 #include "series/core/datakind.h"
 #include "series/core/monitordata.h"
@@ -70,6 +71,8 @@ struct IngestOptions {
     // unread: for a reader that shows the results text, and the window, which
     // draws and reads out only columns with a trend.
     bool analysedColumnsOnly = false;
+    // Where the file is read (null: this machine's files).
+    FileAccess* files = nullptr;
 };
 
 // Bytes of memory a data cell is planned with: the value itself and what the
@@ -104,6 +107,6 @@ IngestResult readResultFile(MonitorData& data, const std::string& path, const Se
 
 // True when the file's last byte is not a line end: a writer may still be
 // adding to it. False for an empty file and for one that cannot be read.
-bool lastLineOpen(const std::string& path);
+bool lastLineOpen(const std::string& path, FileAccess& files = localFiles());
 
 } // namespace velmora

@@ -1,8 +1,7 @@
 #include "monitor/core/runstate.h"
 
+#include "common/core/bytesource.h"
 #include "common/core/folderlisting.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <array>
@@ -50,18 +49,16 @@ bool namesSignal(std::string_view line) {
 }
 
 // The last `tailBytes` of a log (of its text, for a gzip log), from a line start.
-std::string tailOf(const std::string& path) {
+std::string tailOf(FileAccess& files, const std::string& path) {
     std::string out;
-    if (gzFile f = gzopen(path.c_str(), "rb")) {
-        // A compressed log is read to its end once (its stamp keeps it from
-        // being read again); a plain one is read by gzread as it is.
-        std::string block(tailBytes, '\0');
-        int got = 0;
-        while ((got = gzread(f, block.data(), static_cast<unsigned>(block.size()))) > 0) {
-            out.append(block.data(), static_cast<std::size_t>(got));
-            if (out.size() > 2 * tailBytes) out.erase(0, out.size() - tailBytes);
-        }
-        gzclose(f);
+    // A compressed log is read to its end once (its stamp keeps it from being
+    // read again); a plain one is read the same way.
+    FileText f(files, path);
+    std::string block(tailBytes, '\0');
+    std::ptrdiff_t got = 0;
+    while ((got = f.read(block.data(), block.size())) > 0) {
+        out.append(block.data(), static_cast<std::size_t>(got));
+        if (out.size() > 2 * tailBytes) out.erase(0, out.size() - tailBytes);
     }
     if (out.size() > tailBytes) {
         out.erase(0, out.size() - tailBytes);
@@ -147,7 +144,8 @@ std::string runStateWord(RunState state) {
     return "-";
 }
 
-RunFollow::RunFollow(std::chrono::seconds silentAfter) : silentAfter_(silentAfter) {}
+RunFollow::RunFollow(std::chrono::seconds silentAfter, FileAccess& files)
+    : files_(&files), silentAfter_(silentAfter) {}
 
 std::string RunFollow::look(const std::vector<std::string>& logs, const std::string& restartKey) {
     if (restartKey != restartKey_) said_.clear(); // a restart: its end is news again
@@ -156,7 +154,7 @@ std::string RunFollow::look(const std::vector<std::string>& logs, const std::str
     std::string newest;
     FileStamp stamp;
     for (const auto& p : logs) {
-        const auto s = fileStamp(p);
+        const auto s = fileStamp(p, *files_);
         if (s && (newest.empty() || s->modified >= stamp.modified)) {
             newest = p;
             stamp = *s;
@@ -169,7 +167,7 @@ std::string RunFollow::look(const std::vector<std::string>& logs, const std::str
     }
     const std::int64_t time = stamp.modified.time_since_epoch().count();
     if (newest != tailOf_ || stamp.size != tailSize_ || time != tailTime_) {
-        tailEnd_ = solverLogEndState(tailOf(newest));
+        tailEnd_ = solverLogEndState(tailOf(*files_, newest));
         tailOf_ = newest;
         tailSize_ = stamp.size;
         tailTime_ = time;

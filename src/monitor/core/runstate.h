@@ -5,6 +5,8 @@
 // has not grown for a while. A restart (a new log, a new start-time folder)
 // clears what was said, so that the next end state is said again.
 
+#include "common/core/fileaccess.h"
+
 #include <chrono>
 #include <cstdint>
 #include <string>
@@ -38,7 +40,8 @@ std::string runStateWord(RunState state);
 
 class RunFollow {
   public:
-    explicit RunFollow(std::chrono::seconds silentAfter = kSilentAfterDefault);
+    explicit RunFollow(std::chrono::seconds silentAfter = kSilentAfterDefault,
+                       FileAccess& files = localFiles());
 
     // One look at the run's solver logs (the one written last decides) and at
     // `restartKey`, which changes with the start-time folders. Returns the line
@@ -50,6 +53,7 @@ class RunFollow {
     const std::string& line() const { return line_; }
 
   private:
+    FileAccess* files_; // where the logs are read
     std::chrono::seconds silentAfter_;
     RunState state_ = RunState::unknown;
     std::string line_;

@@ -46,22 +46,21 @@ SourceLook SeriesSource::appended(SourceLook out, MonitorData& data, std::int32_
 
 // The function-object sources under the path, and the solver logs of a case
 // (or the log given) as one source more.
-SourcesFound findSources(const std::string& path) {
+SourcesFound findSources(const std::string& path, FileAccess& files) {
     SourcesFound out;
-    std::error_code ec;
     const fs::path p(path);
-    const bool logFile = fs::is_regular_file(p, ec) && isSolverLogName(p.filename().string());
+    const bool logFile = isFile(files, path) && isSolverLogName(p.filename().string());
     if (!logFile) {
-        FoSourcesFound found = findFoSources(path);
+        FoSourcesFound found = findFoSources(path, files);
         out.message = std::move(found.message);
         for (FoSource& s : found.sources)
             out.sources.push_back(std::make_unique<FoSource>(std::move(s)));
     }
     auto logs = std::make_unique<SolverLogSource>();
     if (logFile)
-        *logs = SolverLogSource({path}, path);
-    else if (fs::is_directory(p, ec) && isCaseFolder(path))
-        *logs = SolverLogSource::ofCase(path);
+        *logs = SolverLogSource({path}, path, files);
+    else if (isFolder(files, path) && isCaseFolder(path, files))
+        *logs = SolverLogSource::ofCase(path, files);
     if (!logs->empty()) {
         out.sources.push_back(std::move(logs));
         out.message.clear();

@@ -4,6 +4,7 @@
 // (function-object files; solver logs next) side by side, through this one
 // interface, so a new format joins the list without a change to it.
 
+#include "common/core/fileaccess.h"
 #include "common/core/numbertext.h"
 #include "series/core/datakind.h"
 #include "series/core/monitordata.h"
@@ -101,6 +102,6 @@ struct SourcesFound {
 };
 
 // The sources of every format under `path` (a file, or a folder of a case).
-SourcesFound findSources(const std::string& path);
+SourcesFound findSources(const std::string& path, FileAccess& files = localFiles());
 
 } // namespace velmora

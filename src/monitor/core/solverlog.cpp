@@ -1,5 +1,7 @@
 #include "monitor/core/solverlog.h"
 
+#include "platform/core/cpu.h"
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -129,7 +131,7 @@ const char* nextMarkSse2(const char* p, const char* last) {
 // The first byte in [p, last) that may start a marker, or null.
 const char* nextMarkIn(const char* p, const char* last) {
 #if VELMORA_MARK_SCAN_X86
-    static const bool avx2 = __builtin_cpu_supports("avx2");
+    static const bool avx2 = platform::cpuHasAvx2();
     return avx2 ? nextMarkAvx2(p, last) : nextMarkSse2(p, last);
 #else
     return nextMarkTail(p, last);

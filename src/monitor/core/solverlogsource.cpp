@@ -1,9 +1,8 @@
 #include "monitor/core/solverlogsource.h"
 
+#include "common/core/bytesource.h"
 #include "common/core/folderlisting.h"
 #include "monitor/core/resultfile.h"
-
-#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -45,21 +44,12 @@ constexpr std::size_t firstPartBytes = std::size_t(4) << 20;
 
 const std::vector<std::string> leadingFields{"p", "Ux", "Uy", "Uz"};
 
-bool gzipMagic(const std::string& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    unsigned char m[2] = {};
-    const bool gz = std::fread(m, 1, 2, f) == 2 && m[0] == 0x1f && m[1] == 0x8b;
-    std::fclose(f);
-    return gz;
+bool gzipMagic(FileAccess& files, const std::string& path) {
+    const auto f = files.open(path);
+    char m[2] = {};
+    return f && readFully(*f, 0, m, 2) == 2 && static_cast<unsigned char>(m[0]) == 0x1f &&
+           static_cast<unsigned char>(m[1]) == 0x8b;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-struct GzCloser {
-    void operator()(gzFile_s* f) const { gzclose(f); }
-};
 
 // Reads a log in blocks from byte `from` (of the file, or of the decompressed
 // text) and hands each block, after the carried part line, to `take`, which
@@ -67,8 +57,9 @@ struct GzCloser {
 // `total` ends as the bytes read up to where the reading stopped, `taken` as
 // those that `take` used.
 template <typename Take>
-bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uint64_t limit,
-                Take take, std::uint64_t& total, std::uint64_t& taken, std::string& reason) {
+bool readBlocks(FileAccess& files, const std::string& path, bool gzip, std::uint64_t from,
+                std::uint64_t limit, Take take, std::uint64_t& total, std::uint64_t& taken,
+                std::string& reason) {
     std::string buffer;
     std::size_t held = 0;
     total = from;
@@ -77,11 +68,10 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
     // than the bytes there are (the buffer is cleared when it grows).
     std::size_t block = blockBytes;
     if (!gzip) {
-        std::error_code ec;
-        const std::uint64_t size = fs::file_size(path, ec);
-        if (!ec && size >= from)
-            block = static_cast<std::size_t>(
-                std::clamp<std::uint64_t>(std::min(size - from, limit) + 1, 4096, blockBytes));
+        const auto info = files.look(path);
+        if (info && info->size >= from)
+            block = static_cast<std::size_t>(std::clamp<std::uint64_t>(
+                std::min(info->size - from, limit) + 1, 4096, blockBytes));
     }
     bool stopped = false;
     const auto consume = [&](std::size_t got) {
@@ -108,42 +98,42 @@ bool readBlocks(const std::string& path, bool gzip, std::uint64_t from, std::uin
         return buffer.data() + held;
     };
     if (gzip) {
-        std::unique_ptr<gzFile_s, GzCloser> f(gzopen(path.c_str(), "rb"));
-        if (!f) {
-            reason = errno ? std::strerror(errno) : "can not open it";
+        FileText f(files, path, std::size_t(1) << 17);
+        if (!f.opened()) {
+            reason = f.openError() ? std::strerror(f.openError()) : "can not open it";
             return false;
         }
-        gzbuffer(f.get(), 1u << 17);
+        std::ptrdiff_t got = 0;
         while (total < limit && !stopped) {
-            const int got = gzread(f.get(), room(), static_cast<unsigned>(block));
+            got = f.read(room(), block);
             if (got <= 0) break;
             consume(static_cast<std::size_t>(got));
         }
-        int err = Z_OK;
-        const char* msg = gzerror(f.get(), &err);
-        if (err == Z_BUF_ERROR && total < limit && !stopped) {
-            reason = "the compressed file is cut short";
+        if (got < 0) {
+            reason = f.error();
             return false;
         }
-        if (err != Z_OK && err != Z_BUF_ERROR) {
-            reason = err == Z_ERRNO ? std::strerror(errno) : msg;
+        if (f.cutShort() && total < limit && !stopped) {
+            reason = "the compressed file is cut short";
             return false;
         }
         return true;
     }
-    std::unique_ptr<std::FILE, FileCloser> f(std::fopen(path.c_str(), "rb"));
-    if (!f || (from > 0 && std::fseek(f.get(), static_cast<long>(from), SEEK_SET) != 0)) {
+    const auto f = files.open(path);
+    if (!f) {
         reason = std::strerror(errno);
         return false;
     }
+    std::uint64_t at = from;
     while (total < limit && !stopped) {
-        const std::size_t got = std::fread(room(), 1, block, f.get());
+        const std::ptrdiff_t got = readFully(*f, at, room(), block);
+        if (got < 0) {
+            reason = std::strerror(errno);
+            return false;
+        }
         if (got == 0) break;
-        consume(got);
-    }
-    if (std::ferror(f.get())) {
-        reason = std::strerror(errno);
-        return false;
+        at += static_cast<std::uint64_t>(got);
+        consume(static_cast<std::size_t>(got));
     }
     return true;
 }
@@ -152,12 +142,11 @@ std::string fileName(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
-std::string headOf(const std::string& path) {
+std::string headOf(FileAccess& files, const std::string& path) {
     std::string head(headBytes, '\0');
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return {};
-    head.resize(std::fread(head.data(), 1, headBytes, f));
-    std::fclose(f);
+    const auto f = files.open(path);
+    const std::ptrdiff_t got = f ? readFully(*f, 0, head.data(), headBytes) : -1;
+    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
     return head;
 }
 
@@ -167,14 +156,14 @@ namespace {
 
 // Whether a file named like a log holds a solve: the first solve stands within
 // the first kilobytes of a solver log, so they are read first.
-bool holdsSolving(const std::string& path) {
+bool holdsSolving(FileAccess& files, const std::string& path) {
     bool found = false;
-    const bool gzip = gzipMagic(path);
+    const bool gzip = gzipMagic(files, path);
     for (const std::uint64_t limit : {std::uint64_t(64) << 10, std::uint64_t(firstPartBytes)}) {
         std::uint64_t total = 0, taken = 0;
         std::string reason;
         readBlocks(
-            path, gzip, 0, limit,
+            files, path, gzip, 0, limit,
             [&](std::string_view text) {
                 found = found || text.find("Solving for ") != std::string_view::npos;
                 // Keep the last bytes, so a phrase cut by the block's end is found.
@@ -195,48 +184,50 @@ struct SolvingVerdict {
     bool found = false;
 };
 std::mutex verdictMutex;
-std::map<std::string, SolvingVerdict> verdicts;
+// By the FileAccess's id and the path.
+std::map<std::pair<std::uint64_t, std::string>, SolvingVerdict> verdicts;
 
-bool holdsSolvingKnown(const std::string& path) {
-    std::error_code ec;
-    // The time before the size, as a look takes them: a write in between is
-    // seen at the next call.
-    const auto modified = fs::last_write_time(path, ec);
-    const auto size = ec ? std::uintmax_t(0) : fs::file_size(path, ec);
-    if (ec) return holdsSolving(path);
+bool holdsSolvingKnown(FileAccess& files, const std::string& path) {
+    // The time and the size from one look: a write after it is seen at the next call.
+    const auto stamp = fileStamp(path, files);
+    if (!stamp) return holdsSolving(files, path);
+    const auto modified = stamp->modified;
+    const auto size = stamp->size;
+    const auto key = std::make_pair(files.id(), path);
     {
         std::lock_guard lock(verdictMutex);
-        const auto it = verdicts.find(path);
+        const auto it = verdicts.find(key);
         if (it != verdicts.end() && it->second.size == size && it->second.modified == modified)
             return it->second.found;
     }
-    const bool found = holdsSolving(path);
+    const bool found = holdsSolving(files, path);
     std::lock_guard lock(verdictMutex);
     if (verdicts.size() >= 65536) verdicts.clear();
-    verdicts[path] = {size, modified, found};
+    verdicts[key] = {size, modified, found};
     return found;
 }
 
 } // namespace
 
-std::vector<std::string> findSolverLogs(const std::string& folder) {
+std::vector<std::string> findSolverLogs(const std::string& folder, FileAccess& files) {
     std::vector<std::string> out;
-    for (const FolderEntry& e : listFolder(folder)) {
+    for (const FolderEntry& e : listFolder(folder, files)) {
         if (!e.isFile || !isSolverLogName(e.name)) continue;
         const std::string path = e.path.string();
-        if (holdsSolvingKnown(path)) out.push_back(path);
+        if (holdsSolvingKnown(files, path)) out.push_back(path);
     }
     std::sort(out.begin(), out.end());
     return out;
 }
 
-SolverLogSource::SolverLogSource(std::vector<std::string> paths, std::string label)
-    : paths_(std::move(paths)), label_(std::move(label)) {
+SolverLogSource::SolverLogSource(std::vector<std::string> paths, std::string label,
+                                 FileAccess& files)
+    : files_(&files), paths_(std::move(paths)), label_(std::move(label)) {
     if (!paths_.empty()) nameAfter(paths_.back());
 }
 
-SolverLogSource SolverLogSource::ofCase(const std::string& folder) {
-    SolverLogSource s(findSolverLogs(folder), {});
+SolverLogSource SolverLogSource::ofCase(const std::string& folder, FileAccess& files) {
+    SolverLogSource s(findSolverLogs(folder, files), {}, files);
     s.folder_ = folder;
     s.label_ = s.name_;
     return s;
@@ -250,17 +241,16 @@ void SolverLogSource::nameAfter(const std::string& log) {
 }
 
 std::vector<std::string> SolverLogSource::files() const {
-    return folder_.empty() ? paths_ : findSolverLogs(folder_);
+    return folder_.empty() ? paths_ : findSolverLogs(folder_, *files_);
 }
 
 std::string SolverLogSource::newestFile() const {
     std::string newest;
     fs::file_time_type best{};
     for (const auto& p : paths_) {
-        std::error_code ec;
-        const auto t = fs::last_write_time(p, ec);
-        if (!ec && (newest.empty() || t > best)) {
-            best = t;
+        const auto stamp = fileStamp(p, *files_);
+        if (stamp && (newest.empty() || stamp->modified > best)) {
+            best = stamp->modified;
             newest = p;
         }
     }
@@ -272,11 +262,11 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uin
     std::string reason;
     // Once the first block is parsed, its steps per byte give the room the
     // rest of a plain log needs.
-    std::error_code ec;
-    const std::uint64_t size = log.gzip ? 0 : fs::file_size(log.path, ec);
+    const auto info = log.gzip ? std::nullopt : files_->look(log.path);
+    const std::uint64_t size = info ? info->size : 0;
     std::uint64_t parsed = 0;
     const std::size_t stepsBefore = log.parser.times().size();
-    bool roomGiven = ec || size <= from;
+    bool roomGiven = (!log.gzip && !info) || size <= from;
     // Progress in bytes of the file: a compressed log's share is told at its end.
     std::uint64_t untold = 0;
     const auto tell = [&](std::uint64_t bytes) {
@@ -294,7 +284,7 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uin
         return refused.empty();
     };
     const bool ok = readBlocks(
-        log.path, log.gzip, from, std::numeric_limits<std::uint64_t>::max(),
+        *files_, log.path, log.gzip, from, std::numeric_limits<std::uint64_t>::max(),
         [&](std::string_view text) {
             const std::size_t used = log.parser.parse(text);
             parsed += used;
@@ -317,8 +307,8 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uin
     if (!ok) return {false, "Can not read " + log.path + ": " + reason};
     if (!refused.empty()) return {false, refused};
     if (log.gzip) {
-        const std::uint64_t packed = fs::file_size(log.path, ec);
-        tell(ec || packed < from ? 0 : packed - from);
+        const auto packed = files_->look(log.path);
+        tell(!packed || packed->size < from ? 0 : packed->size - from);
     } else {
         tell(0);
     }
@@ -328,15 +318,15 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uin
 }
 
 SourceReadResult SolverLogSource::read(MonitorData& data, std::uint64_t availableMemory) {
-    if (!folder_.empty()) paths_ = findSolverLogs(folder_); // the logs there are now
+    if (!folder_.empty()) paths_ = findSolverLogs(folder_, *files_); // the logs there are now
     if (paths_.empty()) return {false, "No solver log found"};
     const std::uint64_t available = plannedMemory(availableMemory);
     std::vector<Log> logs;
     for (const auto& path : paths_) {
         Log log;
         log.path = path;
-        log.gzip = gzipMagic(path);
-        log.head = headOf(path);
+        log.gzip = gzipMagic(*files_, path);
+        log.head = headOf(*files_, path);
         if (const SourceReadResult r = readLog(log, 0, available); !r.ok) return r;
         logs.push_back(std::move(log));
     }
@@ -460,7 +450,7 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     out.before = data.rowCount;
     const auto rereadAll = [&] { return readAgain(out, data, Separators{}); };
     if (!folder_.empty()) {
-        auto now = findSolverLogs(folder_);
+        auto now = findSolverLogs(folder_, *files_);
         if (now != paths_) {
             paths_ = std::move(now);
             if (paths_.empty()) {
@@ -473,14 +463,15 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     }
     if (!readOnce_ || logs_.empty()) return rereadAll();
     for (std::size_t i = 0; i + 1 < logs_.size(); ++i) {
-        std::error_code ec;
-        if (!logs_[i].gzip && fs::file_size(logs_[i].path, ec) != logs_[i].size) return rereadAll();
+        const auto info = files_->look(logs_[i].path);
+        if (!logs_[i].gzip && (info ? info->size : 0) != logs_[i].size) return rereadAll();
     }
     Log& last = logs_.back();
     if (last.gzip) return out;
-    std::error_code ec;
-    const std::uint64_t size = fs::file_size(last.path, ec);
-    if (ec || size < last.size || headOf(last.path).compare(0, last.head.size(), last.head) != 0)
+    const auto info = files_->look(last.path);
+    const std::uint64_t size = info ? info->size : 0;
+    if (!info || size < last.size ||
+        headOf(*files_, last.path).compare(0, last.head.size(), last.head) != 0)
         return rereadAll();
     if (size == last.size) return out;
     if (const SourceReadResult r = readLog(last, last.consumed, plannedMemory(0)); !r.ok) {
@@ -488,7 +479,7 @@ SourceLook SolverLogSource::look(MonitorData& data) {
         out.message = r.message;
         return out;
     }
-    if (last.head.size() < headBytes) last.head = headOf(last.path);
+    if (last.head.size() < headBytes) last.head = headOf(*files_, last.path);
     const std::size_t rows = last.parser.times().size();
     if (rows == lastRowsGiven_) return out;
     if (lastRowsGiven_ == 0 || last.parser.fields().size() != lastFieldsGiven_) {

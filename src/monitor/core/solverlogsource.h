@@ -8,6 +8,7 @@
 // or a log that came or went, makes it read every log again. A gzip log is
 // read whole and not followed.
 
+#include "common/core/fileaccess.h"
 #include "monitor/core/seriessource.h"
 #include "monitor/core/solverlog.h"
 #include "series/core/monitordata.h"
@@ -20,7 +21,8 @@ namespace velmora {
 
 // The solver logs in `folder`: files named as logs whose first part holds a
 // "Solving for" line (a meshing or checking log never does), by name.
-std::vector<std::string> findSolverLogs(const std::string& folder);
+std::vector<std::string> findSolverLogs(const std::string& folder,
+                                        FileAccess& files = localFiles());
 
 class SolverLogSource : public SeriesSource {
   public:
@@ -29,9 +31,10 @@ class SolverLogSource : public SeriesSource {
     // then the one of the latest run) and listed under `label`, or under
     // that name for a case's logs.
     SolverLogSource() = default;
-    SolverLogSource(std::vector<std::string> paths, std::string label);
+    SolverLogSource(std::vector<std::string> paths, std::string label,
+                    FileAccess& files = localFiles());
     // The logs of a case folder as one source, or an empty source when it has none.
-    static SolverLogSource ofCase(const std::string& folder);
+    static SolverLogSource ofCase(const std::string& folder, FileAccess& files = localFiles());
 
     bool empty() const { return paths_.empty(); }
     SourceFormat format() const override { return SourceFormat::solverLog; }
@@ -87,6 +90,7 @@ class SolverLogSource : public SeriesSource {
                std::int32_t at) const;
     void publish(MonitorData& data);
 
+    FileAccess* files_ = &localFiles(); // where its logs are read
     std::vector<std::string> paths_;
     std::string folder_; // of a case, whose logs are looked for at each look
     std::string name_;

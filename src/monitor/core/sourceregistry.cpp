@@ -16,11 +16,10 @@ namespace velmora {
 
 namespace fs = std::filesystem;
 
-bool isCaseFolder(const std::string& path) {
-    std::error_code ec;
+bool isCaseFolder(const std::string& path, FileAccess& files) {
     const fs::path p(path);
-    return fs::is_regular_file(p / "system" / "controlDict", ec) ||
-           fs::is_directory(p / "postProcessing", ec);
+    return isFile(files, (p / "system" / "controlDict").string()) ||
+           isFolder(files, (p / "postProcessing").string());
 }
 
 std::string sourceIdentity(const SeriesSource& s) {
@@ -126,10 +125,10 @@ std::uint64_t FilesStamp::bytes() const {
     return n;
 }
 
-FilesStamp stampFiles(const std::vector<std::string>& paths) {
+FilesStamp stampFiles(const std::vector<std::string>& paths, FileAccess& files) {
     FilesStamp out;
     for (const auto& p : paths) {
-        const auto s = fileStamp(p);
+        const auto s = fileStamp(p, files);
         out.files.push_back({p, s ? s->size : 0, s ? s->modified.time_since_epoch().count() : -1});
     }
     return out;
@@ -138,12 +137,12 @@ FilesStamp stampFiles(const std::vector<std::string>& paths) {
 namespace {
 
 // The solver a case's controlDict names ("application simpleFoam;"), or empty.
-std::string applicationOf(const std::string& caseFolder) {
-    std::FILE* f = std::fopen((fs::path(caseFolder) / "system" / "controlDict").c_str(), "rb");
+std::string applicationOf(FileAccess& files, const std::string& caseFolder) {
+    const auto f = files.open((fs::path(caseFolder) / "system" / "controlDict").string());
     if (!f) return {};
     std::string text(16384, '\0');
-    text.resize(std::fread(text.data(), 1, text.size(), f));
-    std::fclose(f);
+    text.resize(static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(readFully(*f, 0, text.data(), text.size()), 0)));
     for (std::size_t at = 0; at < text.size();) {
         std::size_t lf = text.find('\n', at);
         if (lf == std::string::npos) lf = text.size();
@@ -162,11 +161,11 @@ std::string applicationOf(const std::string& caseFolder) {
 
 // The logs that tell how a case's run ends: its solver logs, and the logs
 // named after its application (one that failed before it solved anything).
-std::vector<std::string> runLogs(const std::string& caseFolder) {
-    std::vector<std::string> logs = findSolverLogs(caseFolder);
-    const std::string app = applicationOf(caseFolder);
+std::vector<std::string> runLogs(FileAccess& files, const std::string& caseFolder) {
+    std::vector<std::string> logs = findSolverLogs(caseFolder, files);
+    const std::string app = applicationOf(files, caseFolder);
     if (app.empty()) return logs;
-    for (const FolderEntry& e : listFolder(caseFolder))
+    for (const FolderEntry& e : listFolder(caseFolder, files))
         if (e.isFile && (e.name == "log." + app || e.name.starts_with("log." + app + ".")) &&
             std::find(logs.begin(), logs.end(), e.path.string()) == logs.end())
             logs.push_back(e.path.string());
@@ -175,8 +174,9 @@ std::vector<std::string> runLogs(const std::string& caseFolder) {
 
 } // namespace
 
-SourceRegistry::SourceRegistry(std::string path, std::chrono::seconds silentAfter)
-    : path_(std::move(path)), run_(silentAfter) {}
+SourceRegistry::SourceRegistry(std::string path, std::chrono::seconds silentAfter,
+                               FileAccess& files)
+    : path_(std::move(path)), files_(&files), run_(silentAfter, files) {}
 
 std::vector<std::unique_ptr<SeriesSource>>
 SourceRegistry::newcomers(std::vector<std::unique_ptr<SeriesSource>>& found) {
@@ -229,22 +229,20 @@ void SourceRegistry::readSucceeded(const std::string& id) {
 bool SourceRegistry::readDue(const std::string& id, const SeriesSource& s) const {
     const auto it = entries_.find(id);
     if (it == entries_.end() || !it->second.failedAt) return true;
-    return stampFiles(s.files()) != *it->second.failedAt;
+    return stampFiles(s.files(), *files_) != *it->second.failedAt;
 }
 
 std::string SourceRegistry::lookAtRun() {
-    std::error_code ec;
     std::vector<std::string> logs;
     std::string restartKey;
-    if (isCaseFolder(path_)) {
-        logs = runLogs(path_);
+    if (isCaseFolder(path_, *files_)) {
+        logs = runLogs(*files_, path_);
         // The start-time folders of the function objects: a restart adds one.
-        for (const FolderEntry& fo : listFolder(fs::path(path_) / "postProcessing"))
+        for (const FolderEntry& fo : listFolder(fs::path(path_) / "postProcessing", *files_))
             if (fo.isFolder)
-                for (const FolderEntry& t : listFolder(fo.path))
+                for (const FolderEntry& t : listFolder(fo.path, *files_))
                     if (t.isFolder) restartKey += fo.name + "/" + t.name + "\n";
-    } else if (fs::is_regular_file(path_, ec) &&
-               isSolverLogName(fs::path(path_).filename().string())) {
+    } else if (isFile(*files_, path_) && isSolverLogName(fs::path(path_).filename().string())) {
         logs.push_back(path_);
     }
     for (const auto& l : logs)

@@ -26,7 +26,7 @@ struct FoWatchSource;
 
 // A folder holding system/controlDict or postProcessing/: what can be followed
 // (also before the solver has written anything).
-bool isCaseFolder(const std::string& path);
+bool isCaseFolder(const std::string& path, FileAccess& files = localFiles());
 
 // What a source is, whatever its files are called now: a function object by
 // its folder, the solver logs (of a case, or the log given) as one.
@@ -73,13 +73,17 @@ struct FilesStamp {
     bool operator==(const FilesStamp&) const = default;
     std::uint64_t bytes() const;
 };
-FilesStamp stampFiles(const std::vector<std::string>& paths);
+FilesStamp stampFiles(const std::vector<std::string>& paths, FileAccess& files = localFiles());
 
 class SourceRegistry {
   public:
-    // `path`: what is followed (a case, a folder of function objects, a file).
+    // `path`: what is followed (a case, a folder of function objects, a file),
+    // whose files are read through `files`.
     explicit SourceRegistry(std::string path,
-                            std::chrono::seconds silentAfter = kSilentAfterDefault);
+                            std::chrono::seconds silentAfter = kSilentAfterDefault,
+                            FileAccess& files = localFiles());
+    // Where the followed files are read: the sources found are read there too.
+    FileAccess& files() const { return *files_; }
 
     // The sources of `found` whose identity is new, in their order; they are
     // registered now. The others are dropped: the source known already goes
@@ -121,6 +125,7 @@ class SourceRegistry {
         std::optional<FilesStamp> failedAt;
     };
     std::string path_;
+    FileAccess* files_;
     std::map<std::string, Entry> entries_;
     std::string none_;
     RunFollow run_;

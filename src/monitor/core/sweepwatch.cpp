@@ -5,11 +5,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <filesystem>
 #include <tuple>
 #include <utility>
-
-namespace fs = std::filesystem;
 
 namespace velmora {
 
@@ -31,8 +28,7 @@ std::vector<std::string> casesInSweep(const std::string& path) {
 }
 
 bool isSweepFolder(const std::string& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec) && !isCaseFolder(path) && !casesInSweep(path).empty();
+    return isFolder(localFiles(), path) && !isCaseFolder(path) && !casesInSweep(path).empty();
 }
 
 bool SweepWatch::severalCases(const std::vector<std::string>& paths) {
