@@ -35,7 +35,8 @@ constexpr Command kCommands[] = {
      "  analyze    the results text (header and table) of a result file.\n"},
     {"watch",
      "  velmora-cli watch CASE... [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
-     "                    [--out FILE] [--until-band K] [--summary]\n"
+     "                    [--out FILE] [--until-band K [--on NAME[,NAME...]]]\n"
+     "                    [--residuals-below R] [--summary]\n"
      "      CASE: a case folder, or a sweep folder whose subfolders are cases\n",
      "  watch      follows running cases: after every look that found new rows,\n"
      "             the results text of each source that changed (function objects,\n"
@@ -46,6 +47,11 @@ constexpr Command kCommands[] = {
      "             analysed yet), run state (running, ended, failed, silent, -).\n"
      "             --until-band K ends it once every analysed series\n"
      "             of every case is within range K (0..4) at its last iteration;\n"
+     "             --on counts only the sources named: function-object folders\n"
+     "             (forces1, forceCoeffs1, solverInfo1) or log for the solver logs.\n"
+     "             --residuals-below R ends it once every initial residual of\n"
+     "             every case (its solverInfo, else its logs) is below R at its\n"
+     "             last iteration; with --until-band, once both hold.\n"
      "             Ctrl+C ends it.\n"},
     {"plot",
      "  velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST]\n"

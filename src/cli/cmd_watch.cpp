@@ -1,5 +1,6 @@
 // velmora-cli watch CASE... [--every SECONDS] [--ma N --orsi N --pct A B C D E]
-//                           [--out FILE] [--until-band K] [--summary]
+//                           [--out FILE] [--until-band K [--on NAME,...]]
+//                           [--residuals-below R] [--summary]
 // Follows the function-object output of running cases: every SECONDS (default
 // 5; fractions allowed) it reads what the solvers appended, extends the
 // analysis over the new rows and writes the results text of each source that
@@ -10,8 +11,9 @@
 // per case and source: case, source, iterations, worst band at the last
 // iteration, the state of the case's run (running, ended, failed, silent). The
 // end state is said once on standard error, like every message. --until-band K ends it with exit 0
-// once every analysed series of every case lies within range K (0..4) at its last iteration. SIGINT
-// and SIGTERM end it with exit 0.
+// once every analysed series of every case (of the sources --on names) lies within range K (0..4)
+// at its last iteration; --residuals-below R once every initial residual of every case is below R
+// (with both, once both hold). SIGINT and SIGTERM end it with exit 0.
 #include "cli/clicommon.h"
 #include "cli/clihelp.h"
 #include "common/core/textfile.h"
@@ -107,7 +109,8 @@ int runWatch(int argc, char** argv) {
     std::optional<std::string> outPath;
     double every = 5;
     bool everyGiven = false, summary = false;
-    std::optional<int> untilBand;
+    StopCriterion until;
+    bool onGiven = false;
     ParameterOptions params;
     for (int i = 0; i < argc; ++i) {
         const int taken = params.take(argc, argv, i, boxes, sep);
@@ -124,11 +127,22 @@ int runWatch(int argc, char** argv) {
             if (outPath || i + 1 >= argc) return usageError();
             outPath = argv[++i];
         } else if (std::strcmp(a, "--until-band") == 0) {
-            if (untilBand || i + 1 >= argc) return usageError();
+            if (until.band || i + 1 >= argc) return usageError();
             // Finite and within 0..4 before it is taken as a whole number.
             const auto k = finiteNumber(argv[++i]);
             if (!k || *k < 0 || *k > 4 || *k != std::trunc(*k)) return usageError();
-            untilBand = static_cast<int>(*k);
+            until.band = static_cast<int>(*k);
+        } else if (std::strcmp(a, "--on") == 0) {
+            if (onGiven || i + 1 >= argc) return usageError();
+            auto names = sourceNameList(argv[++i]);
+            if (!names) return usageError();
+            until.on = std::move(*names);
+            onGiven = true;
+        } else if (std::strcmp(a, "--residuals-below") == 0) {
+            if (until.residualsBelow || i + 1 >= argc) return usageError();
+            const auto r = finiteNumber(argv[++i]);
+            if (!r || *r <= 0) return usageError();
+            until.residualsBelow = *r;
         } else if (std::strcmp(a, "--summary") == 0) {
             if (summary) return usageError();
             summary = true;
@@ -138,7 +152,8 @@ int runWatch(int argc, char** argv) {
             casePaths.emplace_back(a);
         }
     }
-    if (casePaths.empty()) return usageError();
+    // The sources that count are those of the range: alone, --on would do nothing.
+    if (casePaths.empty() || (onGiven && !until.band)) return usageError();
     // Parameters the panel would refuse can never give a result: refused at once
     // rather than looked at for ever.
     if (const std::string refusal = validateMonParams(boxes, sep); !refusal.empty()) {
@@ -184,7 +199,7 @@ int runWatch(int argc, char** argv) {
                 std::fflush(stdout);
             }
         }
-        if (untilBand && watch.allWithinBand(*untilBand)) return 0;
+        if (until.any() && watch.holds(until)) return 0;
         pause(every);
     }
     return 0;

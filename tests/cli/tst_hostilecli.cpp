@@ -345,6 +345,15 @@ void TestHostileCli::nonFiniteOptions_data() {
     for (const char* s : {"nan", "-nan", "inf", "-inf", "1e999", "0", "-0.5", "86401"})
         QTest::newRow(qPrintable(QString("--every '%1'").arg(s)))
             << QStringList{"watch", "CASE", "--every", s} << 2 << usage;
+    for (const char* r : {"nan", "inf", "-inf", "1e999", "0", "-1e-6", "small"})
+        QTest::newRow(qPrintable(QString("--residuals-below '%1'").arg(r)))
+            << QStringList{"watch", "CASE", "--residuals-below", r} << 2 << usage;
+    for (const char* on : {"", ",", "forces1,", ",log", "forces1,,log"})
+        QTest::newRow(qPrintable(QString("--on '%1'").arg(on)))
+            << QStringList{"watch", "CASE", "--until-band", "0", "--on", on} << 2 << usage;
+    QTest::newRow("--on without a range")
+        << QStringList{"watch", "CASE", "--on", "forces1", "--residuals-below", "1e-5"} << 2
+        << usage;
 
     // The parameters go through the panel's check and its messages.
     const QByteArray maBox = "The box \"# of Iterations in moving average filter\" holds \"";

@@ -55,6 +55,8 @@ class TestFoCli : public QObject {
     void refusals();
     void watchFollowsRows();
     void watchUntilBand();
+    void watchUntilTheSourcesNamed_data();
+    void watchUntilTheSourcesNamed();
     void watchOutFile();
 };
 
@@ -256,6 +258,52 @@ void TestFoCli::watchUntilBand() {
     const qsizetype end = out.indexOf(" iterations.", at);
     const int lastRows = out.mid(at + 11, end - at - 11).toInt();
     QVERIFY2(lastRows > 660 && lastRows <= 2000, out.constData());
+}
+
+void TestFoCli::watchUntilTheSourcesNamed_data() {
+    QTest::addColumn<QStringList>("criterion");
+    QTest::addColumn<bool>("ends");
+    // The coefficients are within range 0 at 2000; the residuals fall by
+    // decades (no range), and their largest initial one at 1500 is p's 9.5874e-07.
+    QTest::newRow("every source") << QStringList{"--until-band", "0"} << false;
+    QTest::newRow("the coefficients")
+        << QStringList{"--until-band", "0", "--on", "forceCoeffs"} << true;
+    QTest::newRow("the residuals, named")
+        << QStringList{"--until-band", "4", "--on", "solverInfo"} << false;
+    QTest::newRow("residuals below 1e-6") << QStringList{"--residuals-below", "1e-6"} << true;
+    QTest::newRow("residuals below 9e-7") << QStringList{"--residuals-below", "9e-7"} << false;
+    QTest::newRow("both") << QStringList{"--until-band",      "0",   "--on", "forceCoeffs",
+                                         "--residuals-below", "1e-6"}
+                          << true;
+}
+
+// --on counts only the sources it names, --residuals-below the initial
+// residuals; the watch ends with exit 0 once the criterion holds.
+void TestFoCli::watchUntilTheSourcesNamed() {
+    QFETCH(QStringList, criterion);
+    QFETCH(bool, ends);
+    QTemporaryDir tmp;
+    QVERIFY(writeFile(tmp.filePath("case/postProcessing/forceCoeffs/0/coefficient.dat"),
+                      fixtureBytes("postProcessing/airFoil2D/forceCoeffs/0/coefficient.dat")));
+    const QByteArray resid = fixtureBytes("postProcessing/airFoil2D/solverInfo/0/solverInfo.dat");
+    QVERIFY(writeFile(tmp.filePath("case/postProcessing/solverInfo/0/solverInfo.dat"),
+                      firstRows(resid, 1500)));
+    QProcess p;
+    p.start(VELMORA_CLI, QStringList{"watch", tmp.filePath("case"), "--every", "0.2"} + criterion);
+    QVERIFY(p.waitForStarted());
+    if (ends) {
+        QVERIFY(p.waitForFinished(10000));
+        QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(p.exitCode(), 0);
+        return;
+    }
+    // Both sources analysed, and a few looks after.
+    QByteArray out;
+    QVERIFY(waitForOutput(p, out, "containing 1500 iterations."));
+    QVERIFY(out.contains("containing 2000 iterations."));
+    QVERIFY(!p.waitForFinished(1200));
+    p.terminate();
+    QVERIFY(p.waitForFinished(5000));
 }
 
 // --out: the file holds the texts of every source and is replaced whole at each

@@ -4,9 +4,11 @@
 // source followed while rows are appended.
 #include "monitor/core/fosource.h"
 #include "monitor/core/resultfile.h"
+#include "support/cputime.h"
 #include "support/datakindnames.h"
 #include "support/testfiles.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -308,35 +310,45 @@ void TestFoReader::transientTimesAndPartialLine() {
 void TestFoReader::refusals_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<qint64>("sparseTo"); // bytes of zeros after the content (0: none)
     QTest::addColumn<QString>("message");
     QTest::newRow("no column line")
-        << "coefficient.dat" << QByteArray("1 2 3\n") << "has no column line";
-    QTest::newRow("empty") << "force.dat" << QByteArray() << "has no column line";
-    QTest::newRow("unknown columns")
-        << "coefficient.dat" << QByteArray("# Time a b\n1 2 3\n") << "names no column I know";
+        << "coefficient.dat" << QByteArray("1 2 3\n") << qint64(0) << "has no column line";
+    QTest::newRow("empty") << "force.dat" << QByteArray() << qint64(0) << "has no column line";
+    QTest::newRow("unknown columns") << "coefficient.dat" << QByteArray("# Time a b\n1 2 3\n")
+                                     << qint64(0) << "names no column I know";
     QTest::newRow("moment without force")
-        << "moment.dat" << QByteArray("# Time (total_x total_y total_z)\n1 (1 2 3)\n")
+        << "moment.dat" << QByteArray("# Time (total_x total_y total_z)\n1 (1 2 3)\n") << qint64(0)
         << "holds moment.dat but no force.dat";
     QTest::newRow("binary") << "solverInfo.dat"
                             << QByteArray("\x7f"
                                           "ELF\x02\x01\x01\0\0\0",
                                           10)
-                            << "has no column line";
+                            << qint64(0) << "has no column line";
+    // Refused on its first lines, not after all 4 GiB are counted.
+    QTest::newRow("large, no column line")
+        << "coefficient.dat" << QByteArray("1 2 3\n").repeated(60) << (qint64(4) << 30)
+        << "has no column line";
 }
 
 // A broken file is refused with a message naming it; the data set stays as it was.
 void TestFoReader::refusals() {
     QFETCH(QString, name);
     QFETCH(QByteArray, content);
+    QFETCH(qint64, sparseTo);
     QFETCH(QString, message);
     QTemporaryDir tmp;
     QVERIFY(writeFile(tmp.filePath("fo/0/" + name), content));
+    if (sparseTo > 0) QVERIFY(QFile::resize(tmp.filePath("fo/0/" + name), sparseTo));
     auto s = onlySource(tmp.filePath("fo").toStdString());
     QVERIFY(s);
     MonitorData d;
     d.rowCount = 7;
     d.csvKind = DataKind::residuals;
-    const SourceReadResult r = s->read(d, kDot);
+    const qint64 cpu = processCpuMs();
+    // Memory enough for any file: the header is what refuses it.
+    const SourceReadResult r = s->read(d, kDot, std::uint64_t(1) << 50);
+    QVERIFY2(processCpuMs() - cpu < 2000, "the file was read further than its header");
     QVERIFY(!r.ok);
     QVERIFY2(QString::fromStdString(r.message).contains(message), r.message.c_str());
     // The file, or for a pair that cannot be made, its folder.
@@ -453,12 +465,29 @@ void TestFoReader::followShrunkReplacedRestarted() {
     QCOMPARE(d.rawSeries.at(2, 2), 9.0);
     QCOMPARE(d.rawSeries.at(1, 3), 3.0);
 
+    // The earlier run's file written anew (longer, and of the same size) while
+    // the restart's file stays as it was: its rows before the restart change.
+    QVERIFY(writeFile(file, "# Time\tCl\tCd\n1\t4\t3\n1.5\t4\t3\n2\t7\t8\n"));
+    QCOMPARE(s->look(d, kDot).kind, SourceLook::reread);
+    QCOMPARE(d.rowCount, 4);
+    QCOMPARE(d.rawSeries.at(2, 2), 3.0);
+    QVERIFY(writeFile(file, "# Time\tCl\tCd\n1\t4\t5\n1.5\t4\t5\n2\t7\t8\n"));
+    {
+        // Written later than the clock's tick that stamped the first.
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadWrite) &&
+                f.setFileTime(QDateTime::currentDateTime().addSecs(5),
+                              QFileDevice::FileModificationTime));
+    }
+    QCOMPARE(s->look(d, kDot).kind, SourceLook::reread);
+    QCOMPARE(d.rawSeries.at(2, 2), 5.0);
+
     QVERIFY(QFile::remove(tmp.filePath("fc/2/coefficient.dat")));
     QVERIFY(QFile::remove(file));
     const SourceLook gone = s->look(d, kDot);
     QCOMPARE(gone.kind, SourceLook::failed);
     QVERIFY(!gone.message.empty());
-    QCOMPARE(d.rowCount, 3); // kept as read last
+    QCOMPARE(d.rowCount, 4); // kept as read last
 }
 
 // Real files damaged at random (bytes changed to separators, parentheses,

@@ -219,6 +219,43 @@ void TestFoWatch::withinBand() {
     watch.look();
     QCOMPARE(watch.sources().size(), std::size_t(2));
     QVERIFY(!watch.allWithinBand(4));
+
+    // Only the sources named count; each named one must be there.
+    StopCriterion c;
+    c.band = 0;
+    c.on = {"forceCoeffs"};
+    QVERIFY(watch.holds(c));
+    c.on = {"solverInfo"};
+    QVERIFY(!watch.holds(c));
+    c.on = {"forceCoeffs", "forces"}; // forces has written nothing
+    QVERIFY(!watch.holds(c));
+
+    // The initial residuals at iteration 1500 of solverInfo.dat: p's 9.5874e-07
+    // is the largest. The solver log (to 2000, p at 1.40462e-06) is the
+    // residuals' source only where there is no solverInfo.
+    QVERIFY(writeFile(tmp.filePath("case/log.simpleFoam"),
+                      gunzipFile(fixturePath("postProcessing/airFoil2D/log.simpleFoam.gz"))));
+    watch.look();
+    QCOMPARE(watch.sources().size(), std::size_t(3));
+    StopCriterion r;
+    r.residualsBelow = 1e-6;
+    QVERIFY(watch.holds(r));
+    r.residualsBelow = 9.5e-7;
+    QVERIFY(!watch.holds(r));
+    r.residualsBelow = 1e-6;
+    r.band = 0; // with every source counted, the residuals are in no range
+    QVERIFY(!watch.holds(r));
+    r.on = {"forceCoeffs"};
+    QVERIFY(watch.holds(r));
+
+    QVERIFY(QDir(tmp.filePath("case/postProcessing/solverInfo")).removeRecursively());
+    FoWatch logOnly(tmp.filePath("case").toStdString(), b, kDot, nullptr, false);
+    logOnly.look();
+    StopCriterion l;
+    l.residualsBelow = 1.5e-6;
+    QVERIFY(logOnly.holds(l));
+    l.residualsBelow = 1.4e-6;
+    QVERIFY(!logOnly.holds(l));
 }
 
 // What a follower says: each message once, until it changes or the source

@@ -142,10 +142,12 @@ std::int64_t newlines(std::string_view t) {
 // second thread may start on its rows.
 struct FileCount {
     std::uint64_t size = 0;
-    std::string start;       // at least headBytes, and the first data line when there is one
-    std::int64_t lines = 0;  // line ends
-    std::uint64_t split = 0; // a line start after the middle (0: none)
+    fs::file_time_type modified{}; // taken before the count: a later write makes a look read again
+    std::string start;             // at least headBytes, and the first data line when there is one
+    std::int64_t lines = 0;        // line ends
+    std::uint64_t split = 0;       // a line start after the middle (0: none)
     std::int64_t rowsBeforeSplit = 0;
+    std::string refused; // the header's message when it names no column (counted no further)
 };
 
 // Whether `start` holds the header and the line after it whole.
@@ -166,6 +168,7 @@ std::optional<FileCount> countFoFile(FileAccess& files, const std::string& path,
         return std::nullopt;
     }
     const std::uint64_t size = info->size;
+    c.modified = info->modified;
     const auto f = files.open(path);
     if (!f) {
         reason = std::strerror(errno);
@@ -179,6 +182,16 @@ std::optional<FileCount> countFoFile(FileAccess& files, const std::string& path,
         if (!startDone) {
             c.start.append(text);
             startDone = startComplete(c.start, role, path);
+            // A header that names no column refuses the file before the rest
+            // of it is counted: a large one would be read for nothing, at
+            // every change of it. (A forces.dat's layout is told after the count.)
+            if (startDone && role != FoFileRole::forcesNested) {
+                FoHeader h = parseFoHeader(c.start, role, path);
+                if (!h.layout) {
+                    c.refused = std::move(h.message);
+                    return false;
+                }
+            }
         }
         if (middle != 0 && c.split == 0 && offset + text.size() > middle) {
             const auto from = static_cast<std::size_t>(std::max(middle, offset) - offset);
@@ -194,6 +207,7 @@ std::optional<FileCount> countFoFile(FileAccess& files, const std::string& path,
         return true;
     };
     const auto read = readInPieces(*f, 0, size, 0, LineEnds::lf, lines);
+    if (!c.refused.empty()) return c;
     if (!read) {
         reason = std::strerror(errno);
         return std::nullopt;
@@ -455,6 +469,7 @@ std::string FoSource::readFiles(WholeRead& w, const std::vector<std::string>& pa
         std::string reason;
         auto count = countFoFile(*files_, path, c->role, splitFrom, reason);
         if (!count) return "Can not read " + path + ": " + reason;
+        if (!count->refused.empty()) return count->refused;
         FoFileRole role = c->role;
         if (role == FoFileRole::forcesNested) {
             const std::string_view v = count->start;
@@ -547,6 +562,8 @@ std::string FoSource::buildStreams(WholeRead& w) const {
         File f;
         f.path = std::move(r.path);
         f.role = r.role;
+        f.size = r.count.size;
+        f.modified = r.count.modified;
         w.streams[s].files.push_back(std::move(f));
         w.counts[s].push_back(std::move(r.count));
     }
@@ -789,6 +806,15 @@ SourceLook FoSource::look(MonitorData& data, const Separators& sep) {
     std::sort(known.begin(), known.end());
     std::sort(now.begin(), now.end());
     if (known != now) return rereadAll();
+    // A file before the last of its stream written anew (a restart's earlier
+    // run rewritten, or copied back): its rows are read again with the rest.
+    for (const auto& st : streams_)
+        for (std::size_t i = 0; i + 1 < st.files.size(); ++i) {
+            const File& f = st.files[i];
+            const auto stamp = fileStamp(f.path, *files_);
+            if (!stamp || stamp->size != f.size || stamp->modified != f.modified)
+                return rereadAll();
+        }
 
     // The last file of each stream as it is now; when none changed in size or
     // time there is nothing to read (what was held back is waiting for its

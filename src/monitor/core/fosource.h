@@ -73,11 +73,12 @@ class FoSource : public SeriesSource {
     struct File {
         std::string path;
         FoFileRole role;
-        // For the last file of a stream: what has been read of it.
         std::uint64_t size = 0; // its size at the last read or look
         // Its modification time then: a look at files whose size and time are
-        // both unchanged reads nothing.
+        // both unchanged reads nothing, and an earlier file of a stream that
+        // changed makes it read everything again.
         std::filesystem::file_time_type modified{};
+        // For the last file of a stream: what has been read of it.
         std::uint64_t consumed = 0; // bytes up to the end of the last row stored
         std::string head;           // its first bytes, to notice a replaced file
         FoLayout layout;

@@ -135,9 +135,16 @@ void analyseSource(FoWatchSource& s, bool appended, const MonitorBoxTexts& boxes
 }
 
 bool FoWatch::allWithinBand(int k) const {
-    return !sources_.empty() &&
-           std::all_of(sources_.begin(), sources_.end(),
-                       [k](const FoWatchSource& s) { return withinBand(s, k); });
+    StopCriterion c;
+    c.band = k;
+    return holds(c);
+}
+
+bool FoWatch::holds(const StopCriterion& c) const {
+    std::vector<const FoWatchSource*> all;
+    for (const FoWatchSource& s : sources_)
+        all.push_back(&s);
+    return criterionHolds(c, all);
 }
 
 } // namespace velmora

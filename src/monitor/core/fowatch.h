@@ -114,6 +114,8 @@ class FoWatch {
     // series, and every analysed series lies within range k (0..4: band k or a
     // smaller one) at its last iteration. A zero trend is within no range.
     bool allWithinBand(int k) const;
+    // Whether `c` holds for the sources found so far.
+    bool holds(const StopCriterion& c) const;
 
   private:
     void readOrLook(FoWatchSource& s, FoWatchReport& report);

@@ -51,6 +51,73 @@ bool withinBand(const FoWatchSource& s, int k) {
     return k >= 0 && k <= 4 && worst >= 0 && worst <= k;
 }
 
+namespace {
+
+bool countsForBand(const StopCriterion& c, const FoWatchSource& s) {
+    return c.on.empty() || std::any_of(c.on.begin(), c.on.end(), [&](const std::string& w) {
+               return namesSource(w, *s.source);
+           });
+}
+
+// The last initial residual of every field of `s` below `r`: the columns of a
+// residual data set from the second on are the fields' initial residuals.
+bool residualsBelow(const FoWatchSource& s, double r) {
+    const MonitorData& d = s.data;
+    if (!s.read || d.rowCount < 1 || d.columnCount < 2) return false;
+    for (int k = 2; k <= d.columnCount; ++k)
+        if (!(d.rawSeries.at(k, d.rowCount) < r)) return false;
+    return true;
+}
+
+bool caseResidualsBelow(const std::vector<const FoWatchSource*>& sources, double r) {
+    for (const SourceFormat f : {SourceFormat::functionObjects, SourceFormat::solverLog}) {
+        std::vector<const FoWatchSource*> of;
+        for (const FoWatchSource* s : sources)
+            if (s->source && s->source->format() == f && s->source->kind() == DataKind::residuals)
+                of.push_back(s);
+        if (!of.empty())
+            return std::all_of(of.begin(), of.end(),
+                               [r](const FoWatchSource* s) { return residualsBelow(*s, r); });
+    }
+    return false;
+}
+
+} // namespace
+
+bool criterionHolds(const StopCriterion& c, const std::vector<const FoWatchSource*>& sources) {
+    if (!c.any()) return false;
+    if (c.band) {
+        int counted = 0;
+        for (const FoWatchSource* s : sources) {
+            if (!s->source || !countsForBand(c, *s)) continue;
+            if (!withinBand(*s, *c.band)) return false;
+            ++counted;
+        }
+        if (counted == 0) return false;
+        // Each source named must be there: one whose function object has not
+        // written yet has not come within range.
+        for (const std::string& w : c.on)
+            if (std::none_of(sources.begin(), sources.end(), [&](const FoWatchSource* s) {
+                    return s->source && namesSource(w, *s->source);
+                }))
+                return false;
+    }
+    return !c.residualsBelow || caseResidualsBelow(sources, *c.residualsBelow);
+}
+
+std::optional<std::vector<std::string>> sourceNameList(const std::string& list) {
+    std::vector<std::string> names;
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t comma = list.find(',', from);
+        std::string name = list.substr(from, comma == std::string::npos ? comma : comma - from);
+        if (name.empty()) return std::nullopt;
+        names.push_back(std::move(name));
+        if (comma == std::string::npos) return names;
+        from = comma + 1;
+    }
+}
+
 std::uint64_t FilesStamp::bytes() const {
     std::uint64_t n = 0;
     for (const File& f : files)

@@ -43,6 +43,24 @@ int worstBand(const FoWatchSource& s);
 // at its last iteration; a source with no analysed series is within none.
 bool withinBand(const FoWatchSource& s, int k);
 
+// When a run has given what it was run for. With `band`: every analysed
+// series of the sources that count (those named in `on`, by the words of
+// namesSource, else every source) within range `band` at its last iteration.
+// With `residualsBelow`: every initial residual of the case's residuals (its
+// solverInfo function objects, else its solver logs) below it at their last
+// iteration. With both, both must hold; with neither, it never holds.
+struct StopCriterion {
+    std::optional<int> band;
+    std::vector<std::string> on;
+    std::optional<double> residualsBelow;
+    bool any() const { return band.has_value() || residualsBelow.has_value(); }
+};
+// Whether `c` holds for the sources of one case.
+bool criterionHolds(const StopCriterion& c, const std::vector<const FoWatchSource*>& sources);
+// The names of an option's list ("forces1,log"); nullopt when it holds an
+// empty name.
+std::optional<std::vector<std::string>> sourceNameList(const std::string& list);
+
 // The sizes and modification times of a source's files, by path.
 struct FilesStamp {
     struct File {

@@ -132,9 +132,15 @@ std::string SweepWatch::heading(std::size_t caseIndex, std::size_t sourceIndex) 
 }
 
 bool SweepWatch::allWithinBand(int k) const {
+    StopCriterion c;
+    c.band = k;
+    return holds(c);
+}
+
+bool SweepWatch::holds(const StopCriterion& c) const {
     if (cases_.empty()) return false;
     return std::all_of(cases_.begin(), cases_.end(),
-                       [k](const SweepCase& c) { return c.watch->allWithinBand(k); });
+                       [&c](const SweepCase& sc) { return sc.watch->holds(c); });
 }
 
 std::vector<SweepSummaryLine> SweepWatch::summary() const {

@@ -72,6 +72,8 @@ class SweepWatch {
     // Every analysed series of every case within range k at its last
     // iteration; a case without analysed series is not within range.
     bool allWithinBand(int k) const;
+    // Whether `c` holds for every case.
+    bool holds(const StopCriterion& c) const;
     // One line per case and source, sorted by case, then source.
     std::vector<SweepSummaryLine> summary() const;
     // The summary as tab-separated lines ending in "\n".
