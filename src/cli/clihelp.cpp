@@ -36,7 +36,7 @@ constexpr Command kCommands[] = {
     {"watch",
      "  velmora-cli watch CASE... [--every SECONDS] [--ma N] [--orsi N] [--pct A B C D E]\n"
      "                    [--out FILE] [--until-band K [--on NAME[,NAME...]]]\n"
-     "                    [--residuals-below R] [--summary]\n"
+     "                    [--residuals-below R] [--stop] [--summary]\n"
      "      CASE: a case folder, or a sweep folder whose subfolders are cases\n",
      "  watch      follows running cases: after every look that found new rows,\n"
      "             the results text of each source that changed (function objects,\n"
@@ -52,7 +52,11 @@ constexpr Command kCommands[] = {
      "             --residuals-below R ends it once every initial residual of\n"
      "             every case (its solverInfo, else its logs) is below R at its\n"
      "             last iteration; with --until-band, once both hold.\n"
-     "             Ctrl+C ends it.\n"},
+     "             --stop: once that holds for a case, asks its solver to end\n"
+     "             (stopAt writeNow in system/controlDict, read again by a solver\n"
+     "             with runTimeModifiable on), follows the run to its end and puts\n"
+     "             controlDict back byte for byte; it ends when every case has.\n"
+     "             Ctrl+C ends it, putting back what is still asked.\n"},
     {"plot",
      "  velmora-cli plot SOURCE [--column TITLE|N] [--cursor I] [--view FIRST LAST]\n"
      "                   [--log] [--ma N] [--orsi N] [--pct A B C D E] [--size WxH]\n"

@@ -1,6 +1,6 @@
 // velmora-cli watch CASE... [--every SECONDS] [--ma N --orsi N --pct A B C D E]
 //                           [--out FILE] [--until-band K [--on NAME,...]]
-//                           [--residuals-below R] [--summary]
+//                           [--residuals-below R] [--stop] [--summary]
 // Follows the function-object output of running cases: every SECONDS (default
 // 5; fractions allowed) it reads what the solvers appended, extends the
 // analysis over the new rows and writes the results text of each source that
@@ -13,10 +13,13 @@
 // end state is said once on standard error, like every message. --until-band K ends it with exit 0
 // once every analysed series of every case (of the sources --on names) lies within range K (0..4)
 // at its last iteration; --residuals-below R once every initial residual of every case is below R
-// (with both, once both hold). SIGINT and SIGTERM end it with exit 0.
+// (with both, once both hold). --stop asks each case's solver to end once that holds for the case,
+// follows it to its end and puts its controlDict back; it then ends when every case has (exit 1
+// when a stop failed). SIGINT and SIGTERM end it with exit 0, putting back any stop still asked.
 #include "cli/clicommon.h"
 #include "cli/clihelp.h"
 #include "common/core/textfile.h"
+#include "monitor/core/runstop.h"
 #include "monitor/core/sweepwatch.h"
 
 #include <atomic>
@@ -97,6 +100,26 @@ void pause(double seconds) {
     }
 }
 
+// What a look brought: its messages, and the texts (or the summary) that changed.
+void say(const SweepWatch& watch, const SweepLook& look, bool summary,
+         const std::optional<std::string>& outPath) {
+    for (const auto& m : look.messages)
+        printError(m);
+    if (look.changed.empty() && !look.casesAdded) return;
+    const std::string text = summary   ? watch.summaryText()
+                             : outPath ? allTexts(watch)
+                                       : changedTexts(watch, look);
+    if (outPath) {
+        // Written beside it, then renamed over it: a reader never sees half.
+        std::string reason;
+        if (!writeWholeFile(*outPath, text, &reason))
+            printError("Can not write " + *outPath + ": " + reason);
+    } else {
+        print(text);
+        std::fflush(stdout);
+    }
+}
+
 } // namespace
 
 int runWatch(int argc, char** argv) {
@@ -110,7 +133,7 @@ int runWatch(int argc, char** argv) {
     double every = 5;
     bool everyGiven = false, summary = false;
     StopCriterion until;
-    bool onGiven = false;
+    bool onGiven = false, stop = false;
     ParameterOptions params;
     for (int i = 0; i < argc; ++i) {
         const int taken = params.take(argc, argv, i, boxes, sep);
@@ -143,6 +166,9 @@ int runWatch(int argc, char** argv) {
             const auto r = finiteNumber(argv[++i]);
             if (!r || *r <= 0) return usageError();
             until.residualsBelow = *r;
+        } else if (std::strcmp(a, "--stop") == 0) {
+            if (stop) return usageError();
+            stop = true;
         } else if (std::strcmp(a, "--summary") == 0) {
             if (summary) return usageError();
             summary = true;
@@ -153,7 +179,8 @@ int runWatch(int argc, char** argv) {
         }
     }
     // The sources that count are those of the range: alone, --on would do nothing.
-    if (casePaths.empty() || (onGiven && !until.band)) return usageError();
+    if (casePaths.empty() || (onGiven && !until.band) || (stop && !until.any()))
+        return usageError();
     // Parameters the panel would refuse can never give a result: refused at once
     // rather than looked at for ever.
     if (const std::string refusal = validateMonParams(boxes, sep); !refusal.empty()) {
@@ -177,31 +204,43 @@ int runWatch(int argc, char** argv) {
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
+    std::optional<WatchStops> stops;
+    if (stop) {
+        const std::string keep = programFolder() + "stops";
+        for (const auto& line : restorePendingStops(localFiles(), keep))
+            printError(line);
+        stops.emplace(localFiles(), keep, until);
+        // Armed now: a case given that cannot be stopped is refused before it is followed.
+        for (const auto& p : casePaths) {
+            if (!isCaseFolder(p) || isSweepFolder(p)) continue;
+            if (const std::string no = stops->refusal(p); !no.empty()) {
+                printError(no);
+                return 1;
+            }
+        }
+    }
+
     // Before the pool's threads allocate anything.
     if (SweepWatch::severalCases(casePaths)) keepFreedMemory();
     ThreadPool pool;
     SweepWatch watch(casePaths, boxes, sep, fileDateText, true, pool);
     while (!stopRequested.load()) {
         const SweepLook look = watch.look();
-        for (const auto& m : look.messages)
-            printError(m);
-        if (!look.changed.empty() || look.casesAdded) {
-            const std::string text = summary   ? watch.summaryText()
-                                     : outPath ? allTexts(watch)
-                                               : changedTexts(watch, look);
-            if (outPath) {
-                // Written beside it, then renamed over it: a reader never sees half.
-                std::string reason;
-                if (!writeWholeFile(*outPath, text, &reason))
-                    printError("Can not write " + *outPath + ": " + reason);
-            } else {
-                print(text);
-                std::fflush(stdout);
-            }
+        say(watch, look, summary, outPath);
+        if (stops) {
+            for (const auto& line : stops->afterLook(watch, std::chrono::file_clock::now()))
+                printError(line);
+            // Every case's run stopped (or refused): done.
+            if (stops->allFinished(watch)) return stops->anyFailed() ? 1 : 0;
+        } else if (until.any() && watch.holds(until)) {
+            return 0;
         }
-        if (until.any() && watch.holds(until)) return 0;
         pause(every);
     }
+    // Ended by a signal: nothing is left asked of a solver.
+    if (stops)
+        for (const auto& line : stops->cancel())
+            printError(line);
     return 0;
 }
 

@@ -351,6 +351,8 @@ void TestHostileCli::nonFiniteOptions_data() {
     for (const char* on : {"", ",", "forces1,", ",log", "forces1,,log"})
         QTest::newRow(qPrintable(QString("--on '%1'").arg(on)))
             << QStringList{"watch", "CASE", "--until-band", "0", "--on", on} << 2 << usage;
+    QTest::newRow("--stop without a criterion")
+        << QStringList{"watch", "CASE", "--stop"} << 2 << usage;
     QTest::newRow("--on without a range")
         << QStringList{"watch", "CASE", "--on", "forces1", "--residuals-below", "1e-5"} << 2
         << usage;

@@ -87,6 +87,15 @@ bool LocalFileAccess::replace(const std::string& path, std::string_view content,
     return platform::replaceFile(path, content, error, beforeRename_);
 }
 
+bool FileAccess::canReplace(const std::string&, std::string& error) {
+    error = "its files cannot be replaced here";
+    return false;
+}
+
+bool LocalFileAccess::canReplace(const std::string& path, std::string& error) {
+    return platform::canReplace(path, error);
+}
+
 FileAccess& localFiles() {
     static LocalFileAccess local;
     return local;

@@ -70,6 +70,9 @@ class FileAccess {
     // file beside it with the old one's permissions, renamed over it. A
     // symbolic link is refused. False with the reason in `error`.
     virtual bool replace(const std::string& path, std::string_view content, std::string& error) = 0;
+    // Whether replace() could replace `path` now, changing nothing; why not in
+    // `error`. A file system that cannot tell says no.
+    virtual bool canReplace(const std::string& path, std::string& error);
 
     // Unique among all FileAccess objects of the process, for what is kept
     // between calls (a folder's listing) to stay with the files it came from.
@@ -101,6 +104,7 @@ class LocalFileAccess : public FileAccess {
     std::optional<std::vector<FolderItem>> list(const std::string& folder, bool stamps) override;
     std::unique_ptr<OpenFile> open(const std::string& path) override;
     bool replace(const std::string& path, std::string_view content, std::string& error) override;
+    bool canReplace(const std::string& path, std::string& error) override;
 
   private:
     std::function<void()> beforeRename_;

@@ -173,6 +173,32 @@ bool replaceFile(const std::string& path, std::string_view content, std::string&
         return fail(e);
     }
     syncFolderOf(path);
+    // A program that watches the file (inotify) sees a close after a write,
+    // not a rename: opened for writing and closed, its bytes untouched.
+    if (const int w = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC); w >= 0) ::close(w);
+    return true;
+}
+
+bool canReplace(const std::string& path, std::string& error) {
+    const auto now = status(path, false);
+    if (!now) {
+        error = std::strerror(errno);
+        return false;
+    }
+    if (now->kind == Kind::link) {
+        error = "it is a symbolic link";
+        return false;
+    }
+    if (now->kind != Kind::file) {
+        error = "it is not a plain file";
+        return false;
+    }
+    const fs::path folder = fs::path(path).parent_path();
+    if (::access(path.c_str(), W_OK) != 0 ||
+        ::access((folder.empty() ? fs::path(".") : folder).c_str(), W_OK | X_OK) != 0) {
+        error = std::strerror(errno);
+        return false;
+    }
     return true;
 }
 

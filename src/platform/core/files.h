@@ -57,5 +57,8 @@ bool syncToDisk(std::FILE* f);
 // reason in `error`.
 bool replaceFile(const std::string& path, std::string_view content, std::string& error,
                  const std::function<void()>& beforeRename = nullptr);
+// Whether replaceFile could replace `path` now (a plain file, not a link, that
+// this user may write, in a folder this user may write); why not in `error`.
+bool canReplace(const std::string& path, std::string& error);
 
 } // namespace velmora::platform
