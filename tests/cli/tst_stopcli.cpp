@@ -10,7 +10,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -26,17 +25,6 @@ bool age(const QString& path, int seconds) {
     return f.open(QIODevice::ReadWrite) &&
            f.setFileTime(QDateTime::currentDateTime().addSecs(-seconds),
                          QFileDevice::FileModificationTime);
-}
-
-// Reads a running process's standard error into `err` until it holds `text`.
-bool waitForError(QProcess& p, QByteArray& err, const QByteArray& text, int ms = 60000) {
-    QElapsedTimer t;
-    t.start();
-    while (!err.contains(text) && t.elapsed() < ms) {
-        p.waitForReadyRead(100);
-        err += p.readAllStandardError();
-    }
-    return err.contains(text);
 }
 
 // A run at its second step: its first counts.
@@ -61,24 +49,11 @@ class TestStopCli : public QObject {
 void TestStopCli::stopsARealSolver() {
     QTemporaryDir tmp;
     const QString c = tmp.filePath("cavity");
-    QProcess cp;
-    cp.start("cp", {"-r",
-                    "/usr/share/doc/openfoam-examples/examples/incompressible/icoFoam/cavity/"
-                    "cavity",
-                    c});
-    QVERIFY(cp.waitForFinished() && cp.exitCode() == 0);
-    QByteArray dict = fileBytes(c + "/system/controlDict");
-    dict.replace("endTime         0.5;", "endTime         100000;");
-    dict.replace("writeInterval   20;", "writeInterval   100000;");
-    QVERIFY(writeFile(c + "/system/controlDict", dict));
-    QVERIFY(age(c + "/system/controlDict", 60));
-    QVERIFY(!runOpenFoam("blockMesh > log.blockMesh 2>&1", c).startsWith("failed"));
-
+    QString why;
+    const QByteArray dict = foreverCavity(c, why);
+    QVERIFY2(!dict.isEmpty(), qPrintable(why));
     QProcess solver;
-    solver.setWorkingDirectory(c);
-    solver.setStandardOutputFile(c + "/log.icoFoam");
-    solver.setProcessChannelMode(QProcess::MergedChannels);
-    solver.start("bash", {"-c", ". " + openFoamEnvironment() + " >/dev/null 2>&1; exec icoFoam"});
+    startSolver(solver, c, "icoFoam");
     QVERIFY(solver.waitForStarted());
 
     QProcess watch;
@@ -110,7 +85,8 @@ void TestStopCli::signalBeforeTheEndPutsItBack() {
     watch.start(VELMORA_CLI, {"watch", c, "--every", "0.2", "--residuals-below", "1", "--stop"});
     QVERIFY(watch.waitForStarted());
     QByteArray err;
-    QVERIFY2(waitForError(watch, err, "Asked the solver"), err.constData());
+    QVERIFY2(waitForOutput(watch, err, "Asked the solver", 60000, QProcess::StandardError),
+             err.constData());
     QVERIFY(fileBytes(c + "/system/controlDict").contains("stopAt          writeNow;"));
     watch.terminate(); // SIGTERM
     QVERIFY(watch.waitForFinished(10000));

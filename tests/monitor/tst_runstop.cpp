@@ -229,30 +229,11 @@ void TestRunStop::pendingStopUndoneAtTheNextStart() {
 void TestRunStop::realSolverEnds() {
     QTemporaryDir tmp;
     const QString c = tmp.filePath("cavity");
-    QProcess cp;
-    cp.start("cp", {"-r",
-                    "/usr/share/doc/openfoam-examples/examples/incompressible/icoFoam/"
-                    "cavity/cavity",
-                    c});
-    QVERIFY(cp.waitForFinished() && cp.exitCode() == 0);
-    QByteArray dict = fileBytes(c + "/system/controlDict");
-    QVERIFY(dict.contains("endTime         0.5;"));
-    dict.replace("endTime         0.5;", "endTime         100000;");
-    dict.replace("writeInterval   20;", "writeInterval   100000;");
-    QVERIFY(writeFile(c + "/system/controlDict", dict));
-    // Written long before the run, as a real case's controlDict is.
-    {
-        QFile f(c + "/system/controlDict");
-        QVERIFY(f.open(QIODevice::ReadWrite));
-        QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-60),
-                              QFileDevice::FileModificationTime));
-    }
-    QVERIFY(!runOpenFoam("blockMesh > log.blockMesh 2>&1", c).startsWith("failed"));
+    QString why;
+    const QByteArray dict = foreverCavity(c, why);
+    QVERIFY2(!dict.isEmpty(), qPrintable(why));
     QProcess solver;
-    solver.setWorkingDirectory(c);
-    solver.setStandardOutputFile(c + "/log.icoFoam");
-    solver.setProcessChannelMode(QProcess::MergedChannels);
-    solver.start("bash", {"-c", ". " + openFoamEnvironment() + " >/dev/null 2>&1; exec icoFoam"});
+    startSolver(solver, c, "icoFoam");
     QVERIFY(solver.waitForStarted());
     QElapsedTimer t;
     t.start();

@@ -53,13 +53,16 @@ inline CliRun runCli(const QStringList& args, const CliCall& call = {}) {
     return r;
 }
 
-// Reads a running process's standard output into `out` until it holds `text`.
-inline bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 20000) {
+// Reads a running process's standard output (or `channel`) into `out` until
+// it holds `text`.
+inline bool waitForOutput(QProcess& p, QByteArray& out, const QByteArray& text, int ms = 20000,
+                          QProcess::ProcessChannel channel = QProcess::StandardOutput) {
     QElapsedTimer t;
     t.start();
     while (!out.contains(text) && t.elapsed() < ms) {
         p.waitForReadyRead(100);
-        out += p.readAllStandardOutput();
+        out += channel == QProcess::StandardError ? p.readAllStandardError()
+                                                  : p.readAllStandardOutput();
     }
     return out.contains(text);
 }

@@ -2,6 +2,9 @@
 // OpenFOAM's own programs (Debian's openfoam package, installed by the install
 // script), run with its environment file read first, as a user's shell does.
 
+#include <QByteArray>
+#include <QDateTime>
+#include <QFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -30,6 +33,51 @@ inline QString runOpenFoam(const QString& command, const QString& folder, int wa
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return "failed: " + command + ": " + out + QString::fromUtf8(p.readAllStandardError());
     return out;
+}
+
+// The cavity case of Debian's OpenFOAM examples copied to `casePath` and
+// meshed, set to run for ever (its end time and write interval out of reach),
+// its controlDict dated a minute back as a case's is long before its run.
+// Returns the controlDict's text, or an empty text with `why` set.
+inline QByteArray foreverCavity(const QString& casePath, QString& why) {
+    QProcess cp;
+    cp.start("cp", {"-r",
+                    "/usr/share/doc/openfoam-examples/examples/incompressible/icoFoam/cavity/"
+                    "cavity",
+                    casePath});
+    if (!cp.waitForFinished() || cp.exitCode() != 0) {
+        why = "the cavity case could not be copied";
+        return {};
+    }
+    QFile f(casePath + "/system/controlDict");
+    if (!f.open(QIODevice::ReadWrite)) {
+        why = f.errorString();
+        return {};
+    }
+    QByteArray dict = f.readAll();
+    dict.replace("endTime         0.5;", "endTime         100000;");
+    dict.replace("writeInterval   20;", "writeInterval   100000;");
+    // A run that would end by itself would pass a test of a stop for nothing.
+    if (!dict.contains("endTime         100000;")) {
+        why = "the cavity case's end time was not found";
+        return {};
+    }
+    if (!f.resize(0) || f.write(dict) != dict.size() || !f.flush() ||
+        !f.setFileTime(QDateTime::currentDateTime().addSecs(-60),
+                       QFileDevice::FileModificationTime)) {
+        why = f.errorString();
+        return {};
+    }
+    why = runOpenFoam("blockMesh > log.blockMesh 2>&1", casePath);
+    return why.startsWith("failed") ? QByteArray() : dict;
+}
+
+// Starts `solver` of the case, its output into log.<solver> as runApplication writes it.
+inline void startSolver(QProcess& p, const QString& casePath, const QString& solver) {
+    p.setWorkingDirectory(casePath);
+    p.setStandardOutputFile(casePath + "/log." + solver);
+    p.setProcessChannelMode(QProcess::MergedChannels);
+    p.start("bash", {"-c", ". " + openFoamEnvironment() + " >/dev/null 2>&1; exec " + solver});
 }
 
 } // namespace velmora

@@ -130,6 +130,22 @@ void syncFolderOf(const std::string& path) {
     ::close(fd);
 }
 
+// The status of a file that may be replaced: a plain file, not a link (nor
+// what a link points to); nullopt with the reason in `error`.
+std::optional<Status> replaceable(const std::string& path, std::string& error) {
+    const auto now = status(path, false);
+    if (!now) {
+        error = std::strerror(errno);
+    } else if (now->kind == Kind::link) {
+        error = "it is a symbolic link";
+    } else if (now->kind != Kind::file) {
+        error = "it is not a plain file";
+    } else {
+        return now;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 bool replaceFile(const std::string& path, std::string_view content, std::string& error,
@@ -138,16 +154,8 @@ bool replaceFile(const std::string& path, std::string_view content, std::string&
         error = std::strerror(e);
         return false;
     };
-    const auto old = status(path, false);
-    if (!old) return fail(errno);
-    if (old->kind == Kind::link) {
-        error = "it is a symbolic link";
-        return false;
-    }
-    if (old->kind != Kind::file) {
-        error = "it is not a plain file";
-        return false;
-    }
+    const auto old = replaceable(path, error);
+    if (!old) return false;
     // A name of its own beside the file: a link left there by someone else is
     // not followed, and a file left by an earlier crash is written anew.
     const fs::path p(path);
@@ -180,19 +188,7 @@ bool replaceFile(const std::string& path, std::string_view content, std::string&
 }
 
 bool canReplace(const std::string& path, std::string& error) {
-    const auto now = status(path, false);
-    if (!now) {
-        error = std::strerror(errno);
-        return false;
-    }
-    if (now->kind == Kind::link) {
-        error = "it is a symbolic link";
-        return false;
-    }
-    if (now->kind != Kind::file) {
-        error = "it is not a plain file";
-        return false;
-    }
+    if (!replaceable(path, error)) return false;
     const fs::path folder = fs::path(path).parent_path();
     if (::access(path.c_str(), W_OK) != 0 ||
         ::access((folder.empty() ? fs::path(".") : folder).c_str(), W_OK | X_OK) != 0) {
