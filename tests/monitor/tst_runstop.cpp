@@ -56,6 +56,7 @@ class TestRunStop : public QObject {
     void askedWhenTheTimeAllowsAndRestoredAtTheEnd();
     void neverOverAnothersEdit();
     void cancelled();
+    void endedRunIsNotAsked();
     void pendingStopUndoneAtTheNextStart();
     void realSolverEnds();
 };
@@ -192,6 +193,24 @@ void TestRunStop::cancelled() {
              "The stop of " + c + " was cancelled: controlDict of " + c + " restored.");
     QCOMPARE(fileBytes(c + "/system/controlDict"), kDict);
     QVERIFY(keptFiles(keep).isEmpty());
+}
+
+// A run that has ended before its criterion holds is not asked anything.
+void TestRunStop::endedRunIsNotAsked() {
+    QTemporaryDir tmp;
+    const QString c = makeCase(tmp, kDict);
+    RunStop stop(localFiles(), c.toStdString(), tmp.filePath("keep").toStdString(),
+                 std::chrono::seconds(0));
+    const FileTime later = fileNow() + std::chrono::seconds(1);
+    QVERIFY(stop.afterLook(false, RunState::running, 7, later).empty());
+    QCOMPARE(stop.phase(), RunStop::Phase::idle);
+    const auto lines = stop.afterLook(true, RunState::ended, 8, later);
+    QCOMPARE(lines.size(), std::size_t(1));
+    QCOMPARE(QString::fromStdString(lines[0]),
+             "The run of " + c + " has ended already: there is nothing to stop.");
+    QVERIFY(stop.finished());
+    QCOMPARE(fileBytes(c + "/system/controlDict"), kDict);
+    QVERIFY(keptFiles(tmp.filePath("keep")).isEmpty());
 }
 
 // A program that ended with its stop pending leaves it to the next start: the

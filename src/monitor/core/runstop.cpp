@@ -142,8 +142,15 @@ bool RunStop::write(std::int64_t iteration, std::vector<std::string>& lines) {
 
 std::vector<std::string> RunStop::afterLook(bool holds, RunState run, std::int64_t iteration,
                                             FileTime now) {
-    if (phase_ == Phase::idle) return holds ? request(iteration, now) : std::vector<std::string>();
-    return step(run, iteration, now);
+    if (phase_ != Phase::idle) return step(run, iteration, now);
+    if (!holds) return {};
+    // A run that ended before its criterion held (a finished case watched)
+    // has no solver to ask: nothing is written.
+    if (run == RunState::ended || run == RunState::failed) {
+        phase_ = Phase::restored;
+        return {"The run of " + case_ + " has ended already: there is nothing to stop."};
+    }
+    return request(iteration, now);
 }
 
 std::vector<std::string> RunStop::cancel() {

@@ -31,7 +31,7 @@ class RunStop {
         idle,     // nothing asked yet
         waiting,  // asked; the edit waits until its time can be told from the last
         asked,    // the edit is written; the solver has not ended yet
-        restored, // the solver ended (or the stop was cancelled) and the original is back
+        restored, // the original is back (or was never changed): nothing is pending
         failed,   // a refusal, or a restore that could not be made: see the lines
     };
 
@@ -60,7 +60,8 @@ class RunStop {
     std::vector<std::string> cancel();
 
     // After each look at the case: the stop is asked the first time its
-    // criterion `holds`, then followed to the run's end.
+    // criterion `holds` (unless the run has ended already), then followed to
+    // the run's end.
     std::vector<std::string> afterLook(bool holds, RunState run, std::int64_t iteration,
                                        FileTime now);
     // Refused when armed: it will not be asked.
