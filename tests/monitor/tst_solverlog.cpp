@@ -346,6 +346,20 @@ void TestSolverLog::followedLog() {
     QCOMPARE(look.kind, SourceLook::reread);
     QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.125,0\n4,0.0625,2\n7,0.5,0"));
 
+    // Written anew by a run whose log begins as the old one did (a solver's
+    // banner is longer than the bytes compared at the start) and is longer by
+    // the next look: read again, not taken as appended to.
+    const QByteArray banner = kBanner + QByteArray(300, '*') + "\n";
+    QVERIFY(writeFile(tmp.filePath("case/log.someFoam.restart"),
+                      banner + step(3, "0.75") + "Time = 3.5\n"));
+    QCOMPARE(s.look(d).kind, SourceLook::reread);
+    QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.75,0"));
+    QVERIFY(writeFile(tmp.filePath("case/log.someFoam.restart"),
+                      banner + step(3, "0.6") + step(4, "0.3") + step(5, "0.2") + "End\n"));
+    look = s.look(d);
+    QCOMPARE(look.kind, SourceLook::reread);
+    QCOMPARE(table(d), QString("Time (s),p,k\n1,0.5,0\n2,0.25,0\n3,0.6,0\n4,0.3,0\n5,0.2,0"));
+
     // A compressed log is read whole once and not looked at again.
     QTemporaryDir gzDir;
     const QString gzPath = gzDir.filePath("log.simpleFoam.gz");

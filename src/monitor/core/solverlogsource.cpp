@@ -142,13 +142,23 @@ std::string fileName(const std::string& path) {
     return fs::path(path).filename().string();
 }
 
-std::string headOf(FileAccess& files, const std::string& path) {
-    std::string head(headBytes, '\0');
+// Up to n bytes of a file from `from` on (fewer at its end, none when it cannot be read).
+std::string bytesOf(FileAccess& files, const std::string& path, std::uint64_t from, std::size_t n) {
+    std::string bytes(n, '\0');
     const auto f = files.open(path);
-    const std::ptrdiff_t got = f ? readFully(*f, 0, head.data(), headBytes) : -1;
-    head.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
-    return head;
+    const std::ptrdiff_t got = f ? readFully(*f, from, bytes.data(), n) : -1;
+    bytes.resize(got > 0 ? static_cast<std::size_t>(got) : 0);
+    return bytes;
 }
+
+std::string headOf(FileAccess& files, const std::string& path) {
+    return bytesOf(files, path, 0, headBytes);
+}
+
+// Bytes kept of what a log held just before the end of what was read: a log
+// written anew that begins as the old one did (every solver's banner does) and
+// is already longer is told by them.
+constexpr std::size_t tailBytes = 64;
 
 } // namespace
 
@@ -314,6 +324,10 @@ SourceReadResult SolverLogSource::readLog(Log& log, std::uint64_t from, std::uin
     }
     log.size = total;
     log.consumed = taken; // a last line without its end is read again later
+    if (!log.gzip) {
+        const std::uint64_t from = taken - std::min<std::uint64_t>(taken, tailBytes);
+        log.tail = bytesOf(*files_, log.path, from, static_cast<std::size_t>(taken - from));
+    }
     return {true, {}};
 }
 
@@ -471,7 +485,9 @@ SourceLook SolverLogSource::look(MonitorData& data) {
     const auto info = files_->look(last.path);
     const std::uint64_t size = info ? info->size : 0;
     if (!info || size < last.size ||
-        headOf(*files_, last.path).compare(0, last.head.size(), last.head) != 0)
+        headOf(*files_, last.path).compare(0, last.head.size(), last.head) != 0 ||
+        bytesOf(*files_, last.path, last.consumed - last.tail.size(), last.tail.size()) !=
+            last.tail)
         return rereadAll();
     if (size == last.size) return out;
     if (const SourceReadResult r = readLog(last, last.consumed, plannedMemory(0)); !r.ok) {

@@ -74,6 +74,7 @@ class SolverLogSource : public SeriesSource {
         std::uint64_t size = 0;     // bytes at the last read or look
         std::uint64_t consumed = 0; // bytes parsed (up to the last line end)
         std::string head;           // its first bytes, to notice a replaced log
+        std::string tail;           // the bytes before `consumed`, to notice one written anew
     };
 
     // Rows [0, rows) of logs_[log], one run of the merged rows.
