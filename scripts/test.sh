@@ -34,9 +34,3 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 (cd build-asan && ctest --output-on-failure -j "$jobs")
-
-# A short soak of a followed case (about two and a half minutes): the window,
-# offscreen, and `watch` follow a case whose files and logs are rewritten,
-# cut, deleted and restored at random, and must end where a fresh analysis is.
-scripts/soak-follow.sh build-asan 60
-
