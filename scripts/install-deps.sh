@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools libgl-dev zlib1g-dev
           libbenchmark-dev clang-format fontconfig fonts-dejavu-core fonts-liberation2 xvfb xauth
-          desktop-file-utils man-db chromium poppler-utils openfoam "$@")
+          desktop-file-utils man-db chromium poppler-utils openfoam openfoam-examples "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
