@@ -50,11 +50,9 @@ void TestStopCli::stopsARealSolver() {
     QTemporaryDir tmp;
     const QString c = tmp.filePath("cavity");
     QString why;
-    const QByteArray dict = foreverCavity(c, why);
-    QVERIFY2(!dict.isEmpty(), qPrintable(why));
     QProcess solver;
-    startSolver(solver, c, "icoFoam");
-    QVERIFY(solver.waitForStarted());
+    const QByteArray dict = runForeverCavity(c, solver, why);
+    QVERIFY2(!dict.isEmpty(), qPrintable(why));
 
     QProcess watch;
     watch.start(VELMORA_CLI, {"watch", c, "--every", "0.3", "--residuals-below", "1", "--stop"});

@@ -249,11 +249,9 @@ void TestRunStop::realSolverEnds() {
     QTemporaryDir tmp;
     const QString c = tmp.filePath("cavity");
     QString why;
-    const QByteArray dict = foreverCavity(c, why);
-    QVERIFY2(!dict.isEmpty(), qPrintable(why));
     QProcess solver;
-    startSolver(solver, c, "icoFoam");
-    QVERIFY(solver.waitForStarted());
+    const QByteArray dict = runForeverCavity(c, solver, why);
+    QVERIFY2(!dict.isEmpty(), qPrintable(why));
     QElapsedTimer t;
     t.start();
     while (!fileBytes(c + "/log.icoFoam").contains("Time = 0.05") && t.elapsed() < 60000)

@@ -65,6 +65,13 @@ MonitorData readLog(const QString& path) {
 // in a step, ExecutionTime lines, a function-object block.
 const QByteArray kBanner = "Exec   : someFoam\nTime   : 12:57:12\nCreate mesh for time = 0\n\n";
 
+// `text` as log.someFoam in `tmp`, or compressed as log.someFoam.gz; its
+// path, or empty when it could not be written.
+QString writeLog(const QTemporaryDir& tmp, const QByteArray& text, bool compressed) {
+    const QString path = tmp.filePath(compressed ? "log.someFoam.gz" : "log.someFoam");
+    return (compressed ? gzipFile(path, text) : writeFile(path, text)) ? path : QString();
+}
+
 } // namespace
 
 class TestSolverLog : public QObject {
@@ -463,13 +470,8 @@ void TestSolverLog::stepsAcrossBlocks() {
     text += "End" + lineEnd;
     QVERIFY(text.size() > 1500000);
     QTemporaryDir tmp;
-    QString path = tmp.filePath("log.someFoam");
-    if (compressed) {
-        path += ".gz";
-        QVERIFY(gzipFile(path, text));
-    } else {
-        QVERIFY(writeFile(path, text));
-    }
+    const QString path = writeLog(tmp, text, compressed);
+    QVERIFY(!path.isEmpty());
     const MonitorData d = readLog(path);
     QCOMPARE(d.rowCount, steps);
     QCOMPARE(d.columnTitles, (std::vector<std::string>{"", "Time (s)", "p", "Ux"}));
@@ -507,15 +509,10 @@ void TestSolverLog::memoryPlan() {
                 "\nGAMG:  Solving for p, Initial residual = 0.5, Final residual = 0, No "
                 "Iterations 1\n";
     QTemporaryDir tmp;
-    QString path = tmp.filePath("log.someFoam");
-    if (compressed) {
-        path += ".gz";
-        QVERIFY(gzipFile(path, text));
-    } else {
-        QVERIFY(writeFile(path, text));
-        // A sparse file: its size without its bytes on the disk.
-        if (sparseTail > 0) QVERIFY(QFile::resize(path, text.size() + sparseTail));
-    }
+    const QString path = writeLog(tmp, text, compressed);
+    QVERIFY(!path.isEmpty());
+    // A sparse file: its size without its bytes on the disk.
+    if (!compressed && sparseTail > 0) QVERIFY(QFile::resize(path, text.size() + sparseTail));
     SolverLogSource s({path.toStdString()}, "log.someFoam");
     MonitorData d;
     d.rowCount = 7;

@@ -72,12 +72,19 @@ inline QByteArray foreverCavity(const QString& casePath, QString& why) {
     return why.startsWith("failed") ? QByteArray() : dict;
 }
 
-// Starts `solver` of the case, its output into log.<solver> as runApplication writes it.
-inline void startSolver(QProcess& p, const QString& casePath, const QString& solver) {
-    p.setWorkingDirectory(casePath);
-    p.setStandardOutputFile(casePath + "/log." + solver);
-    p.setProcessChannelMode(QProcess::MergedChannels);
-    p.start("bash", {"-c", ". " + openFoamEnvironment() + " >/dev/null 2>&1; exec " + solver});
+// The cavity case made by foreverCavity with icoFoam running on it, its output
+// into log.icoFoam as runApplication writes it. Returns the controlDict's
+// text, or an empty text with `why` set.
+inline QByteArray runForeverCavity(const QString& casePath, QProcess& solver, QString& why) {
+    const QByteArray dict = foreverCavity(casePath, why);
+    if (dict.isEmpty()) return dict;
+    solver.setWorkingDirectory(casePath);
+    solver.setStandardOutputFile(casePath + "/log.icoFoam");
+    solver.setProcessChannelMode(QProcess::MergedChannels);
+    solver.start("bash", {"-c", ". " + openFoamEnvironment() + " >/dev/null 2>&1; exec icoFoam"});
+    if (solver.waitForStarted()) return dict;
+    why = "icoFoam did not start";
+    return {};
 }
 
 } // namespace velmora
